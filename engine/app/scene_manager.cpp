@@ -1,0 +1,112 @@
+// SceneManager: scene switches at frame boundaries, and background loads.
+#include "engine/app/scene_manager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace gk {
+
+namespace {
+constexpr int kBackgroundFrames = 4;  // a background load spreads over this many frames
+}
+
+SceneManager::SceneManager(Context& context, SceneSource source, std::vector<std::string> buildOrder)
+    : context_(context), source_(std::move(source)), buildOrder_(std::move(buildOrder)) {}
+
+bool SceneManager::IsValidSceneName(const std::string& name) {
+  if (name.empty() || name.size() > 128) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+int SceneManager::IndexOf(const std::string& name) const {
+  auto it = std::find(buildOrder_.begin(), buildOrder_.end(), name);
+  return it == buildOrder_.end() ? -1 : static_cast<int>(it - buildOrder_.begin());
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+  if (!IsValidSceneName(name)) {
+    lastError_ = "scene name \"" + name + "\" refused: only letters, digits, '_' and '-' are allowed";
+    std::fprintf(stderr, "gridkeep: %s\n", lastError_.c_str());
+    return false;
+  }
+  pending_ = name;
+  return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size())) {
+    lastError_ = "scene index " + std::to_string(buildIndex) + " is not in the scene list";
+    std::fprintf(stderr, "gridkeep: %s\n", lastError_.c_str());
+    return false;
+  }
+  return LoadScene(buildOrder_[static_cast<std::size_t>(buildIndex)]);
+}
+
+std::shared_ptr<const SceneLoad> SceneManager::LoadSceneAsync(const std::string& name) {
+  if (!IsValidSceneName(name)) {
+    LoadScene(name);  // reports the refusal
+    return nullptr;
+  }
+  background_ = std::make_shared<SceneLoad>();
+  background_->name_ = name;
+  background_->framesLeft_ = kBackgroundFrames;
+  return background_;
+}
+
+SceneBuild SceneManager::Build(const std::string& name) {
+  if (!IsValidSceneName(name)) return {nullptr, "scene name \"" + name + "\" refused"};
+  return source_(context_, name, IndexOf(name));
+}
+
+void SceneManager::Activate(SceneBuild built) {
+  // The old scene goes first, so its OnDestroy calls run before the new scene's Start.
+  active_.reset();
+  active_ = std::move(built.scene);
+  lastError_.clear();
+  if (onSceneLoaded) onSceneLoaded(*active_);
+  active_->AwakeAll();
+}
+
+std::string SceneManager::LoadNow(const std::string& name) {
+  SceneBuild built = Build(name);
+  if (!built.scene) {
+    lastError_ = built.error;
+    std::fprintf(stderr, "gridkeep: %s\n", built.error.c_str());
+    return built.error;
+  }
+  Activate(std::move(built));
+  return {};
+}
+
+void SceneManager::BeginFrame() {
+  if (!pending_.empty()) {
+    std::string name;
+    name.swap(pending_);
+    LoadNow(name);
+    return;
+  }
+  if (!background_) return;
+  SceneLoad& load = *background_;
+  if (load.framesLeft_ == kBackgroundFrames) {
+    load.built_ = Build(load.name_);
+    if (!load.built_.scene) {
+      load.error_ = load.built_.error;
+      lastError_ = load.error_;
+      std::fprintf(stderr, "gridkeep: %s\n", load.error_.c_str());
+      load.done_ = true;
+      background_.reset();
+      return;
+    }
+  }
+  --load.framesLeft_;
+  load.progress_ = std::min(1.0f, 1.0f - static_cast<float>(load.framesLeft_) / kBackgroundFrames);
+  if (load.framesLeft_ > 0) return;
+  std::shared_ptr<SceneLoad> finished = std::move(background_);
+  finished->done_ = true;
+  Activate(std::move(finished->built_));
+}
+
+}  // namespace gk

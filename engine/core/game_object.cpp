@@ -1,0 +1,144 @@
+// GameObject: components, children, the active flag and deep copies.
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+#include "engine/core/component.h"
+#include "engine/core/scene.h"
+
+namespace gk {
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Children first, then components, so no component outlives the object it sits on.
+  children_.clear();
+  components_.clear();
+}
+
+bool GameObject::IsGone(const Component& c) { return c.destroyed_; }
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (!o->activeSelf_) return false;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == activeSelf_) return;
+  const bool wasActive = activeInHierarchy();
+  activeSelf_ = active;
+  PropagateActive(wasActive);
+}
+
+void GameObject::PropagateActive(bool wasActive) {
+  const bool now = activeInHierarchy();
+  if (scene_ && now != wasActive) scene_->ActiveChanged(*this, now);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* c = AttachUnawoken(std::move(component));
+  if (scene_ && activeInHierarchy()) scene_->Wake(*c);
+}
+
+Component* GameObject::AttachUnawoken(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->gameObject_ = this;
+  components_.push_back(std::move(component));
+  if (scene_) scene_->Register(*c);
+  return c;
+}
+
+void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
+  child->parent_ = this;
+  GameObject* raw = child.get();
+  children_.push_back(std::move(child));
+  if (raw->scene_ != scene_) raw->SetSceneRecursive(scene_);
+}
+
+std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [child](const auto& c) { return c.get() == child; });
+  assert(it != children_.end() && "not a child of this object");
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  children_.erase(it);
+  owned->parent_ = nullptr;
+  return owned;
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  if (scene) {
+    for (auto& c : components_) scene->Register(*c);
+  }
+  for (auto& child : children_) child->SetSceneRecursive(scene);
+}
+
+namespace {
+
+// Re-points references into the original tree at the copy's parts.
+class RemapVisitor final : public FieldVisitor {
+ public:
+  explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, glm::vec2&) override {}
+  void Field(const char*, glm::vec3&) override {}
+  void Field(const char*, glm::vec4&) override {}
+  void Field(const char*, glm::ivec2&) override {}
+  void Field(const char*, Prefab&) override {}
+  void Field(const char*, RefBase& ref, RefCast) override {
+    if (auto it = map_.find(ref.raw()); it != map_.end()) ref.Reset(it->second);
+  }
+  void Struct(const char*, Reflectable& value) override { value.Reflect(*this); }
+  void List(const char*, ListAccess& list) override {
+    for (std::size_t i = 0; i < list.size(); ++i) list.VisitElement(*this, i);
+  }
+
+ private:
+  const std::unordered_map<const Object*, Object*>& map_;  // original -> copy
+};
+
+std::unique_ptr<GameObject> CopyTree(const GameObject& src,
+                                     std::unordered_map<const Object*, Object*>& map) {
+  auto dst = std::make_unique<GameObject>(src.name());
+  map[&src] = dst.get();
+  dst->tag = src.tag;
+  dst->layer = src.layer;
+  dst->SetActive(src.activeSelf());
+  dst->transform().SetLocalPosition(src.transform().localPosition());
+  dst->transform().SetLocalRotation(src.transform().localRotation());
+  dst->transform().SetLocalScale(src.transform().localScale());
+  for (const auto& c : src.components()) {
+    if (c->destroyed()) continue;
+    Component* copy = dst->AttachUnawoken(c->Clone());
+    map[c.get()] = copy;
+  }
+  for (const auto& child : src.children()) {
+    if (child->destroyed()) continue;
+    dst->AdoptChild(CopyTree(*child, map));
+  }
+  return dst;
+}
+
+void RemapTree(GameObject& object, RemapVisitor& remap) {
+  for (const auto& c : object.components()) c->Reflect(remap);
+  for (const auto& child : object.children()) RemapTree(*child, remap);
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> GameObject::CloneTree() const {
+  std::unordered_map<const Object*, Object*> map;
+  auto copy = CopyTree(*this, map);
+  RemapVisitor remap(map);
+  RemapTree(*copy, remap);
+  return copy;
+}
+
+}  // namespace gk

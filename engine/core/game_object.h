@@ -1,0 +1,116 @@
+// GameObject: a named thing in a scene with a transform, a tag, a layer, an active flag,
+// components, and children that it owns.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+
+namespace gk {
+
+class Component;
+class Scene;
+
+class GameObject : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject() override;
+
+  std::string tag = "Untagged";  // compared by the game ("Enemy", "Tower")
+  int layer = 0;                 // 0..31, for physics queries
+
+  [[nodiscard]] Transform& transform() { return transform_; }
+  [[nodiscard]] const Transform& transform() const { return transform_; }
+  // The scene the object lives in; nullptr for a template.
+  [[nodiscard]] Scene* scene() const { return scene_; }
+
+  [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+  [[nodiscard]] bool activeInHierarchy() const;
+  // Activating wakes components that have not had their Awake yet; OnEnable and OnDisable
+  // follow the change of activeInHierarchy.
+  void SetActive(bool active);
+  [[nodiscard]] bool CompareTag(const std::string& t) const { return tag == t; }
+  [[nodiscard]] bool destroyed() const { return destroyed_; }
+
+  // Adds a new component. In a scene it wakes at once when the object is active.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned));
+    return raw;
+  }
+  // Takes a made component (scene loading, copies); does not wake it.
+  Component* AttachUnawoken(std::unique_ptr<Component> component);
+
+  template <class T>
+  [[nodiscard]] T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> GetComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) found.push_back(t);
+    }
+    return found;
+  }
+  // Depth first, this object first; inactive children too when includeInactive.
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : children_) {
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (const auto& child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+  }
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const {
+    return components_;
+  }
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& children() const {
+    return children_;
+  }
+  [[nodiscard]] GameObject* parent() const { return parent_; }
+
+  // Takes a free tree as the last child (scene loading, copies); wakes nothing.
+  void AdoptChild(std::unique_ptr<GameObject> child);
+
+  // Deep copy of this object's tree, not yet in any scene: fields copied through each
+  // component's Clone, and every reference that pointed inside this tree re-pointed at the
+  // copy's own part. Components are not woken.
+  [[nodiscard]] std::unique_ptr<GameObject> CloneTree() const;
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  static bool IsGone(const Component& c);
+  void Attach(std::unique_ptr<Component> component);
+  std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
+  void SetSceneRecursive(Scene* scene);
+  void PropagateActive(bool wasActive);
+
+  Transform transform_{*this};                        // placement, relative to parent_
+  Scene* scene_ = nullptr;                            // owner of the root, or nullptr
+  GameObject* parent_ = nullptr;                      // nullptr for a scene root
+  std::vector<std::unique_ptr<Component>> components_;  // in order of addition
+  std::vector<std::unique_ptr<GameObject>> children_;   // in order of adoption
+  bool activeSelf_ = true;                              // the object's own flag
+  bool destroyed_ = false;                              // marked by Destroy
+};
+
+}  // namespace gk

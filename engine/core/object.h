@@ -1,0 +1,38 @@
+// Object: the base of everything a scene owns (game objects and components). It carries a
+// name and a life token; Ref<T> watches the token, so a reference empties the moment the
+// scene sweeps the object away.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace gk {
+
+class Object {
+ public:
+  Object() = default;
+  explicit Object(std::string name) : name_(std::move(name)) {}
+  // A copy is a new object: same name, its own life.
+  Object(const Object& other) : name_(other.name_) {}
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() = default;
+
+  [[nodiscard]] const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+
+  // True from creation until the sweep at the end of the frame in which it was destroyed.
+  [[nodiscard]] bool alive() const { return life_ != nullptr; }
+  [[nodiscard]] std::weak_ptr<const int> life() const { return life_; }
+
+ protected:
+  // Called by the owner when the object is finally removed; every Ref to it empties.
+  void EndLife() { life_.reset(); }
+  friend class GameObject;
+  friend class Scene;
+
+ private:
+  std::string name_;  // what scene files and the inspector call it
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);  // watched by Ref<T>
+};
+
+}  // namespace gk

@@ -1,0 +1,348 @@
+// Scene: lifecycle, the frame's phases, routines, delayed calls and the end-of-frame sweep.
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+namespace gk {
+
+Scene::Scene(Context& context, std::string name, int buildIndex)
+    : context_(&context), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() { DestroyEverything(); }
+
+void Scene::DestroyEverything() {
+  routines_.clear();
+  delayedCalls_.clear();
+  for (auto& root : roots_) RunDestroyCallbacks(*root);
+  pendingStart_.clear();
+  components_.clear();
+  roots_.clear();
+  services_.clear();
+}
+
+GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
+  auto object = std::make_unique<GameObject>(name);
+  GameObject* raw = object.get();
+  if (parent) {
+    parent->gameObject().AdoptChild(std::move(object));
+  } else {
+    AdoptRoot(std::move(object));
+  }
+  return raw;
+}
+
+GameObject* Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
+  GameObject* raw = root.get();
+  root->parent_ = nullptr;
+  roots_.push_back(std::move(root));
+  if (raw->scene_ != this) raw->SetSceneRecursive(this);
+  return raw;
+}
+
+std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* root) {
+  auto it = std::find_if(roots_.begin(), roots_.end(),
+                         [root](const auto& r) { return r.get() == root; });
+  assert(it != roots_.end() && "not a root of this scene");
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  roots_.erase(it);
+  return owned;
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
+  std::unique_ptr<GameObject> copy = original.CloneTree();
+  GameObject* raw = copy.get();
+  if (parent) {
+    parent->gameObject().AdoptChild(std::move(copy));
+  } else {
+    AdoptRoot(std::move(copy));
+  }
+  raw->transform().SetPosition(position);
+  raw->transform().SetRotation(rotation);
+  if (raw->activeInHierarchy()) WakeTree(*raw);
+  return raw;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
+  assert(prefab.root && "Instantiate of an empty template reference");
+  return Instantiate(*prefab.root, position, rotation, parent);
+}
+
+void Scene::Register(Component& c) { components_.push_back(&c); }
+
+void Scene::Wake(Component& c) {
+  if (c.awoken_ || c.destroyed_) return;
+  c.awoken_ = true;
+  c.Awake();
+  if (c.destroyed_) return;
+  if (c.enabled_ && c.gameObject_->activeInHierarchy()) c.OnEnable();
+  pendingStart_.push_back(&c);
+}
+
+void Scene::WakeTree(GameObject& object) {
+  if (!object.activeInHierarchy() || object.destroyed_) return;
+  // By index: an Awake may add components or children.
+  for (std::size_t i = 0; i < object.components_.size(); ++i) Wake(*object.components_[i]);
+  for (std::size_t i = 0; i < object.children_.size(); ++i) WakeTree(*object.children_[i]);
+}
+
+void Scene::AwakeAll() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->awoken_ && c->gameObject_->activeInHierarchy()) Wake(*c);
+  }
+}
+
+void Scene::ActiveChanged(GameObject& object, bool nowActive) {
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.destroyed_) continue;
+    if (nowActive) {
+      if (!c.awoken_) {
+        Wake(c);
+      } else if (c.enabled_) {
+        c.OnEnable();
+      }
+    } else if (c.awoken_ && c.enabled_) {
+      c.OnDisable();
+    }
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) {
+    GameObject& child = *object.children_[i];
+    if (child.activeSelf_) ActiveChanged(child, nowActive);
+  }
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->name() == name && !o->destroyed_) return o;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->tag == tag && !o->destroyed_ && o->activeInHierarchy()) return o;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+// ---- the frame -------------------------------------------------------------------------
+
+void Scene::StartPending() {
+  if (pendingStart_.empty()) return;
+  // Components that wake during these Starts wait for the next pass.
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    Component* c = batch[i];
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->enabled_ || !c->gameObject_->activeInHierarchy()) {
+      pendingStart_.push_back(c);  // starts once it is active and enabled
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::FixedUpdate() {
+  StartPending();
+  for (auto& hook : beforeFixedUpdate) hook();
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+  }
+}
+
+void Scene::Update() {
+  StartPending();
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+  }
+  for (auto& hook : afterUpdate) hook();
+}
+
+void Scene::LateUpdate() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+}
+
+void Scene::StartRoutine(Component& owner, Routine routine) {
+  if (!routine.valid() || owner.destroyed_) return;
+  routine.promise().wait = Routine::Wait::kNone;
+  routine.Resume();
+  if (routine.done()) return;
+  ScheduleAfterRun({&owner, std::move(routine), 0, 0});
+}
+
+void Scene::ScheduleAfterRun(RoutineEntry entry) {
+  const Time& t = time();
+  auto& p = entry.routine.promise();
+  entry.suspendedFrame = t.frameCount();
+  entry.wakeAt = p.wait == Routine::Wait::kSeconds ? t.timePrecise() + p.seconds : 0;
+  routines_.push_back(std::move(entry));
+}
+
+void Scene::StopRoutines(const Component& owner) {
+  std::erase_if(routines_, [&owner](const RoutineEntry& e) { return e.owner == &owner; });
+}
+
+void Scene::Invoke(Component& owner, const std::string& operation, float delaySeconds) {
+  if (owner.destroyed_) return;
+  delayedCalls_.push_back({&owner, operation, time().timePrecise() + std::max(0.0f, delaySeconds)});
+}
+
+void Scene::CancelInvoke(const Component& owner, const std::string& operation) {
+  std::erase_if(delayedCalls_, [&](const DelayedCall& d) {
+    return d.owner == &owner && (operation.empty() || d.operation == operation);
+  });
+}
+
+void Scene::RunRoutinesAndDelayedCalls() {
+  const Time& t = time();
+  const double now = t.timePrecise();
+  const std::int64_t frame = t.frameCount();
+
+  // Routines that are due, in the order they suspended; ones scheduled meanwhile wait.
+  std::vector<RoutineEntry> running;
+  running.swap(routines_);
+  for (auto& e : running) {
+    if (!e.routine.valid()) continue;
+    bool due = false;
+    if (!e.owner->destroyed_ && e.suspendedFrame < frame) {
+      const auto wait = e.routine.promise().wait;
+      due = wait == Routine::Wait::kNextFrame || wait == Routine::Wait::kNone ||
+            (wait == Routine::Wait::kSeconds && now >= e.wakeAt - 1e-9);
+    }
+    if (e.owner->destroyed_) continue;  // ends with its component
+    if (!due) {
+      routines_.push_back(std::move(e));
+      continue;
+    }
+    e.routine.promise().wait = Routine::Wait::kNone;
+    e.routine.Resume();
+    if (!e.routine.done()) ScheduleAfterRun(std::move(e));
+  }
+  // Keep the order of suspension stable: earlier entries first, newer ones after.
+  // (ScheduleAfterRun appended in run order, which already is that order.)
+
+  // Delayed calls that are due, in the order they were requested.
+  for (std::size_t i = 0; i < delayedCalls_.size();) {
+    DelayedCall& d = delayedCalls_[i];
+    if (d.owner->destroyed_) {
+      delayedCalls_.erase(delayedCalls_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (now < d.dueAt - 1e-9) {
+      ++i;
+      continue;
+    }
+    DelayedCall call = std::move(d);
+    delayedCalls_.erase(delayedCalls_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!call.owner->CallOperation(call.operation)) {
+      std::fprintf(stderr, "gridkeep: delayed call \"%s\" on %s \"%s\": no such operation\n",
+                   call.operation.c_str(), call.owner->TypeName(),
+                   call.owner->gameObject()->name().c_str());
+    }
+  }
+}
+
+// ---- removal ---------------------------------------------------------------------------
+
+void Scene::MarkDestroyed(GameObject& object) {
+  object.destroyed_ = true;
+  for (auto& c : object.components_) c->destroyed_ = true;
+  for (auto& child : object.children_) MarkDestroyed(*child);
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->destroyed_ || object->scene_ != this) return;
+  MarkDestroyed(*object);
+  destroyedObjects_.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component || component->destroyed_) return;
+  component->destroyed_ = true;
+  destroyedComponents_.push_back(component);
+}
+
+void Scene::RunDestroyCallbacks(GameObject& object) {
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.awoken_) {
+      if (c.enabled_ && object.activeInHierarchy()) c.OnDisable();
+      c.OnDestroy();
+    }
+    c.EndLife();
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) RunDestroyCallbacks(*object.children_[i]);
+  object.EndLife();
+}
+
+void Scene::Sweep() {
+  if (sweeping_) return;
+  sweeping_ = true;
+  // OnDestroy may destroy more; keep going until nothing is left marked.
+  for (int pass = 0; pass < 16 && (!destroyedObjects_.empty() || !destroyedComponents_.empty());
+       ++pass) {
+    std::vector<GameObject*> objects;
+    objects.swap(destroyedObjects_);
+    std::vector<Component*> loose;
+    loose.swap(destroyedComponents_);
+
+    // Only the top-most marked objects need handling: children go with them.
+    std::erase_if(objects, [](GameObject* o) { return o->parent_ && o->parent_->destroyed_; });
+    std::erase_if(loose, [](Component* c) { return c->gameObject_->destroyed_; });
+
+    for (Component* c : loose) {
+      if (c->awoken_) {
+        if (c->enabled_ && c->gameObject_->activeInHierarchy()) c->OnDisable();
+        c->OnDestroy();
+      }
+      c->EndLife();
+    }
+    for (GameObject* o : objects) RunDestroyCallbacks(*o);
+
+    auto gone = [](const Component* c) { return c->destroyed_ && !c->alive(); };
+    std::erase_if(components_, gone);
+    std::erase_if(pendingStart_, gone);
+    std::erase_if(routines_, [&](const RoutineEntry& e) { return gone(e.owner); });
+    std::erase_if(delayedCalls_, [&](const DelayedCall& d) { return gone(d.owner); });
+
+    for (Component* c : loose) {
+      auto& list = c->gameObject_->components_;
+      std::erase_if(list, [c](const auto& owned) { return owned.get() == c; });
+    }
+    for (GameObject* o : objects) {
+      if (o->parent_) {
+        o->parent_->ReleaseChild(o);  // the returned owner deletes it here
+      } else {
+        ReleaseRoot(o);
+      }
+    }
+  }
+  sweeping_ = false;
+}
+
+}  // namespace gk

@@ -1,0 +1,154 @@
+// Scene: owns a set of GameObject trees and runs their components through the frame:
+// Start of new components, physics steps, Update, routines and delayed calls, LateUpdate,
+// and the end-of-frame sweep of destroyed objects. The frame loop (engine/app) calls the
+// phases in that order; tests may call them directly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/context.h"
+#include "engine/core/game_object.h"
+#include "engine/core/prefab.h"
+#include "engine/core/routine.h"
+
+namespace gk {
+
+class Scene {
+ public:
+  Scene(Context& context, std::string name = "Scene", int buildIndex = -1);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  [[nodiscard]] Context& context() const { return *context_; }
+  [[nodiscard]] Time& time() const { return context_->time(); }
+  [[nodiscard]] const std::string& name() const { return name_; }
+  [[nodiscard]] int buildIndex() const { return buildIndex_; }
+
+  // A new empty object, active, at the origin, as a root or under `parent`.
+  GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+  // Copies a template (or any object tree) into this scene at a world position and rotation,
+  // optionally under a parent, and wakes the copy's components.
+  GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
+                          const glm::quat& rotation, Transform* parent = nullptr);
+  GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position,
+                          const glm::quat& rotation, Transform* parent = nullptr);
+  // Marks an object (and its children) or a component for removal at the end of the frame.
+  // Until then its fields stay readable and Refs to it stay non-empty; it gets no more
+  // per-frame calls.
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+
+  // Takes a root tree built outside (scene loading) without waking it.
+  GameObject* AdoptRoot(std::unique_ptr<GameObject> root);
+  // Wakes every component of the scene that is not awake yet, in creation order.
+  void AwakeAll();
+
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  // The first object of that name, depth first; nullptr when there is none.
+  [[nodiscard]] GameObject* Find(const std::string& name) const;
+  [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;
+  // Every live component of type T, in creation order.
+  template <class T>
+  [[nodiscard]] std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> found;
+    for (Component* c : components_) {
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_) found.push_back(t);
+    }
+    return found;
+  }
+  template <class T>
+  [[nodiscard]] T* FindObjectOfType() const {
+    for (Component* c : components_) {
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_) return t;
+    }
+    return nullptr;
+  }
+  // Every live component, in creation order (the inspector, the renderer's gathering).
+  [[nodiscard]] const std::vector<Component*>& components() const { return components_; }
+
+  // Per-scene services (physics world, canvases, ...), made on first use from the scene.
+  template <class T>
+  T& Service() {
+    auto it = services_.find(typeid(T));
+    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    auto made = std::make_shared<T>(*this);
+    services_[typeid(T)] = made;
+    return *made;
+  }
+  template <class T>
+  [[nodiscard]] T* FindService() const {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // The frame's phases, in the order the frame loop calls them.
+  void StartPending();
+  void FixedUpdate();
+  void Update();
+  void RunRoutinesAndDelayedCalls();
+  void LateUpdate();
+  void Sweep();
+  // Hooks that engine services add to the frame (the physics world's step, UI events).
+  std::vector<std::function<void()>> beforeFixedUpdate;
+  std::vector<std::function<void()>> afterUpdate;
+
+  // Routines and delayed calls (Component forwards here).
+  void StartRoutine(Component& owner, Routine routine);
+  void StopRoutines(const Component& owner);
+  void Invoke(Component& owner, const std::string& operation, float delaySeconds);
+  void CancelInvoke(const Component& owner, const std::string& operation);
+  [[nodiscard]] std::size_t routineCount() const { return routines_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  struct RoutineEntry {
+    Component* owner;            // the routine ends with it
+    Routine routine;             // the suspended body
+    double wakeAt;               // for time waits: the scaled time to resume at
+    std::int64_t suspendedFrame;  // never resumed in the frame it suspended in
+  };
+  struct DelayedCall {
+    Component* owner;       // dropped when it is destroyed
+    std::string operation;  // a name the owner registered
+    double dueAt;           // scaled time
+  };
+
+  void Register(Component& c);
+  void Wake(Component& c);
+  void WakeTree(GameObject& object);
+  void ActiveChanged(GameObject& object, bool nowActive);
+  void MarkDestroyed(GameObject& object);
+  void RunDestroyCallbacks(GameObject& object);
+  void ScheduleAfterRun(RoutineEntry entry);
+  std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
+  void DestroyEverything();
+
+  Context* context_;                                   // the run's services
+  std::string name_;                                   // as in the scene list
+  int buildIndex_;                                     // position in the scene list, or -1
+  std::vector<std::unique_ptr<GameObject>> roots_;     // owned trees, in creation order
+  std::vector<Component*> components_;                 // every component, in creation order
+  std::vector<Component*> pendingStart_;               // awake, not yet started
+  std::vector<RoutineEntry> routines_;                 // suspended routines
+  std::vector<DelayedCall> delayedCalls_;              // Invoke requests in order of request
+  std::vector<GameObject*> destroyedObjects_;          // marked this frame
+  std::vector<Component*> destroyedComponents_;        // marked this frame (object stays)
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;  // per-scene services
+  bool sweeping_ = false;                              // inside Sweep
+};
+
+}  // namespace gk

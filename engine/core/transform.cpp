@@ -1,0 +1,155 @@
+// Transform: world values from the chain of parents, and re-parenting.
+#include "engine/core/transform.h"
+
+#include <cassert>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+
+namespace gk {
+
+Transform* Transform::parent() const {
+  return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1), localScale_);
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+  const Transform* p = parent();
+  localPosition_ = p ? p->InverseTransformPoint(world) : world;
+}
+
+glm::quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+  const Transform* p = parent();
+  localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+  SetPosition(p);
+  SetRotation(r);
+}
+
+glm::vec3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation_ = EulerToQuat(d); }
+glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerToQuat(d)); }
+
+glm::vec3 Transform::forward() const { return rotation() * kForward; }
+glm::vec3 Transform::right() const { return rotation() * kRight; }
+glm::vec3 Transform::up() const { return rotation() * kUp; }
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
+  const glm::quat q = EulerToQuat(eulerDegrees);
+  if (space == Space::kSelf) {
+    localRotation_ = glm::normalize(localRotation_ * q);
+  } else {
+    SetRotation(q * rotation());
+  }
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  if (glm::dot(axis, axis) < 1e-12f) return;
+  const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (space == Space::kSelf) {
+    localRotation_ = glm::normalize(localRotation_ * q);
+  } else {
+    SetRotation(q * rotation());
+  }
+}
+
+void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+  const glm::vec3 d = worldPoint - position();
+  if (glm::dot(d, d) < 1e-12f) return;
+  SetRotation(LookRotation(d, worldUp));
+}
+
+void Transform::SetForward(const glm::vec3& direction) {
+  if (glm::dot(direction, direction) < 1e-12f) return;
+  SetRotation(LookRotation(direction, kUp));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+std::size_t Transform::childCount() const { return owner_->children_.size(); }
+
+Transform* Transform::GetChild(std::size_t index) const {
+  assert(index < owner_->children_.size() && "child index out of range");
+  return &owner_->children_[index]->transform_;
+}
+
+Transform* Transform::Find(const std::string& name) const {
+  for (const auto& c : owner_->children_) {
+    if (c->name() == name) return &c->transform_;
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (t == &other) return true;
+  }
+  return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent()) return;
+  assert((!newParent || !newParent->IsChildOf(*this)) && "cannot parent an object under itself");
+  const glm::vec3 worldPos = position();
+  const glm::quat worldRot = rotation();
+  const glm::vec3 worldScale = lossyScale();
+  const bool wasActive = owner_->activeInHierarchy();
+
+  std::unique_ptr<GameObject> self;
+  if (owner_->parent_) {
+    self = owner_->parent_->ReleaseChild(owner_);
+  } else {
+    assert(owner_->scene_ && "a root outside any scene has no owner to release it from");
+    self = owner_->scene_->ReleaseRoot(owner_);
+  }
+  Scene* scene = owner_->scene_;
+  if (newParent) {
+    newParent->owner_->AdoptChild(std::move(self));
+  } else {
+    scene->AdoptRoot(std::move(self));
+  }
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1);
+    localScale_ = worldScale / ps;
+  }
+  owner_->PropagateActive(wasActive);
+}
+
+}  // namespace gk

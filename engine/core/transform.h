@@ -1,0 +1,79 @@
+// Transform: where a GameObject is, relative to its parent: local position, rotation and
+// scale, and the world values derived from them. Every GameObject has exactly one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace gk {
+
+class GameObject;
+
+class Transform {
+ public:
+  enum class Space { kSelf, kWorld };
+
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  [[nodiscard]] GameObject& gameObject() const { return *owner_; }
+
+  [[nodiscard]] glm::vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  [[nodiscard]] glm::quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
+  [[nodiscard]] glm::vec3 localScale() const { return localScale_; }
+  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  [[nodiscard]] glm::vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  [[nodiscard]] glm::vec3 position() const;
+  void SetPosition(const glm::vec3& p);
+  [[nodiscard]] glm::quat rotation() const;
+  void SetRotation(const glm::quat& r);
+  [[nodiscard]] glm::vec3 eulerAngles() const;
+  void SetEulerAngles(const glm::vec3& degrees);
+  [[nodiscard]] glm::vec3 lossyScale() const;
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+
+  [[nodiscard]] glm::vec3 forward() const;
+  [[nodiscard]] glm::vec3 right() const;
+  [[nodiscard]] glm::vec3 up() const;
+
+  // Rotates by Euler angles (degrees) about the local axes, or about the world axes.
+  void Rotate(const glm::vec3& eulerDegrees, Space space = Space::kSelf);
+  // Rotates by `degrees` about `axis` (local axes by default).
+  void Rotate(const glm::vec3& axis, float degrees, Space space = Space::kSelf);
+  // Turns the forward axis towards a world point, keeping the world up as up.
+  void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
+  // Turns the forward axis along a world direction with the world up as up.
+  void SetForward(const glm::vec3& direction);
+
+  [[nodiscard]] glm::mat4 localToWorldMatrix() const;
+  [[nodiscard]] glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& local) const;
+  [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  [[nodiscard]] glm::vec3 TransformDirection(const glm::vec3& local) const;
+
+  [[nodiscard]] Transform* parent() const;
+  // Moves the object under a new parent (nullptr: the scene's root). By default its world
+  // position, rotation and scale stay as they are.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  [[nodiscard]] std::size_t childCount() const;
+  [[nodiscard]] Transform* GetChild(std::size_t index) const;
+  // The first child of that name, or nullptr.
+  [[nodiscard]] Transform* Find(const std::string& name) const;
+  [[nodiscard]] bool IsChildOf(const Transform& other) const;
+
+ private:
+  GameObject* owner_;                    // the object this transform places
+  glm::vec3 localPosition_{0};           // relative to the parent
+  glm::quat localRotation_{1, 0, 0, 0};  // relative to the parent
+  glm::vec3 localScale_{1};              // relative to the parent
+};
+
+}  // namespace gk

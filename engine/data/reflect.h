@@ -1,0 +1,130 @@
+// Field reflection. Each serialisable class lists its fields once, in declaration order:
+//
+//   void Reflect(gk::FieldVisitor& v) override {
+//     GK_FIELD(v, health);
+//     GK_FIELD(v, speed);
+//   }
+//
+// and every use (scene and template loading, Instantiate's reference re-pointing, the JSON
+// records of the progress store, the developer inspector) is a FieldVisitor walking that list.
+// Header-only: the core's Component and Scene use the interface without linking the loaders.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+
+namespace gk {
+
+class FieldVisitor;
+
+// A plain record nested in a component (a wave, a wave group). Copyable, no engine state.
+struct Reflectable {
+  virtual ~Reflectable() = default;
+  virtual void Reflect(FieldVisitor& v) = 0;
+};
+
+// Type-erased access to a std::vector field.
+class ListAccess {
+ public:
+  virtual ~ListAccess() = default;
+  [[nodiscard]] virtual std::size_t size() const = 0;
+  virtual void resize(std::size_t n) = 0;
+  // Visits element i as an unnamed field (name == nullptr).
+  virtual void VisitElement(FieldVisitor& v, std::size_t i) = 0;
+};
+
+// Turns an object into the referenced type, or nullptr when it is not one.
+using RefCast = Object* (*)(Object*);
+
+// A visitor receives every field by name; `name` is nullptr for the elements of a list.
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+  virtual void Field(const char* name, bool& value) = 0;
+  virtual void Field(const char* name, int& value) = 0;
+  virtual void Field(const char* name, float& value) = 0;
+  virtual void Field(const char* name, std::string& value) = 0;
+  virtual void Field(const char* name, glm::vec2& value) = 0;
+  virtual void Field(const char* name, glm::vec3& value) = 0;
+  virtual void Field(const char* name, glm::vec4& value) = 0;
+  virtual void Field(const char* name, glm::ivec2& value) = 0;
+  virtual void Field(const char* name, RefBase& ref, RefCast cast) = 0;
+  virtual void Field(const char* name, Prefab& prefab) = 0;
+  virtual void Struct(const char* name, Reflectable& value) = 0;
+  virtual void List(const char* name, ListAccess& list) = 0;
+  // Enums travel as ints; a visitor may override this to show them differently.
+  virtual void Enum(const char* name, int& value) { Field(name, value); }
+};
+
+template <class T>
+void Visit(FieldVisitor& v, const char* name, T& field);
+
+namespace detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+
+template <class T>
+struct RefTarget {};
+template <class T>
+struct RefTarget<Ref<T>> {
+  using type = T;
+};
+template <class T>
+concept IsRef = requires { typename RefTarget<T>::type; };
+
+template <class E>
+class VectorAccess final : public ListAccess {
+ public:
+  explicit VectorAccess(std::vector<E>& items) : items_(items) {}
+  [[nodiscard]] std::size_t size() const override { return items_.size(); }
+  void resize(std::size_t n) override { items_.resize(n); }
+  void VisitElement(FieldVisitor& v, std::size_t i) override { Visit(v, nullptr, items_[i]); }
+
+ private:
+  std::vector<E>& items_;  // the reflected field
+};
+
+template <class T>
+Object* CastTo(Object* candidate) {
+  T* t = dynamic_cast<T*>(candidate);
+  return t ? static_cast<Object*>(t) : nullptr;
+}
+
+}  // namespace detail
+
+// Routes one field to the visitor by its type.
+template <class T>
+void Visit(FieldVisitor& v, const char* name, T& field) {
+  static_assert(!std::is_same_v<T, std::vector<bool>>, "use std::vector<int> for flags");
+  if constexpr (std::is_enum_v<T>) {
+    int asInt = static_cast<int>(field);
+    v.Enum(name, asInt);
+    field = static_cast<T>(asInt);
+  } else if constexpr (detail::IsRef<T>) {
+    v.Field(name, static_cast<RefBase&>(field), &detail::CastTo<typename detail::RefTarget<T>::type>);
+  } else if constexpr (detail::IsVector<T>::value) {
+    detail::VectorAccess<typename T::value_type> access(field);
+    v.List(name, access);
+  } else if constexpr (std::is_base_of_v<Reflectable, T>) {
+    v.Struct(name, field);
+  } else {
+    v.Field(name, field);
+  }
+}
+
+}  // namespace gk
+
+// Lists one field under its own name.
+#define GK_FIELD(visitor, field) ::gk::Visit((visitor), #field, field)

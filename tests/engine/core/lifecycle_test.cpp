@@ -1,0 +1,87 @@
+// Lifecycle order, deferred destruction and Ref emptying.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+
+namespace gk {
+namespace {
+
+struct Log {
+  std::vector<std::string> lines;
+};
+
+class Probe : public Component {
+  GK_COMPONENT(Probe)
+  Probe() = default;
+  Probe(Log* l, std::string i) : log(l), id(std::move(i)) {}
+  Log* log = nullptr;
+  std::string id;
+  void Awake() override { log->lines.push_back("awake " + id); }
+  void Start() override { log->lines.push_back("start " + id); }
+  void Update() override { log->lines.push_back("update " + id); }
+  void OnDestroy() override { log->lines.push_back("destroy " + id); }
+};
+
+void Frame(Scene& s, float dt = 1.0f / 60) {
+  int steps = s.time().BeginFrame(dt);
+  s.StartPending();
+  for (int i = 0; i < steps; ++i) {
+    s.time().BeginFixedStep();
+    s.FixedUpdate();
+    s.time().EndFixedStep();
+  }
+  s.Update();
+  s.RunRoutinesAndDelayedCalls();
+  s.LateUpdate();
+  s.Sweep();
+}
+
+TEST(Lifecycle, EveryAwakeOfALoadedSceneRunsBeforeAnyStart) {
+  Context ctx;
+  Scene scene(ctx);
+  Log log;
+  // Built as a loader does: everything attached first, then woken together.
+  for (const char* id : {"a", "b", "c"}) {
+    auto object = std::make_unique<GameObject>(id);
+    auto probe = std::make_unique<Probe>();
+    probe->log = &log;
+    probe->id = id;
+    object->AttachUnawoken(std::move(probe));
+    scene.AdoptRoot(std::move(object));
+  }
+  scene.AwakeAll();
+  Frame(scene);
+  const std::vector<std::string> expected{"awake a",  "awake b",  "awake c",  "start a", "start b",
+                                          "start c",  "update a", "update b", "update c"};
+  EXPECT_EQ(log.lines, expected);
+}
+
+TEST(Lifecycle, DestroyedObjectStaysReadableAndReferencedUntilTheFrameEnds) {
+  Context ctx;
+  Scene scene(ctx);
+  Log log;
+  GameObject* parent = scene.CreateObject("parent");
+  GameObject* child = scene.CreateObject("child", &parent->transform());
+  Probe* probe = child->AddComponent<Probe>(&log, "child");
+  Ref<GameObject> parentRef = parent;
+  Ref<Probe> probeRef = probe;
+  Frame(scene);
+
+  scene.Destroy(parent);
+  EXPECT_TRUE(parentRef);
+  EXPECT_TRUE(probeRef);
+  EXPECT_EQ(probeRef->id, "child");
+  scene.Update();  // the marked object gets no more per-frame calls
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "update child"), 1);
+  scene.Sweep();
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(probeRef);  // children go with the parent
+  EXPECT_EQ(log.lines.back(), "destroy child");
+  EXPECT_TRUE(scene.roots().empty());
+}
+
+}  // namespace
+}  // namespace gk
