@@ -1,0 +1,90 @@
+// Enemy: one enemy unit. It registers with the level controller, searches its route to the
+// main tower with the route finder on its own object, walks it point by point in physics
+// steps, takes hits reduced by its defences and status effects, and leaves play once: dying
+// for coins or damaging the main tower at the end of its route.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "game/enemies/enemy_panel.h"
+
+namespace gk {
+
+class Buff;
+class PathFinder;
+
+class Enemy : public Component {
+  GK_COMPONENT(Enemy)
+
+  int deathCost = 0;      // coins paid when the enemy dies
+  float damage = 0;       // damage dealt to the main tower on arrival
+  float velocity = 1;     // walking speed, units per second
+  float rotateSpeed = 1;  // turning speed, radians per second
+  float health = 1;       // current health; the editor value is the starting health
+  float agility = 0;      // evasion, read by arrows
+  float MDef = 0;         // fraction of magical damage blocked
+  float PDef = 0;         // fraction of physical damage blocked
+  Prefab damageEffect;    // played at every hit
+  Prefab deathEffect;     // played at death
+  Ref<GameObject> target;  // the main tower's object, taken from the wave spawner at start
+  int curPointId = 1;      // index of the route point being walked to
+  Prefab enemyPanel;       // the overhead panel template, copied at start
+  glm::vec3 offset{0, 2, 0};   // where the panel floats, relative to the enemy
+  std::vector<Buff*> buffs;    // the active status effects, one per id
+  glm::vec3 position{0};       // world position sampled at the start of each physics step
+  Ref<GameObject> panelParent;  // parent of the panel copy (the HUD's enemy panel parent)
+  Ref<GameObject> damagePoint;  // where aimed projectiles fly
+  bool isDamaged = false;       // from the first damage or effect on, the panel shows
+
+  void Reflect(FieldVisitor& v) override;
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  [[nodiscard]] float Agility() const { return agility; }
+  [[nodiscard]] float Velocity() const { return velocity; }
+  [[nodiscard]] float Health() const { return health; }
+  [[nodiscard]] float MDefence() const { return MDef; }
+  [[nodiscard]] float PDefence() const { return PDef; }
+  [[nodiscard]] glm::vec3 Position() const { return position; }
+  // Each stores the value, or 0 for a value of 0 or below.
+  void SetVelocity(float value);
+  void SetAgility(float value);
+  void SetMDef(float value);
+  void SetPDef(float value);
+  void SetTarget(GameObject* t) { target = t; }
+  [[nodiscard]] GameObject* GetTarget() const { return target.get(); }
+  [[nodiscard]] BuffPanel* GetBuffPanel() const;
+
+  // Searches the route again from the enemy's current cell.
+  void UpdatePath();
+  void CreateEnemyPanel();
+  // A projectile's hit: physical and magical parts reduced by the defences.
+  void TakeDamage(float PDmg, float MDmg);
+  // Damage that ignores the defences (poison).
+  void TakeDamage(float damage);
+  void Death();
+  void TowerDamage(float damage);
+  void Reached();
+  // Applies a copy of the effect template unless an effect of its id is active.
+  void ThrowBuff(const Prefab& buff);
+  void RemoveBuff(const Buff& buff);
+
+  // True once the enemy has died or arrived; it then takes no further part in play.
+  [[nodiscard]] bool gone() const { return gone_; }
+
+ private:
+  void PathMovement();
+
+  PathFinder* finder_ = nullptr;     // the route finder on the enemy's own object
+  Ref<EnemyPanel> panel_;            // the enemy's own copy of the panel
+  bool gone_ = false;                // died or arrived: pays, checks and damages only once
+  bool registered_ = false;          // in the level controller's list
+};
+
+}  // namespace gk

@@ -1,0 +1,20 @@
+// HPBar: the health bar of an enemy's overhead panel.
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace gk {
+
+class HPBar : public Component {
+  GK_COMPONENT(HPBar)
+
+  void Reflect(FieldVisitor& v) override;
+
+  // The bar's maximum becomes `value`, then its value.
+  void SetInitialValue(float value);
+  // The bar's value, kept within its minimum and maximum by the slider.
+  void SetValue(float value);
+  [[nodiscard]] float value() const;
+};
+
+}  // namespace gk

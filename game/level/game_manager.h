@@ -1,0 +1,70 @@
+// GameManager: the level controller. Holds the player's coins and the enemies in play,
+// re-routes every enemy when the obstacle map changes, starts the waves on Play, pauses and
+// resumes through the time scale, reloads the level or returns to the menu, and ends the level
+// in defeat or, one second after the field is clear and the last wave is worked out, in
+// victory with a star rating stored as the level record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "game/level/enemy_factory.h"
+#include "game/level/level_record.h"
+
+namespace gk {
+
+class Enemy;
+
+class GameManager : public Component {
+  GK_COMPONENT(GameManager)
+
+  // The level's instance, published when the component is created.
+  static Ref<GameManager> current;
+
+  LevelRecord data;                 // the level record written by the victory
+  Ref<Component> cameraController;  // the battle camera (anything offering GameCamera)
+  Ref<EnemyFactory> enemyFactory;   // the wave spawner
+  int FPS = 40;                     // the frame-rate figure the HUD shows
+  int coins = 0;                    // the player's coins; callers test affordability
+  std::vector<Enemy*> enemies;      // in play, in order of registration
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+
+  // Adds `value` to the coins (negative to spend) and redraws the HUD's coin text.
+  void ChangeCoins(int value);
+  [[nodiscard]] int GetCoins() const { return coins; }
+  // Sets the coins without redrawing the HUD.
+  void SetCoins(int value) { coins = value; }
+  // Makes every enemy in play search its route again.
+  void UpdateAllPaths();
+  void StartGame();
+  void PauseGame();
+  void ResumeGame();
+  void RetryGame();
+  void GoToMenu();
+  // Ends the level in defeat. Defeat() is the same operation under a plainer name.
+  void GameOver();
+  void Defeat() { GameOver(); }
+  // Schedules the victory one second later when the field is clear and the last wave is done.
+  void VictoryCheck();
+  // Ends the level in victory; reached through the delayed call "Victory".
+  void Victory();
+  [[nodiscard]] int GetFPS() const { return FPS; }
+  // Takes the frame-rate figure from the last frame's unscaled duration.
+  void FPSMeter();
+
+  // The rating of a won level by the main tower's health percentage.
+  [[nodiscard]] static int StarsFor(float healthPercent);
+
+  // Enemies register and leave through these (an enemy leaves once, however often asked).
+  void AddEnemy(Enemy* enemy);
+  void RemoveEnemy(Enemy* enemy);
+};
+
+inline Ref<GameManager> GameManager::current;
+
+}  // namespace gk
