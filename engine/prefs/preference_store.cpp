@@ -1,0 +1,493 @@
+// PreferenceStore: keys to ints or strings, read from memory, written to SQLite at the end of
+// the frame in which they changed.
+#include "engine/prefs/preference_store.h"
+
+#include <cctype>    // Required for: std::toupper
+#include <ctime>     // Required for: std::time, gmtime_r, std::strftime
+#include <iostream>  // Required for: std::cerr (the store's messages)
+#include <limits>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace gk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL)";
+constexpr const char* kIntType = "int";
+constexpr const char* kStringType = "string";
+
+// Codes that mean the file itself is bad, as opposed to the disk or the folder failing.
+bool IsDamage(int resultCode) {
+  const int primary = resultCode & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// Counts the statements SQLite begins on the connection.
+int CountStatement(unsigned /*event*/, void* counter, void* /*stmt*/, void* /*sql*/) {
+  ++*static_cast<std::int64_t*>(counter);
+  return 0;
+}
+
+// The current UTC time as 20261223-170131, for the names of set-aside files.
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+// A key as it appears in messages: quoted, with control characters escaped.
+std::string Quoted(std::string_view key) {
+  std::string out = "'";
+  for (const char c : key) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      out += "\\x";
+      out += "0123456789abcdef"[(c >> 4) & 0xf];
+      out += "0123456789abcdef"[c & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// Equal when `value` holds exactly this int (or string).
+bool Holds(const std::optional<std::variant<std::int32_t, std::string>>& value, std::int32_t x) {
+  const auto* held = value ? std::get_if<std::int32_t>(&*value) : nullptr;
+  return held && *held == x;
+}
+bool Holds(const std::optional<std::variant<std::int32_t, std::string>>& value,
+           std::string_view x) {
+  const auto* held = value ? std::get_if<std::string>(&*value) : nullptr;
+  return held && *held == x;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore() = default;
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& folder) { Open(folder); }
+
+PreferenceStore::~PreferenceStore() {
+  if (!pending_.empty()) (void)Flush();  // a failure has been reported on stderr already
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+  auto it = entries_.find(key);
+  return it != entries_.end() && it->second.value.has_value();
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.value) return fallback;
+  const auto* held = std::get_if<std::int32_t>(&*it->second.value);
+  return held ? *held : fallback;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.value) return std::string(fallback);
+  const auto* held = std::get_if<std::string>(&*it->second.value);
+  return held ? *held : std::string(fallback);
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+  auto it = entries_.find(key);
+  if (it != entries_.end() && Holds(it->second.value, value)) return;  // nothing changes
+  Pending(key).value = value;
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  auto it = entries_.find(key);
+  if (it != entries_.end() && Holds(it->second.value, value)) return;  // nothing changes
+  Pending(key).value = std::string(value);
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  if (!HasKey(key)) return;
+  Pending(key).value.reset();
+}
+
+void PreferenceStore::DeleteAll() {
+  for (auto& [key, entry] : entries_) {
+    if (!entry.value) continue;
+    entry.value.reset();
+    if (!entry.pending) {
+      entry.pending = true;
+      pending_.push_back(key);
+    }
+  }
+}
+
+bool PreferenceStore::hasPendingChanges() const {
+  for (const std::string& key : pending_) {
+    const Entry& entry = entries_.find(key)->second;
+    if (entry.value != entry.stored) return true;
+  }
+  return false;
+}
+
+PrefsStatus PreferenceStore::Flush() {
+  if (!hasPendingChanges()) {
+    ForgetWritten();  // keys set back to their stored value need no write
+    return PrefsStatus::Ok();
+  }
+  if (!db_) {
+    // A store made for memory only has nothing to save; one whose file failed says so.
+    if (openStatus_.ok()) {
+      ForgetWritten();
+      return PrefsStatus::Ok();
+    }
+    PrefsStatus status =
+        PrefsStatus::Error("preferences are not being saved: " + openStatus_.message());
+    Report(status);
+    return status;
+  }
+  PrefsStatus status = WritePending();
+  if (!status.ok()) {
+    Report(status);
+    return status;
+  }
+  lastReported_.clear();
+  return status;
+}
+
+PreferenceStore::Entry& PreferenceStore::Pending(std::string_view key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) it = entries_.emplace(std::string(key), Entry{}).first;
+  if (!it->second.pending) {
+    it->second.pending = true;
+    pending_.push_back(it->first);
+  }
+  return it->second;
+}
+
+void PreferenceStore::ForgetWritten() {
+  for (const std::string& key : pending_) {
+    auto it = entries_.find(key);
+    it->second.stored = it->second.value;
+    it->second.pending = false;
+    if (!it->second.value) entries_.erase(it);  // deleted and gone from the file too
+  }
+  pending_.clear();
+}
+
+PrefsStatus PreferenceStore::WritePending() {
+  const auto failed = [this](const std::string& what) {
+    PrefsStatus status =
+        PrefsStatus::Error("cannot save preferences to " + file_.string() + " (" + what + ": " +
+                           db_.ErrorMessage() + "); they are kept in memory and saving is retried");
+    rollback_.Step();  // fails harmlessly when SQLite already rolled back
+    rollback_.Reset();
+    return status;
+  };
+
+  int rc = begin_.Step();
+  begin_.Reset();
+  if (rc != SQLITE_DONE) return failed("starting the transaction");
+
+  for (const std::string& key : pending_) {
+    const Entry& entry = entries_.find(key)->second;
+    if (entry.value == entry.stored) continue;
+    if (entry.value) {
+      upsert_.BindText(1, key);
+      if (const auto* i = std::get_if<std::int32_t>(&*entry.value)) {
+        upsert_.BindText(2, kIntType);
+        upsert_.BindInt(3, *i);
+      } else {
+        upsert_.BindText(2, kStringType);
+        upsert_.BindText(3, std::get<std::string>(*entry.value));
+      }
+      rc = upsert_.Step();
+      if (rc != SQLITE_DONE) {
+        PrefsStatus status = failed("writing " + Quoted(key));
+        upsert_.Reset();
+        return status;
+      }
+      upsert_.Reset();
+    } else {
+      erase_.BindText(1, key);
+      rc = erase_.Step();
+      if (rc != SQLITE_DONE) {
+        PrefsStatus status = failed("deleting " + Quoted(key));
+        erase_.Reset();
+        return status;
+      }
+      erase_.Reset();
+    }
+  }
+
+  rc = commit_.Step();
+  if (rc != SQLITE_DONE) {
+    PrefsStatus status = failed("committing");
+    commit_.Reset();
+    return status;
+  }
+  commit_.Reset();
+  ForgetWritten();
+  return PrefsStatus::Ok();
+}
+
+void PreferenceStore::Open(const std::filesystem::path& folder) {
+  if (folder.empty()) {
+    openStatus_ = PrefsStatus::Error(
+        "no data folder (neither XDG_DATA_HOME nor HOME names one, and no --data-dir was "
+        "given); preferences are kept in memory only");
+    Report(openStatus_);
+    return;
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    openStatus_ = PrefsStatus::Error("cannot create the data folder " + folder.string() + " (" +
+                                     ec.message() + "); preferences are kept in memory only");
+    Report(openStatus_);
+    return;
+  }
+  file_ = folder / kFileName;
+
+  std::string reason;
+  OpenOutcome outcome = OpenFile(reason);
+  if (outcome == OpenOutcome::kOk) return;
+  CloseFile();
+  if (outcome == OpenOutcome::kIoError) {
+    openStatus_ = PrefsStatus::Error("cannot open " + file_.string() + " (" + reason +
+                                     "); preferences are kept in memory only");
+    Report(openStatus_);
+    return;
+  }
+
+  std::string aside;
+  if (PrefsStatus moved = SetAside(aside); !moved.ok()) {
+    openStatus_ = PrefsStatus::Error(file_.string() + " is damaged (" + reason +
+                                     ") and could not be set aside (" + moved.message() +
+                                     "); preferences are kept in memory only");
+    Report(openStatus_);
+    return;
+  }
+  const std::string notice = file_.string() + " was damaged (" + reason + "); it was moved to " +
+                             aside + " and a fresh preference store was started";
+  std::string freshReason;
+  if (OpenFile(freshReason) != OpenOutcome::kOk) {
+    CloseFile();
+    openStatus_ = PrefsStatus::Error(notice + ", but that failed too (" + freshReason +
+                                     "); preferences are kept in memory only");
+    Report(openStatus_);
+    return;
+  }
+  openStatus_ = PrefsStatus::OkWithNotice(notice);
+  std::cerr << "gridkeep: " << notice << '\n';
+}
+
+PreferenceStore::OpenOutcome PreferenceStore::OpenFile(std::string& reason) {
+  int rc = SQLITE_OK;
+  db_ = SqliteDb::Open(file_, reason, rc);
+  if (!db_) return IsDamage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kIoError;
+  // Another instance of the game may hold the write lock for a moment; wait a little, not
+  // a frame's worth.
+  sqlite3_busy_timeout(db_.get(), 100);
+  sqlite3_trace_v2(db_.get(), SQLITE_TRACE_STMT, &CountStatement, &statementsRun_);
+  const OpenOutcome outcome = LoadRows(reason);
+  if (outcome != OpenOutcome::kOk) entries_.clear();
+  return outcome;
+}
+
+PreferenceStore::OpenOutcome PreferenceStore::LoadRows(std::string& reason) {
+  int rc = SQLITE_OK;
+  // Every step below reads through SQLite, so a file that is not a database shows at once.
+  const auto sqliteFailure = [&](const char* what, int code) {
+    reason = std::string(what) + ": " + db_.ErrorMessage();
+    return IsDamage(code) ? OpenOutcome::kDamaged : OpenOutcome::kIoError;
+  };
+
+  std::vector<std::string> tables;
+  {
+    SqliteStatement list = SqliteStatement::Prepare(
+        db_.get(),
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", rc);
+    if (!list) return sqliteFailure("reading its tables", rc);
+    while ((rc = list.Step()) == SQLITE_ROW) tables.push_back(list.ColumnText(0));
+    if (rc != SQLITE_DONE) return sqliteFailure("reading its tables", rc);
+  }
+  {
+    SqliteStatement check = SqliteStatement::Prepare(db_.get(), "PRAGMA quick_check", rc);
+    if (!check) return sqliteFailure("checking it", rc);
+    rc = check.Step();
+    if (rc != SQLITE_ROW) return sqliteFailure("checking it", rc);
+    if (const std::string verdict = check.ColumnText(0); verdict != "ok") {
+      // The check lists every problem it finds; the first says enough.
+      reason = "integrity check: " + verdict.substr(0, verdict.find('\n'));
+      return OpenOutcome::kDamaged;
+    }
+  }
+
+  bool hasPrefs = false;
+  for (const std::string& name : tables) hasPrefs = hasPrefs || name == "prefs";
+  if (!hasPrefs && !tables.empty()) {
+    reason = "it is an SQLite file of something else: it has the table '" + tables.front() +
+             "' and no table 'prefs'";
+    return OpenOutcome::kDamaged;
+  }
+  if (hasPrefs) {
+    // Our shape exactly: key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL.
+    SqliteStatement info = SqliteStatement::Prepare(db_.get(), "PRAGMA table_info(prefs)", rc);
+    if (!info) return sqliteFailure("reading the table 'prefs'", rc);
+    struct Column {
+      const char* name;
+      const char* type;
+      bool notNull;
+      int primaryKey;
+    };
+    const Column expected[] = {
+        {"key", "TEXT", false, 1}, {"type", "TEXT", true, 0}, {"value", "", true, 0}};
+    int count = 0;
+    bool matches = true;
+    while ((rc = info.Step()) == SQLITE_ROW) {
+      if (count >= 3) {
+        matches = false;
+        break;
+      }
+      const Column& want = expected[count++];
+      std::string type = info.ColumnText(2);
+      for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const bool notNull = info.ColumnInt(3) != 0;
+      matches = matches && info.ColumnText(1) == want.name && type == want.type &&
+                (notNull || !want.notNull) && info.ColumnInt(5) == want.primaryKey;
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+      return sqliteFailure("reading the table 'prefs'", rc);
+    if (!matches || count != 3) {
+      reason = "its table 'prefs' does not have the columns key, type and value";
+      return OpenOutcome::kDamaged;
+    }
+  }
+
+  if (hasPrefs) {
+    const OpenOutcome loaded = ReadEntries(reason);
+    if (loaded != OpenOutcome::kOk) return loaded;
+  }
+
+  // Only now, with the file known to be ours (or new), may its journal mode change: a file
+  // set aside must keep every byte it had.
+  if (db_.ExecFixed("PRAGMA journal_mode = WAL") != SQLITE_OK ||
+      db_.ExecFixed("PRAGMA synchronous = NORMAL") != SQLITE_OK) {
+    return sqliteFailure("setting up its journal", sqlite3_errcode(db_.get()));
+  }
+  if (!hasPrefs && db_.ExecFixed(kCreateTable) != SQLITE_OK) {
+    return sqliteFailure("creating the table 'prefs'", sqlite3_errcode(db_.get()));
+  }
+
+  if (PrefsStatus prepared = PrepareWriters(); !prepared.ok()) {
+    reason = prepared.message();
+    return OpenOutcome::kIoError;
+  }
+  return OpenOutcome::kOk;
+}
+
+PreferenceStore::OpenOutcome PreferenceStore::ReadEntries(std::string& reason) {
+  int rc = SQLITE_OK;
+  SqliteStatement rows =
+      SqliteStatement::Prepare(db_.get(), "SELECT key, type, value FROM prefs", rc);
+  if (!rows) {
+    reason = "reading its rows: " + db_.ErrorMessage();
+    return IsDamage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kIoError;
+  }
+  while ((rc = rows.Step()) == SQLITE_ROW) {
+    if (rows.ColumnType(0) != SQLITE_TEXT) {
+      reason = "a row's key is not text";
+      return OpenOutcome::kDamaged;
+    }
+    std::string key = rows.ColumnText(0);
+    const std::string type = rows.ColumnType(1) == SQLITE_TEXT ? rows.ColumnText(1) : "";
+    Value value;
+    if (type == kIntType) {
+      // The type is asked first: reading a value as an int may convert it in place.
+      const bool integer = rows.ColumnType(2) == SQLITE_INTEGER;
+      const std::int64_t wide = integer ? rows.ColumnInt(2) : 0;
+      if (!integer || wide < std::numeric_limits<std::int32_t>::min() ||
+          wide > std::numeric_limits<std::int32_t>::max()) {
+        reason = "the row " + Quoted(key) + " is marked 'int' but does not hold a 32-bit integer";
+        return OpenOutcome::kDamaged;
+      }
+      value = static_cast<std::int32_t>(wide);
+    } else if (type == kStringType) {
+      if (rows.ColumnType(2) != SQLITE_TEXT) {
+        reason = "the row " + Quoted(key) + " is marked 'string' but does not hold text";
+        return OpenOutcome::kDamaged;
+      }
+      value = rows.ColumnText(2);
+    } else {
+      reason = "the row " + Quoted(key) + " has the type " + Quoted(type) +
+               ", which is neither 'int' nor 'string'";
+      return OpenOutcome::kDamaged;
+    }
+    Entry& entry = entries_[std::move(key)];
+    entry.value = value;
+    entry.stored = std::move(value);
+  }
+  if (rc != SQLITE_DONE) {
+    reason = "reading its rows: " + db_.ErrorMessage();
+    return IsDamage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kIoError;
+  }
+  return OpenOutcome::kOk;
+}
+
+PrefsStatus PreferenceStore::PrepareWriters() {
+  int rc = SQLITE_OK;
+  const auto prepare = [&](SqliteStatement& into, const char* sql) {
+    if (rc != SQLITE_OK) return;
+    into = SqliteStatement::Prepare(db_.get(), sql, rc);
+  };
+  prepare(begin_, "BEGIN IMMEDIATE");
+  prepare(commit_, "COMMIT");
+  prepare(rollback_, "ROLLBACK");
+  prepare(upsert_,
+          "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+          "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+  prepare(erase_, "DELETE FROM prefs WHERE key = ?1");
+  if (rc != SQLITE_OK) return PrefsStatus::Error("preparing its statements: " + db_.ErrorMessage());
+  return PrefsStatus::Ok();
+}
+
+PrefsStatus PreferenceStore::SetAside(std::string& asideName) {
+  const std::string base = file_.string() + ".damaged-" + UtcStamp();
+  std::error_code ec;
+  fs::path target = base;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n) {
+    target = base + "-" + std::to_string(n);
+  }
+  fs::rename(file_, target, ec);
+  if (ec) return PrefsStatus::Error(ec.message());
+  // The journal files go with it: a stale -wal beside a fresh file would be replayed into it.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path from = file_.string() + suffix;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, target.string() + suffix, ec);
+    if (ec) return PrefsStatus::Error("moving " + from.string() + ": " + ec.message());
+  }
+  asideName = target.string();
+  return PrefsStatus::Ok();
+}
+
+void PreferenceStore::CloseFile() {
+  rollback_ = {};
+  commit_ = {};
+  begin_ = {};
+  upsert_ = {};
+  erase_ = {};
+  db_.Close();
+}
+
+void PreferenceStore::Report(const PrefsStatus& status) {
+  if (status.ok() || status.message() == lastReported_) return;  // once per distinct failure
+  lastReported_ = status.message();
+  std::cerr << "gridkeep: " << status.message() << '\n';
+}
+
+}  // namespace gk

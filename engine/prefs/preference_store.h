@@ -1,0 +1,129 @@
+// PreferenceStore: the engine-wide persistent key-value store of ints and strings, kept in
+// `prefs.db` (SQLite, WAL journal) in the data folder.
+//
+// Reads come from memory: every row is loaded when the store opens. Writes change memory at
+// once and reach the disk in one transaction when Flush runs (at the end of every frame, and
+// when the store is destroyed at exit). A key set to the value it already holds is not
+// written; a frame that changed nothing runs no statement at all.
+//
+// Types: a key holds either an int or a string. Setting a key with the other type replaces
+// it. GetInt of a missing key or of a string key gives the fallback (0 unless given);
+// GetString of a missing key or of an int key gives the fallback ("" unless given). The
+// stored ints are 32-bit signed.
+//
+// Failures never stop the game. A damaged or foreign `prefs.db` is renamed aside
+// (`prefs.db.damaged-<UTC time>`, with its -wal and -shm files) and a fresh store is started;
+// a folder that cannot be written or a full disk leaves the store running on its in-memory
+// values. Either way a message goes to stderr and comes back as a PrefsStatus.
+//
+// Durability: synchronous=NORMAL under WAL. A flushed transaction is in the operating
+// system's hands when Flush returns, so it survives the process being killed at any moment;
+// only a power loss or a kernel crash may drop the last transactions (the file stays sound).
+// NORMAL rather than FULL keeps an fsync off the game thread on every frame that saves.
+//
+// Wiring (the programs do this once, before the first scene loads):
+//   auto& prefs = engine.context().Own<PreferenceStore>(dataFolder);
+//   engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
+// The context owns the store, so it is destroyed (and flushed a last time) after every scene
+// has gone, which also saves what OnDestroy handlers set.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/prefs/prefs_status.h"
+#include "engine/prefs/sqlite_db.h"
+#include "engine/prefs/sqlite_statement.h"
+
+namespace gk {
+
+class PreferenceStore {
+ public:
+  static constexpr const char* kFileName = "prefs.db";
+
+  // A store that lives in memory only (tests, and runs without a data folder).
+  PreferenceStore();
+  // Opens `folder`/prefs.db, creating the folder and the file when missing. Never fails:
+  // see openStatus() for what happened.
+  explicit PreferenceStore(const std::filesystem::path& folder);
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+  // Flushes what is still pending.
+  ~PreferenceStore();
+
+  [[nodiscard]] bool HasKey(std::string_view key) const;
+  [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
+  [[nodiscard]] std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  void SetInt(std::string_view key, std::int32_t value);
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes every key changed since the last successful flush in one transaction. On failure
+  // nothing is lost: the keys stay pending and the next Flush tries again.
+  PrefsStatus Flush();
+
+  // True while the store has a database file behind it.
+  [[nodiscard]] bool persistent() const { return static_cast<bool>(db_); }
+  // What opening the file did: an error (running in memory), a notice (a damaged file was
+  // set aside) or a plain success.
+  [[nodiscard]] const PrefsStatus& openStatus() const { return openStatus_; }
+  // The database file, or empty for a store in memory only.
+  [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+  // Keys changed in memory and not yet on disk.
+  [[nodiscard]] bool hasPendingChanges() const;
+  // SQL statements run on the connection since it opened (every step that begins a statement,
+  // as SQLite's tracing reports it): lets callers see that an idle frame touches nothing.
+  [[nodiscard]] std::int64_t statementsRun() const { return statementsRun_; }
+
+ private:
+  using Value = std::variant<std::int32_t, std::string>;
+  struct Entry {
+    std::optional<Value> value;   // what the game sees; empty once deleted
+    std::optional<Value> stored;  // what the file holds, as far as this store knows
+    bool pending = false;         // listed in pending_
+  };
+  enum class OpenOutcome { kOk, kDamaged, kIoError };
+
+  void Open(const std::filesystem::path& folder);
+  OpenOutcome OpenFile(std::string& reason);
+  OpenOutcome LoadRows(std::string& reason);
+  OpenOutcome ReadEntries(std::string& reason);
+  PrefsStatus PrepareWriters();
+  PrefsStatus SetAside(std::string& asideName);
+  Entry& Pending(std::string_view key);
+  void ForgetWritten();
+  PrefsStatus WritePending();
+  void CloseFile();
+  void Report(const PrefsStatus& status);
+
+  // Lets string_view keys find entries without building a string.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+
+  std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries_;  // every key
+  std::vector<std::string> pending_;            // keys changed since the last flush
+  std::filesystem::path file_;                  // prefs.db, or empty in memory
+  PrefsStatus openStatus_ = PrefsStatus::Ok();  // what Open found
+  std::string lastReported_;                    // the last failure sent to stderr
+  std::int64_t statementsRun_ = 0;              // counted by SQLite's trace callback
+  SqliteDb db_;                                 // the connection; empty in memory
+  // Statements live after db_ so they are finalised before it closes.
+  SqliteStatement begin_;     // BEGIN IMMEDIATE
+  SqliteStatement commit_;    // COMMIT
+  SqliteStatement rollback_;  // ROLLBACK
+  SqliteStatement upsert_;    // insert or replace one key
+  SqliteStatement erase_;     // delete one key
+};
+
+}  // namespace gk

@@ -1,0 +1,402 @@
+// The preference store: what survives a reopen, what a frame writes, types, literal keys,
+// damaged files, failing disks and the data folder.
+#include "engine/prefs/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>  // Required for: mkdtemp
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/data_folder.h"
+
+namespace gk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "gk-prefs-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  [[nodiscard]] const fs::path& path() const { return path_; }
+  [[nodiscard]] fs::path db() const { return path_ / PreferenceStore::kFileName; }
+
+ private:
+  fs::path path_;  // the folder
+};
+
+// A connection of its own to the store's file, as another process would have.
+class Outside {
+ public:
+  explicit Outside(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+  ~Outside() { sqlite3_close(db_); }
+  Outside(const Outside&) = delete;
+  Outside& operator=(const Outside&) = delete;
+
+  void Exec(const char* sql) {
+    ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  // The first column of the first row as an integer.
+  std::int64_t Query(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    std::int64_t result = -1;
+    if (sqlite3_step(stmt) == SQLITE_ROW) result = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return result;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;  // the outside connection
+};
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<fs::path> SetAsideFiles(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& item : fs::directory_iterator(folder)) {
+    const std::string name = item.path().filename().string();
+    if (name.rfind("prefs.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos &&
+        name.find("-shm") == std::string::npos) {
+      found.push_back(item.path());
+    }
+  }
+  return found;
+}
+
+TEST(PreferenceStore, ReopenReadsBackWhatWasFlushedAndWhatDestructionSaved) {
+  TempFolder folder;
+  {
+    PreferenceStore store(folder.path());
+    ASSERT_TRUE(store.openStatus().ok()) << store.openStatus().message();
+    ASSERT_TRUE(store.persistent());
+    store.SetInt("stars", 12);
+    store.SetInt("low", INT_MIN);
+    store.SetInt("high", INT_MAX);
+    store.SetString("level1", R"({"starAmount":2,"isPassed":true})");
+    store.SetString("empty", "");
+    store.SetString("gone", "soon");
+    store.SetInt("retyped", 4);
+    ASSERT_TRUE(store.Flush().ok());
+    // Changed after the last flush: destruction must save these too.
+    store.SetString("retyped", "four");
+    store.SetInt("stars", 11);
+    store.DeleteKey("gone");
+    store.SetInt("late", 99);
+  }
+  PreferenceStore again(folder.path());
+  ASSERT_TRUE(again.openStatus().ok());
+  EXPECT_TRUE(again.openStatus().message().empty());
+  EXPECT_EQ(again.GetInt("stars"), 11);
+  EXPECT_EQ(again.GetInt("low"), INT_MIN);
+  EXPECT_EQ(again.GetInt("high"), INT_MAX);
+  EXPECT_EQ(again.GetString("level1"), R"({"starAmount":2,"isPassed":true})");
+  EXPECT_TRUE(again.HasKey("empty"));
+  EXPECT_EQ(again.GetString("empty", "fallback"), "");
+  EXPECT_FALSE(again.HasKey("gone"));
+  EXPECT_EQ(again.GetString("retyped"), "four");
+  EXPECT_EQ(again.GetInt("retyped"), 0);
+  EXPECT_EQ(again.GetInt("late"), 99);
+  EXPECT_FALSE(again.hasPendingChanges());
+}
+
+TEST(PreferenceStore, DeleteAllEmptiesTheFile) {
+  TempFolder folder;
+  {
+    PreferenceStore store(folder.path());
+    store.SetInt("a", 1);
+    store.SetString("b", "x");
+    ASSERT_TRUE(store.Flush().ok());
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("a"));
+    store.SetInt("c", 3);  // set after the wipe, kept
+  }
+  PreferenceStore again(folder.path());
+  EXPECT_FALSE(again.HasKey("a"));
+  EXPECT_FALSE(again.HasKey("b"));
+  EXPECT_EQ(again.GetInt("c"), 3);
+  Outside outside(folder.db());
+  EXPECT_EQ(outside.Query("SELECT count(*) FROM prefs"), 1);
+}
+
+TEST(PreferenceStore, TheSameValueEveryFrameWritesNothing) {
+  TempFolder folder;
+  PreferenceStore store(folder.path());
+  store.SetInt("stars", 5);
+  store.SetString("archerUpgrades", R"({"level":1})");
+  ASSERT_TRUE(store.Flush().ok());
+
+  // data_version moves whenever another connection commits: a check from outside the store.
+  Outside outside(folder.db());
+  const std::int64_t version = outside.Query("PRAGMA data_version");
+  const std::int64_t statements = store.statementsRun();
+  const auto mtime = fs::last_write_time(folder.db());
+  for (int frame = 0; frame < 1000; ++frame) {
+    store.SetInt("stars", 5);
+    store.SetString("archerUpgrades", R"({"level":1})");
+    // Changed and changed back within one frame: the file already holds this.
+    store.SetInt("stars", 6);
+    store.SetInt("stars", 5);
+    ASSERT_TRUE(store.Flush().ok());
+  }
+  EXPECT_EQ(store.statementsRun(), statements);
+  EXPECT_EQ(outside.Query("PRAGMA data_version"), version);
+  EXPECT_EQ(fs::last_write_time(folder.db()), mtime);
+
+  // The same checks do see a real change.
+  store.SetInt("stars", 4);
+  ASSERT_TRUE(store.Flush().ok());
+  EXPECT_GT(store.statementsRun(), statements);
+  EXPECT_NE(outside.Query("PRAGMA data_version"), version);
+}
+
+TEST(PreferenceStore, TypesAndMissingKeys) {
+  struct Case {
+    const char* name;
+    std::function<void(PreferenceStore&)> setUp;
+    bool hasKey;
+    std::int32_t getInt;    // with fallback -7
+    std::string getString;  // with fallback "none"
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](PreferenceStore&) {}, false, -7, "none"},
+      {"int", [](PreferenceStore& s) { s.SetInt("k", 3); }, true, 3, "none"},
+      {"int zero", [](PreferenceStore& s) { s.SetInt("k", 0); }, true, 0, "none"},
+      {"string", [](PreferenceStore& s) { s.SetString("k", "3"); }, true, -7, "3"},
+      {"empty string", [](PreferenceStore& s) { s.SetString("k", ""); }, true, -7, ""},
+      {"int then string",
+       [](PreferenceStore& s) {
+         s.SetInt("k", 3);
+         s.SetString("k", "x");
+       },
+       true, -7, "x"},
+      {"string then int",
+       [](PreferenceStore& s) {
+         s.SetString("k", "x");
+         s.SetInt("k", 8);
+       },
+       true, 8, "none"},
+      {"deleted",
+       [](PreferenceStore& s) {
+         s.SetInt("k", 3);
+         s.DeleteKey("k");
+       },
+       false, -7, "none"},
+      {"other key only", [](PreferenceStore& s) { s.SetInt("K", 3); }, false, -7, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreferenceStore store;
+    c.setUp(store);
+    EXPECT_EQ(store.HasKey("k"), c.hasKey);
+    EXPECT_EQ(store.GetInt("k", -7), c.getInt);
+    EXPECT_EQ(store.GetString("k", "none"), c.getString);
+    // Without a fallback a missing or mistyped value reads as 0 and "".
+    EXPECT_EQ(store.GetInt("k"), c.getInt == -7 ? 0 : c.getInt);
+    EXPECT_EQ(store.GetString("k"), c.getString == "none" ? "" : c.getString);
+  }
+}
+
+TEST(PreferenceStore, KeysAndValuesThatLookLikeSqlAreStoredLiterally) {
+  const std::vector<std::string> texts = {
+      "it's", "\"quoted\"",  "'; DROP TABLE prefs; --",      "x' OR '1'='1", "?1",
+      "",     "line\nbreak", std::string("nul\0inside", 10), "ünïcødé ⛨",
+  };
+  TempFolder folder;
+  {
+    PreferenceStore store(folder.path());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      store.SetString(texts[i], texts[texts.size() - 1 - i]);
+    }
+  }
+  PreferenceStore again(folder.path());
+  ASSERT_TRUE(again.openStatus().ok());
+  EXPECT_TRUE(again.openStatus().message().empty()) << again.openStatus().message();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(again.GetString(texts[i]), texts[texts.size() - 1 - i]);
+  }
+  Outside outside(folder.db());
+  EXPECT_EQ(outside.Query("SELECT count(*) FROM prefs"), static_cast<std::int64_t>(texts.size()));
+}
+
+// Makes a file that is not a store of ours.
+using FileMaker = std::function<void(const fs::path&)>;
+
+FileMaker WithSql(const char* sql) {
+  return [sql](const fs::path& file) { Outside(file).Exec(sql); };
+}
+
+TEST(PreferenceStore, ADamagedOrForeignFileIsSetAsideAndAFreshStoreStarts) {
+  struct Case {
+    const char* name;
+    FileMaker make;
+    const char* reasonMentions;
+  };
+  const std::vector<Case> cases = {
+      {"not sqlite",
+       [](const fs::path& file) {
+         std::ofstream(file, std::ios::binary) << std::string(3000, 'z') << "not a database";
+       },
+       "not a database"},
+      {"someone else's database", WithSql("CREATE TABLE scores (name TEXT, points INT)"), "scores"},
+      {"wrong columns", WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, value)"), "columns"},
+      {"unknown type",
+       WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+               "INSERT INTO prefs VALUES ('speed', 'float', 1.5)"),
+       "'float'"},
+      {"int that is text",
+       WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+               "INSERT INTO prefs VALUES ('stars', 'int', 'three')"),
+       "'stars'"},
+      {"int beyond 32 bits",
+       WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+               "INSERT INTO prefs VALUES ('stars', 'int', 5000000000)"),
+       "32-bit"},
+      {"string that is a number",
+       WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+               "INSERT INTO prefs VALUES ('level1', 'string', 7)"),
+       "'level1'"},
+      {"scrambled pages",
+       [](const fs::path& file) {
+         {
+           PreferenceStore store(file.parent_path());
+           for (int i = 0; i < 400; ++i)
+             store.SetString("key" + std::to_string(i), std::string(40, 'v'));
+         }
+         std::string bytes = ReadAll(file);
+         ASSERT_GT(bytes.size(), 8192u);
+         for (std::size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    c.make(folder.db());
+    const std::string original = ReadAll(folder.db());
+    {
+      PreferenceStore store(folder.path());
+      ASSERT_TRUE(store.openStatus().ok()) << store.openStatus().message();
+      EXPECT_NE(store.openStatus().message().find("damaged"), std::string::npos);
+      EXPECT_NE(store.openStatus().message().find(c.reasonMentions), std::string::npos)
+          << store.openStatus().message();
+      EXPECT_FALSE(store.HasKey("stars"));
+      store.SetInt("stars", 2);
+    }
+    // The old file is kept byte for byte, and the fresh store works and stays healthy.
+    const auto aside = SetAsideFiles(folder.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(ReadAll(aside.front()) == original) << "the set-aside file was changed";
+    PreferenceStore again(folder.path());
+    EXPECT_TRUE(again.openStatus().message().empty()) << again.openStatus().message();
+    EXPECT_EQ(again.GetInt("stars"), 2);
+    EXPECT_EQ(SetAsideFiles(folder.path()).size(), 1u);
+  }
+}
+
+TEST(PreferenceStore, AnEmptyFileIsAFreshStoreNotADamagedOne) {
+  TempFolder folder;
+  std::ofstream(folder.db()).close();
+  PreferenceStore store(folder.path());
+  EXPECT_TRUE(store.openStatus().ok());
+  EXPECT_TRUE(store.openStatus().message().empty());
+  EXPECT_TRUE(store.persistent());
+  EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
+}
+
+TEST(PreferenceStore, AFolderThatCannotBeMadeLeavesTheStoreInMemory) {
+  TempFolder folder;
+  const fs::path blocker = folder.path() / "file";
+  std::ofstream(blocker) << "in the way";
+  PreferenceStore store(blocker / "gridkeep");
+  EXPECT_FALSE(store.openStatus().ok());
+  EXPECT_NE(store.openStatus().message().find(blocker.string()), std::string::npos);
+  EXPECT_FALSE(store.persistent());
+  store.SetInt("stars", 3);
+  EXPECT_EQ(store.GetInt("stars"), 3);
+  const PrefsStatus flushed = store.Flush();
+  EXPECT_FALSE(flushed.ok());
+  EXPECT_FALSE(flushed.message().empty());
+  EXPECT_EQ(store.GetInt("stars"), 3);  // the game carries on with what it set
+  EXPECT_EQ(ReadAll(blocker), "in the way");
+}
+
+TEST(PreferenceStore, AMissingFolderIsCreated) {
+  TempFolder folder;
+  const fs::path nested = folder.path() / "a" / "b";
+  { PreferenceStore(nested).SetInt("k", 1); }
+  EXPECT_EQ(PreferenceStore(nested).GetInt("k"), 1);
+}
+
+TEST(PreferenceStore, AFailedFlushKeepsTheChangesAndALaterFlushWritesThem) {
+  TempFolder folder;
+  PreferenceStore store(folder.path());
+  store.SetInt("stars", 1);
+  ASSERT_TRUE(store.Flush().ok());
+
+  Outside other(folder.db());
+  other.Exec("BEGIN IMMEDIATE");  // another writer holds the lock past the store's patience
+  store.SetInt("stars", 2);
+  store.SetString("level1", "won");
+  const PrefsStatus failed = store.Flush();
+  EXPECT_FALSE(failed.ok());
+  EXPECT_NE(failed.message().find(folder.db().string()), std::string::npos);
+  EXPECT_TRUE(store.hasPendingChanges());
+  EXPECT_EQ(store.GetInt("stars"), 2);
+  other.Exec("COMMIT");
+
+  EXPECT_TRUE(store.Flush().ok());
+  EXPECT_FALSE(store.hasPendingChanges());
+  EXPECT_EQ(other.Query("SELECT value FROM prefs WHERE key = 'stars'"), 2);
+  EXPECT_EQ(other.Query("SELECT count(*) FROM prefs"), 2);
+}
+
+TEST(DataFolder, FollowsXdgThenHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/x/data", "/home/p", "/x/data/gridkeep"},
+      {nullptr, "/home/p", "/home/p/.local/share/gridkeep"},
+      {"", "/home/p", "/home/p/.local/share/gridkeep"},
+      {"relative/dir", "/home/p", "/home/p/.local/share/gridkeep"},
+      {nullptr, nullptr, ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(DataFolderFor(c.xdg, c.home), fs::path(c.expected));
+  }
+}
+
+TEST(DataFolder, NoFolderAtAllKeepsTheStoreInMemoryWithAMessage) {
+  PreferenceStore store{fs::path()};
+  EXPECT_FALSE(store.openStatus().ok());
+  EXPECT_NE(store.openStatus().message().find("--data-dir"), std::string::npos);
+  store.SetString("k", "v");
+  EXPECT_EQ(store.GetString("k"), "v");
+}
+
+}  // namespace
+}  // namespace gk
