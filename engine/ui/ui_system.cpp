@@ -1,0 +1,398 @@
+// UiSystem: the layout walk, the draw list, hit testing and pointer handling.
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>  // Required for: std::sort, std::find_if, std::remove_if
+#include <cmath>      // Required for: std::isfinite
+
+#include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace gk {
+
+namespace {
+
+constexpr int kListSortingOrder = INT_MAX;  // open dropdown lists draw in front of everything
+
+template <class T>
+T* EnabledComponent(const GameObject& object) {
+  for (const auto& c : object.components()) {
+    if (c->destroyed() || !c->enabled()) continue;
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+glm::vec4 Multiply(const glm::vec4& a, const glm::vec4& b) { return a * b; }
+
+}  // namespace
+
+UiSystem::UiSystem(Scene& scene) : scene_(&scene) {}
+
+Rect UiSystem::ToScreen(const Frame2D& frame, const Rect& local) const {
+  return Rect::FromCorners(frame.offset + frame.scale * local.min,
+                           frame.offset + frame.scale * local.max());
+}
+
+void UiSystem::Layout(glm::vec2 screenSize) {
+  screenSize_ = screenSize;
+  items_.clear();
+  canvases_.clear();
+  lists_.clear();
+  widgets_.clear();
+  scratchSizes_.clear();
+  scratchRects_.clear();
+  sequence_ = 0;
+  // By index: the walk changes nothing in the tree, but a root list may be long.
+  const auto& roots = scene_->roots();
+  for (std::size_t i = 0; i < roots.size(); ++i) Visit(*roots[i], nullptr, -1, nullptr);
+  std::sort(items_.begin(), items_.end(), [](const UiDrawItem& a, const UiDrawItem& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.canvas != b.canvas) return a.canvas < b.canvas;
+    return a.sequence < b.sequence;
+  });
+  ApplyTints();
+  AddOpenLists();
+}
+
+void UiSystem::Visit(GameObject& object, const Frame2D* parent, int canvas, const Rect* chosen) {
+  if (!object.activeSelf() || object.destroyed()) return;
+  Frame2D frame;
+  bool placed = false;
+  RectTransform* rt = EnabledComponent<RectTransform>(object);
+
+  if (auto* c = object.GetComponent<Canvas>()) {
+    if (!c->enabled()) return;  // a switched-off canvas hides its whole tree
+    const float scale = c->ScaleFor(screenSize_);
+    if (c->renderMode == Canvas::RenderMode::kWorldAnchored) {
+      if (!worldToScreen_) return;
+      const std::optional<glm::vec2> at = worldToScreen_(object.transform().position());
+      if (!at || !std::isfinite(at->x) || !std::isfinite(at->y)) return;
+      const glm::vec2 size = rt ? rt->sizeDelta : glm::vec2(0);
+      const glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
+      const glm::vec2 offset = rt ? rt->anchoredPosition * scale : glm::vec2(0);
+      frame = {*at + offset, glm::vec2(scale), Rect{-pivot * size, size}};
+      placed = true;
+    } else if (!parent) {
+      frame = {glm::vec2(0), glm::vec2(scale), Rect{glm::vec2(0), screenSize_ / scale}};
+      placed = true;
+    }
+    canvases_.push_back({c, c->sortingOrder, c->raycasting,
+                         placed ? scale : canvases_[static_cast<std::size_t>(canvas)].scale});
+    canvas = static_cast<int>(canvases_.size()) - 1;
+  }
+
+  if (!placed) {
+    if (!parent) {
+      // Outside any canvas: nothing here is drawn, but a canvas may sit further down.
+      const auto& children = object.children();
+      for (std::size_t i = 0; i < children.size(); ++i) Visit(*children[i], nullptr, -1, nullptr);
+      return;
+    }
+    if (rt) {
+      const RectTransform::Placement p = chosen ? rt->PlaceAt(*chosen) : rt->PlaceIn(parent->local);
+      const glm::vec3 s = object.transform().localScale();
+      frame.offset = parent->offset + parent->scale * p.pivotPosition;
+      frame.scale = parent->scale * glm::vec2(s.x, s.y);
+      frame.local = {p.rect.min - p.pivotPosition, p.rect.size};
+    } else {
+      frame = *parent;  // an object without a rectangle spans its parent's
+    }
+  }
+  if (rt) {
+    rt->localRect_ = frame.local;
+    rt->screenRect_ = ToScreen(frame, frame.local);
+  }
+
+  Emit(object, frame, canvas);
+  if (const LayoutGroup* group = EnabledComponent<LayoutGroup>(object)) {
+    ArrangeChildren(object, *group, frame, canvas);
+    return;
+  }
+  const auto& children = object.children();
+  for (std::size_t i = 0; i < children.size(); ++i) Visit(*children[i], &frame, canvas, nullptr);
+}
+
+void UiSystem::ArrangeChildren(GameObject& object, const LayoutGroup& group, const Frame2D& frame,
+                               int canvas) {
+  // The group's slice of the scratch stacks; nested groups push theirs above it and pop
+  // them before we read ours again, so indices (not pointers) stay valid.
+  const std::size_t base = scratchSizes_.size();
+  const auto& children = object.children();
+  for (const auto& child : children) {
+    if (!child->activeSelf() || child->destroyed()) continue;
+    if (const RectTransform* crt = EnabledComponent<RectTransform>(*child)) {
+      scratchSizes_.push_back(crt->sizeDelta);
+    }
+  }
+  const std::size_t count = scratchSizes_.size() - base;
+  scratchRects_.resize(base + count);
+  group.Arrange(frame.local, std::span<const glm::vec2>(scratchSizes_.data() + base, count),
+                std::span<Rect>(scratchRects_.data() + base, count));
+  std::size_t k = base;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    GameObject& child = *children[i];
+    if (!child.activeSelf() || child.destroyed()) continue;
+    if (EnabledComponent<RectTransform>(child)) {
+      const Rect chosen = scratchRects_[k++];
+      Visit(child, &frame, canvas, &chosen);
+    } else {
+      Visit(child, &frame, canvas, nullptr);
+    }
+  }
+  scratchSizes_.resize(base);
+  scratchRects_.resize(base);
+}
+
+void UiSystem::Emit(GameObject& object, const Frame2D& frame, int canvas) {
+  const CanvasEntry& entry = canvases_[static_cast<std::size_t>(canvas)];
+  for (const auto& c : object.components()) {
+    if (c->destroyed() || !c->enabled()) continue;
+    if (auto* widget = dynamic_cast<Selectable*>(c.get())) {
+      widgets_.push_back(widget);
+      continue;
+    }
+    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    if (!graphic) continue;
+    UiDrawItem item;
+    item.rect = ToScreen(frame, frame.local);
+    item.color = graphic->color;
+    item.graphic = graphic;
+    item.object = &object;
+    item.raycastTarget = graphic->raycastTarget && entry.raycasting;
+    item.sortingOrder = entry.sortingOrder;
+    item.canvas = canvas;
+    item.sequence = sequence_++;
+    if (auto* image = dynamic_cast<Image*>(graphic)) {
+      item.kind = UiDrawItem::Kind::kImage;
+      item.picture = image->picture;
+      item.imageType = image->type;
+      item.fillMethod = image->fillMethod;
+      item.fillAmount = image->ShownFraction();
+    } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+      item.kind = UiDrawItem::Kind::kText;
+      item.text = text->text;
+      item.fontSize = static_cast<float>(text->fontSize) * frame.scale.y;
+      item.alignment = text->alignment;
+    } else {
+      continue;  // a graphic kind this layer does not know
+    }
+    items_.push_back(item);
+  }
+}
+
+void UiSystem::ApplyTints() {
+  for (const Selectable* widget : widgets_) {
+    const Graphic* target = widget->targetGraphic.get();
+    if (!target) continue;
+    const glm::vec4 tint = widget->CurrentTint();
+    for (UiDrawItem& item : items_) {
+      if (item.graphic == target) item.color = Multiply(item.color, tint);
+    }
+  }
+}
+
+void UiSystem::AddOpenLists() {
+  for (Selectable* widget : widgets_) {
+    auto* dropdown = dynamic_cast<Dropdown*>(widget);
+    if (!dropdown || !dropdown->IsExpanded()) continue;
+    const RectTransform* rt = dropdown->GetComponent<RectTransform>();
+    if (!rt || dropdown->options().empty()) continue;
+    const Rect& box = rt->screenRect();
+    float scale = 1;
+    for (const CanvasEntry& e : canvases_) {
+      if (e.canvas && dropdown->gameObject()->transform().IsChildOf(e.canvas->transform())) {
+        scale = e.scale;  // the innermost canvas comes last in hierarchy order
+      }
+    }
+    const float rowHeight = dropdown->itemHeight > 0 ? dropdown->itemHeight * scale : box.size.y;
+    const float height = rowHeight * static_cast<float>(dropdown->options().size());
+    // Below the dropdown, unless that runs off the bottom and there is more room above.
+    float bottom = box.min.y - height;
+    if (bottom < 0 && box.max().y + height <= screenSize_.y) bottom = box.max().y;
+    const Rect rows{{box.min.x, bottom}, {box.size.x, height}};
+    lists_.push_back({dropdown, rows, rowHeight});
+
+    const Text* caption = dropdown->captionText.get();
+    UiDrawItem back;
+    back.rect = rows;
+    back.color = dropdown->listColor;
+    back.object = dropdown->gameObject();
+    back.raycastTarget = true;
+    back.sortingOrder = kListSortingOrder;
+    back.list = dropdown;
+    back.sequence = sequence_++;
+    items_.push_back(back);
+    const auto& options = dropdown->options();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      const int option = static_cast<int>(i);
+      // Rows count from the top of the list.
+      const Rect row{{rows.min.x, rows.max().y - rowHeight * static_cast<float>(i + 1)},
+                     {rows.size.x, rowHeight}};
+      if (option == dropdown->value()) {
+        UiDrawItem mark = back;
+        mark.rect = row;
+        mark.color = dropdown->itemHighlightColor;
+        mark.option = option;
+        mark.sequence = sequence_++;
+        items_.push_back(mark);
+      }
+      UiDrawItem label = back;
+      label.kind = UiDrawItem::Kind::kText;
+      label.rect = row;
+      label.color = caption ? caption->color : glm::vec4(0.2f, 0.2f, 0.2f, 1);
+      label.text = options[i];
+      label.fontSize = static_cast<float>(caption ? caption->fontSize : 14) * scale;
+      label.alignment = TextAnchor::kMiddleLeft;
+      label.option = option;
+      label.sequence = sequence_++;
+      items_.push_back(label);
+    }
+  }
+}
+
+const UiDrawItem* UiSystem::Raycast(glm::vec2 screenPoint) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    if (it->raycastTarget && it->rect.Contains(screenPoint)) return &*it;
+  }
+  return nullptr;
+}
+
+GameObject* UiSystem::HitTest(glm::vec2 screenPoint) const {
+  const UiDrawItem* item = Raycast(screenPoint);
+  return item ? item->object : nullptr;
+}
+
+const UiSystem::OpenList* UiSystem::ListAt(glm::vec2 point, int* option) const {
+  for (auto it = lists_.rbegin(); it != lists_.rend(); ++it) {
+    if (!it->dropdown || !it->dropdown->IsExpanded() || !it->rows.Contains(point)) continue;
+    const int row = static_cast<int>((it->rows.max().y - point.y) / it->rowHeight);
+    *option = std::clamp(row, 0, static_cast<int>(it->dropdown->options().size()) - 1);
+    return &*it;
+  }
+  return nullptr;
+}
+
+Selectable* UiSystem::WidgetOf(GameObject* object) const {
+  // The press goes to the nearest widget on the object or up its parents.
+  for (GameObject* o = object; o; o = o->parent()) {
+    if (auto* widget = EnabledComponent<Selectable>(*o)) return widget;
+  }
+  return nullptr;
+}
+
+UiSystem::Pointer& UiSystem::PointerFor(int id) {
+  auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                         [id](const Pointer& p) { return p.id == id; });
+  if (it != pointers_.end()) return *it;
+  pointers_.push_back(Pointer{});
+  pointers_.back().id = id;
+  return pointers_.back();
+}
+
+void UiSystem::HandlePointers(std::span<const PointerSample> samples) {
+  for (const PointerSample& s : samples) {
+    Pointer& p = PointerFor(s.id);
+    const bool moved = p.position != s.position;
+    p.position = s.position;
+    GameObject* over = HitTest(s.position);
+    p.over = over;
+    p.overWidget = WidgetOf(over);
+    if (s.pressed) Press(p);
+    if (p.down && !s.pressed && moved) {
+      if (Selectable* w = p.pressedOn.get()) w->OnDrag(s.position);
+    }
+    if (s.released || s.canceled) {
+      Release(p, s.canceled);
+    } else if (!s.held && p.down) {
+      Release(p, true);  // the input layer lost the release; never click on a guess
+    }
+  }
+  // Touches end with their finger; only the mouse keeps hovering.
+  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
+                                 [](const Pointer& p) {
+                                   return p.id != PointerSample::kMouse && !p.down;
+                                 }),
+                  pointers_.end());
+}
+
+void UiSystem::Press(Pointer& p) {
+  p.down = true;
+  p.pressedOn = nullptr;
+  p.listPressed = nullptr;
+  p.listOption = -1;
+  bool anyOpen = false;
+  for (const OpenList& l : lists_) anyOpen = anyOpen || (l.dropdown && l.dropdown->IsExpanded());
+  if (anyOpen) {
+    int option = -1;
+    if (const OpenList* l = ListAt(p.position, &option)) {
+      p.listPressed = l->dropdown;
+      p.listOption = option;
+      return;
+    }
+    // A press beside an open list only closes it.
+    for (const OpenList& l : lists_) {
+      if (Dropdown* d = l.dropdown.get()) d->Hide();
+    }
+    return;
+  }
+  Selectable* widget = p.overWidget.get();
+  if (!widget || !widget->IsInteractable()) {
+    selected_ = nullptr;
+    return;
+  }
+  p.pressedOn = widget;
+  selected_ = widget->gameObject();
+  widget->OnPointerDown(p.position);
+}
+
+void UiSystem::Release(Pointer& p, bool canceled) {
+  p.down = false;
+  Ref<Dropdown> list = p.listPressed;
+  const int listOption = p.listOption;
+  Ref<Selectable> pressed = p.pressedOn;
+  p.listPressed = nullptr;
+  p.listOption = -1;
+  p.pressedOn = nullptr;
+  if (canceled) return;
+  if (Dropdown* d = list.get()) {
+    int option = -1;
+    const OpenList* l = ListAt(p.position, &option);
+    if (l && l->dropdown == d && option == listOption) {
+      d->SetValue(option);
+      d->Hide();
+    }
+    return;
+  }
+  Selectable* widget = pressed.get();
+  if (widget && widget == p.overWidget.get() && widget->IsInteractable()) widget->OnPointerClick();
+}
+
+GameObject* UiSystem::ObjectUnderPointer(int pointerId) const {
+  for (const Pointer& p : pointers_) {
+    if (p.id == pointerId) return p.over.get();
+  }
+  return nullptr;
+}
+
+bool UiSystem::IsPointerOver(const Selectable& widget) const {
+  return std::any_of(pointers_.begin(), pointers_.end(),
+                     [&](const Pointer& p) { return p.overWidget.get() == &widget; });
+}
+
+bool UiSystem::IsPressing(const Selectable& widget) const {
+  return std::any_of(pointers_.begin(), pointers_.end(),
+                     [&](const Pointer& p) { return p.down && p.pressedOn.get() == &widget; });
+}
+
+void UiSystem::Frame(glm::vec2 screenSize, std::span<const PointerSample> pointers) {
+  Layout(screenSize);
+  HandlePointers(pointers);
+}
+
+}  // namespace gk

@@ -1,0 +1,173 @@
+// UiSystem: the user interface of one scene (scene.Service<UiSystem>()). Each frame it lays
+// out every canvas for the screen's size, keeps a draw list in back-to-front order for the
+// drawing layer, answers what lies under a screen point, and works the widgets from the
+// pointers: a press and a release on the same widget click it, a drag across a slider sets
+// its value, a click on a dropdown opens its list and a click on an option chooses it.
+//
+// The front end calls, every frame: Frame(screenSize, pointers) before Update (Engine's
+// beforeUpdate), and Layout(screenSize) then drawList() when it draws, so the picture shows
+// the positions that Update and LateUpdate left. Screen coordinates are pixels, origin at
+// the bottom-left, y up (see ui_geometry.h).
+#pragma once
+
+#include <climits>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_geometry.h"
+
+namespace gk {
+
+class Canvas;
+class Graphic;
+class LayoutGroup;
+class RectTransform;
+class Scene;
+
+// One thing to draw: a rectangle (an image, or a part of an open dropdown list) or a text.
+struct UiDrawItem {
+  enum class Kind { kImage, kText };
+
+  Kind kind = Kind::kImage;
+  Rect rect;                      // screen pixels
+  glm::vec4 color{1};             // the graphic's colour times its widget's state tint
+  std::string_view picture;       // kImage: the picture's name, "" for a plain rectangle
+  Image::Type imageType = Image::Type::kSimple;
+  Image::FillMethod fillMethod = Image::FillMethod::kHorizontal;
+  float fillAmount = 1;           // kImage: the part shown, 0..1
+  std::string_view text;          // kText: the text, lines split at '\n'
+  float fontSize = 0;             // kText: pixels
+  TextAnchor alignment = TextAnchor::kUpperLeft;
+  const Graphic* graphic = nullptr;  // the drawn component; nullptr for dropdown list parts
+  GameObject* object = nullptr;   // what a pointer over the item is over
+  bool raycastTarget = false;     // catches pointers
+  int sortingOrder = 0;           // of the item's canvas
+  int canvas = 0;                 // the canvas's place in hierarchy order
+  int sequence = 0;               // hierarchy order within the frame's walk
+  const Dropdown* list = nullptr;  // a row of this dropdown's open list
+  int option = -1;                // the row's option index
+};
+
+// One pointer's state in one frame, as the input layer reports it.
+struct PointerSample {
+  static constexpr int kMouse = -1;  // the mouse's id; touches use their finger ids
+
+  int id = kMouse;
+  glm::vec2 position{0};  // screen pixels, origin bottom-left
+  bool pressed = false;   // went down during the frame
+  bool held = false;      // is down at the end of the frame
+  bool released = false;  // went up during the frame (pressed and released may both hold)
+  bool canceled = false;  // lifted by the system (a touch cancel): never clicks
+};
+
+class UiSystem {
+ public:
+  // Projects a world point to the screen; nothing when it is behind the view.
+  using WorldToScreen = std::function<std::optional<glm::vec2>(const glm::vec3&)>;
+
+  explicit UiSystem(Scene& scene);
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  // Set by whoever owns the camera. Until it is set, world-anchored canvases are not shown.
+  void SetWorldToScreen(WorldToScreen worldToScreen) { worldToScreen_ = std::move(worldToScreen); }
+
+  // Lays out every active canvas for a screen of that size and rebuilds the draw list.
+  void Layout(glm::vec2 screenSize);
+  // Layout, then the pointers of the frame: the step the frame loop runs before Update.
+  void Frame(glm::vec2 screenSize, std::span<const PointerSample> pointers);
+  // Works the widgets from one frame's pointers against the last layout.
+  void HandlePointers(std::span<const PointerSample> pointers);
+
+  [[nodiscard]] glm::vec2 screenSize() const { return screenSize_; }
+  // Back to front: canvas sort order, then hierarchy order; open dropdown lists last.
+  [[nodiscard]] const std::vector<UiDrawItem>& drawList() const { return items_; }
+
+  // The front-most item under a screen point that catches pointers, or nullptr.
+  [[nodiscard]] const UiDrawItem* Raycast(glm::vec2 screenPoint) const;
+  // The object of that item, or nullptr: what the event system reports as under a point.
+  [[nodiscard]] GameObject* HitTest(glm::vec2 screenPoint) const;
+
+  // What the last HandlePointers found under a pointer (nullptr: not over the interface).
+  [[nodiscard]] GameObject* ObjectUnderPointer(int pointerId) const;
+  [[nodiscard]] bool IsPointerOverGameObject(int pointerId = PointerSample::kMouse) const {
+    return ObjectUnderPointer(pointerId) != nullptr;
+  }
+  // Widget state for tints.
+  [[nodiscard]] bool IsPointerOver(const Selectable& widget) const;
+  [[nodiscard]] bool IsPressing(const Selectable& widget) const;
+
+  // The selected element: the interactable widget pressed last; cleared by a press on
+  // anything else.
+  [[nodiscard]] GameObject* selected() const { return selected_.get(); }
+  void SetSelectedGameObject(GameObject* object) { selected_ = object; }
+
+ private:
+  // Local coordinates of an element mapped to the screen: screen = offset + scale * local.
+  struct Frame2D {
+    glm::vec2 offset{0};
+    glm::vec2 scale{1};
+    Rect local;
+  };
+  struct CanvasEntry {
+    const Canvas* canvas;  // the canvas component
+    int sortingOrder;      // copied for sorting
+    bool raycasting;       // its items catch pointers
+    float scale;           // canvas units to pixels
+  };
+  struct OpenList {
+    Ref<Dropdown> dropdown;  // expanded at layout time
+    Rect rows;               // the whole list, screen pixels
+    float rowHeight;         // pixels
+  };
+  struct Pointer {
+    int id = PointerSample::kMouse;
+    glm::vec2 position{0};
+    Ref<GameObject> over;         // object of the front-most item under it
+    Ref<Selectable> overWidget;   // the widget that item belongs to
+    Ref<Selectable> pressedOn;    // the widget it went down on
+    Ref<Dropdown> listPressed;    // the open list it went down on
+    int listOption = -1;          // the row it went down on
+    bool down = false;            // held
+  };
+
+  void Visit(GameObject& object, const Frame2D* parent, int canvas, const Rect* chosen);
+  void Emit(GameObject& object, const Frame2D& frame, int canvas);
+  void ArrangeChildren(GameObject& object, const LayoutGroup& group, const Frame2D& frame,
+                       int canvas);
+  void AddOpenLists();
+  void ApplyTints();
+  [[nodiscard]] Rect ToScreen(const Frame2D& frame, const Rect& local) const;
+  [[nodiscard]] const OpenList* ListAt(glm::vec2 point, int* option) const;
+  [[nodiscard]] Selectable* WidgetOf(GameObject* object) const;
+  Pointer& PointerFor(int id);
+  void Press(Pointer& p);
+  void Release(Pointer& p, bool canceled);
+
+  Scene* scene_;                       // the scene whose canvases this lays out
+  WorldToScreen worldToScreen_;        // from the camera's owner
+  glm::vec2 screenSize_{0};            // of the last layout
+  std::vector<UiDrawItem> items_;      // the draw list, back to front
+  std::vector<CanvasEntry> canvases_;  // canvases met in the last layout, in hierarchy order
+  std::vector<OpenList> lists_;        // dropdown lists open at the last layout
+  std::vector<Selectable*> widgets_;   // widgets met in the last layout, for tints
+  std::vector<glm::vec2> scratchSizes_;  // layout groups' child sizes, stacked by depth
+  std::vector<Rect> scratchRects_;       // layout groups' chosen rectangles, stacked by depth
+  std::vector<Pointer> pointers_;      // the mouse and the touches down
+  Ref<GameObject> selected_;           // the event system's selected element
+  int sequence_ = 0;                   // items emitted in this layout
+};
+
+}  // namespace gk

@@ -1,0 +1,20 @@
+// VerticalLayoutGroup: lines its active children up in a column, top to bottom in child
+// order, `spacing` apart; the column as a whole and each child across it follow
+// childAlignment.
+#pragma once
+
+#include "engine/ui/layout_group.h"
+
+namespace gk {
+
+class VerticalLayoutGroup : public LayoutGroup {
+  GK_COMPONENT(VerticalLayoutGroup)
+
+  float spacing = 0;  // canvas units between neighbours
+
+  void Reflect(FieldVisitor& v) override;
+  void Arrange(const Rect& area, std::span<const glm::vec2> sizes,
+               std::span<Rect> out) const override;
+};
+
+}  // namespace gk
