@@ -3,8 +3,12 @@
 #include "engine/prefs/preference_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>  // Required for: signal, SIGXFSZ
 #include <sqlite3.h>
-#include <stdlib.h>  // Required for: mkdtemp
+#include <stdlib.h>        // Required for: mkdtemp
+#include <sys/resource.h>  // Required for: setrlimit (a full disk, in a child process)
+#include <sys/wait.h>      // Required for: waitpid
+#include <unistd.h>        // Required for: fork, _exit
 
 #include <climits>
 #include <filesystem>
@@ -368,6 +372,47 @@ TEST(PreferenceStore, AFailedFlushKeepsTheChangesAndALaterFlushWritesThem) {
   EXPECT_FALSE(store.hasPendingChanges());
   EXPECT_EQ(other.Query("SELECT value FROM prefs WHERE key = 'stars'"), 2);
   EXPECT_EQ(other.Query("SELECT count(*) FROM prefs"), 2);
+}
+
+// The child's side of the full-disk test; its exit code says which step went wrong.
+[[noreturn]] void WriteOnAFullDisk(const fs::path& folder) {
+  signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing us
+  PreferenceStore store(folder);
+  store.SetInt("stars", 1);
+  if (!store.Flush().ok()) _exit(10);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit full{64 * 1024, limit.rlim_max};
+  if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(11);
+
+  const std::string big(512 * 1024, 'b');
+  store.SetString("big", big);
+  store.SetInt("stars", 2);
+  const PrefsStatus failed = store.Flush();
+  if (failed.ok()) _exit(12);
+  if (failed.message().find("prefs.db") == std::string::npos) _exit(13);
+  if (store.GetString("big") != big || store.GetInt("stars") != 2) _exit(14);
+  if (!store.hasPendingChanges()) _exit(15);
+
+  // Space comes back: the same changes go out whole.
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(16);
+  if (!store.Flush().ok()) _exit(17);
+  _exit(0);
+}
+
+TEST(PreferenceStore, AFullDiskFailsTheFlushAndKeepsTheValuesUntilSpaceComesBack) {
+  TempFolder folder;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) WriteOnAFullDisk(folder.path());
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the writer crashed";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " of the writer failed";
+  PreferenceStore again(folder.path());
+  EXPECT_TRUE(again.openStatus().message().empty()) << again.openStatus().message();
+  EXPECT_EQ(again.GetInt("stars"), 2);
+  EXPECT_EQ(again.GetString("big").size(), 512u * 1024);
 }
 
 TEST(DataFolder, FollowsXdgThenHome) {
