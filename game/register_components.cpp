@@ -11,6 +11,7 @@
 #include "game/enemies/weakness.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/level/hud_button.h"
 #include "game/level/ui_controller.h"
 
 namespace gk {
@@ -26,6 +27,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<Weakness>();
   r.Add<EnemyFactory>();
   r.Add<GameManager>();
+  r.Add<HudButton>();
   r.Add<UIController>();
 }
 

@@ -1,6 +1,9 @@
 // Buff: applying an effect's icon and ending an effect.
 #include "game/enemies/buff.h"
 
+#include "engine/core/scene.h"
+#include "game/enemies/buff_panel.h"
+
 namespace gk {
 
 void Buff::Reflect(FieldVisitor& v) {
@@ -10,9 +13,27 @@ void Buff::Reflect(FieldVisitor& v) {
   GK_FIELD(v, isActive);
 }
 
-void Buff::AddItemInBuffPanel() {}
-void Buff::RemoveItemInBuffPanel() {}
-void Buff::Activate() {}
-void Buff::Deactivate() {}
+void Buff::AddItemInBuffPanel() {
+  if (!victim || !bufItemUI) return;
+  BuffPanel* row = victim->GetBuffPanel();
+  if (!row) return;
+  icon_ = row->AddBuff(bufItemUI);
+}
+
+void Buff::RemoveItemInBuffPanel() {
+  if (icon_) Destroy(icon_.get());
+}
+
+void Buff::Activate() {
+  AddItemInBuffPanel();
+  isActive = true;
+}
+
+void Buff::Deactivate() {
+  if (victim) victim->RemoveBuff(*this);
+  Destroy(gameObject());
+  RemoveItemInBuffPanel();
+  isActive = false;
+}
 
 }  // namespace gk

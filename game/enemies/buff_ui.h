@@ -4,11 +4,15 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/image.h"
 
 namespace gk {
 
 class BuffUI : public Component {
   GK_COMPONENT(BuffUI)
+
+  Ref<Image> image;  // the icon's picture
 
   void Reflect(FieldVisitor& v) override;
   // Shows another picture.

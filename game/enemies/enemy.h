@@ -80,6 +80,10 @@ class Enemy : public Component {
 
  private:
   void PathMovement();
+  // Shows the panel at the first damage or effect.
+  void ShowPanel();
+  // Removes the panel and the enemy's own object.
+  void Leave();
 
   PathFinder* finder_ = nullptr;     // the route finder on the enemy's own object
   Ref<EnemyPanel> panel_;            // the enemy's own copy of the panel

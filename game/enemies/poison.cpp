@@ -1,5 +1,7 @@
-// Poison: damage ticks at fixed intervals.
+// Poison: damage ticks at fixed intervals, ignoring the victim's defences.
 #include "game/enemies/poison.h"
+
+#include "engine/core/scene.h"
 
 namespace gk {
 
@@ -9,7 +11,19 @@ void Poison::Reflect(FieldVisitor& v) {
   GK_FIELD(v, interval);
 }
 
-void Poison::Update() {}
-void Poison::Influence() {}
+void Poison::Update() {
+  if (!isActive) return;
+  duration -= time().deltaTime();
+  const float now = time().time();
+  if (now >= nextInfluence) {
+    Influence();
+    nextInfluence = now + interval;
+  }
+  if (duration <= 0) Deactivate();
+}
+
+void Poison::Influence() {
+  if (victim) victim->TakeDamage(damage);
+}
 
 }  // namespace gk

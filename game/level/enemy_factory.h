@@ -34,6 +34,10 @@ class EnemyFactory : public Component {
   GameObject* Generate(const Prefab& enemy, const glm::vec3& position);
   // A random point of the spawn circle: a whole number of degrees in [0, 360).
   [[nodiscard]] glm::vec3 RandomPosition();
+
+ private:
+  // Shows the running wave's number on the HUD and reports it.
+  void ShowWave();
 };
 
 inline Ref<EnemyFactory> EnemyFactory::current;

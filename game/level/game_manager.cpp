@@ -1,11 +1,26 @@
 // GameManager: coins, the enemies in play, phases through the time scale, victory and defeat.
 #include "game/level/game_manager.h"
 
-#include "engine/core/scene.h"
-
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/app/scene_manager.h"
+#include "engine/core/scene.h"
+#include "engine/prefs/preference_store.h"
+#include "game/enemies/enemy.h"
+#include "game/level/game_camera.h"
+#include "game/level/level_events.h"
+#include "game/level/ui_controller.h"
 
 namespace gk {
+
+namespace {
+constexpr float kVictoryDelay = 1;        // seconds between the clear field and the victory
+constexpr float kPlayZoom = 8;            // the battle camera's size once play begins
+constexpr double kFpsSampleEvery = 0.5;   // seconds of real time between frame-rate samples
+constexpr const char* kMenuScene = "MainMenu";
+}  // namespace
 
 void GameManager::Reflect(FieldVisitor& v) {
   GK_FIELD(v, data);
@@ -15,21 +30,125 @@ void GameManager::Reflect(FieldVisitor& v) {
   GK_FIELD(v, coins);
 }
 
-void GameManager::Awake() { current = this; }
-void GameManager::Start() { time().SetTimeScale(1); }
-void GameManager::ChangeCoins(int value) { coins += value; }
-void GameManager::UpdateAllPaths() {}
-void GameManager::StartGame() {}
-void GameManager::PauseGame() { time().SetTimeScale(0); }
-void GameManager::ResumeGame() { time().SetTimeScale(1); }
-void GameManager::RetryGame() {}
-void GameManager::GoToMenu() {}
-void GameManager::GameOver() { time().SetTimeScale(0); }
-void GameManager::VictoryCheck() {}
-void GameManager::Victory() {}
-void GameManager::FPSMeter() {}
-int GameManager::StarsFor(float) { return 0; }
-void GameManager::AddEnemy(Enemy* enemy) { enemies.push_back(enemy); }
+void GameManager::Awake() {
+  current = this;
+  RegisterOperation("Victory", [this] { Victory(); });
+}
+
+void GameManager::Start() {
+  // A level reloaded from the pause, defeat or victory panel must run again.
+  time().SetTimeScale(1);
+  nextFpsSample_ = time().unscaledTime() + kFpsSampleEvery;
+}
+
+void GameManager::Update() {
+  if (time().unscaledTime() + 1e-9 < nextFpsSample_) return;
+  nextFpsSample_ += kFpsSampleEvery;
+  FPSMeter();
+}
+
+void GameManager::ChangeCoins(int value) {
+  coins += value;
+  if (auto* events = LevelEvents::Of(context()); events && events->onCoins) {
+    events->onCoins(coins, value);
+  }
+  if (UIController::current) UIController::current->UpdateCoins();
+}
+
+void GameManager::UpdateAllPaths() {
+  // By index over a size fixed before the walk: a route search adds or removes nobody.
+  const std::size_t n = enemies.size();
+  for (std::size_t i = 0; i < n && i < enemies.size(); ++i) enemies[i]->UpdatePath();
+}
+
+void GameManager::StartGame() {
+  if (enemyFactory) enemyFactory->StartGenerate();
+  if (UIController::current) UIController::current->UpdateCoins();
+  if (auto* camera = dynamic_cast<GameCamera*>(cameraController.get())) {
+    camera->SetCameraMode(CameraMode::Game);
+    camera->SetCameraOrthographicSize(kPlayZoom);
+  }
+}
+
+void GameManager::PauseGame() {
+  time().SetTimeScale(0);
+  if (auto* events = LevelEvents::Of(context()); events && events->onPause) events->onPause();
+}
+
+void GameManager::ResumeGame() {
+  time().SetTimeScale(1);
+  if (auto* events = LevelEvents::Of(context()); events && events->onResume) events->onResume();
+}
+
+void GameManager::RetryGame() {
+  auto* scenes = context().Find<SceneManager>();
+  if (!scenes) return;
+  if (scene().buildIndex() >= 0) {
+    scenes->LoadScene(scene().buildIndex());
+  } else {
+    scenes->LoadScene(scene().name());  // a scene outside the build list reloads by name
+  }
+}
+
+void GameManager::GoToMenu() {
+  if (auto* scenes = context().Find<SceneManager>()) scenes->LoadScene(kMenuScene);
+}
+
+void GameManager::GameOver() {
+  lost_ = true;
+  time().SetTimeScale(0);
+  if (UIController::current) UIController::current->ShowGameOverPanel();
+  if (auto* events = LevelEvents::Of(context()); events && events->onDefeat) events->onDefeat();
+}
+
+void GameManager::VictoryCheck() {
+  if (!enemies.empty()) return;
+  if (!enemyFactory || enemyFactory->waves.empty()) return;
+  if (!enemyFactory->waves.back().workedOut) return;
+  Invoke("Victory", kVictoryDelay);
+}
+
+void GameManager::Victory() {
+  // A level that has been lost stays lost, whatever was scheduled before the defeat.
+  if (lost_ || won_) return;
+  won_ = true;
+  time().SetTimeScale(0);
+  if (UIController::current) UIController::current->ShowVictoryPanel();
+  const float percent = 100;
+  data.starAmount = StarsFor(percent);
+  data.isPassed = true;
+  SaveLevelRecord(scene().name());
+  if (auto* events = LevelEvents::Of(context()); events && events->onVictory) {
+    events->onVictory(data.starAmount, percent);
+  }
+}
+
+void GameManager::FPSMeter() {
+  const float frame = time().unscaledDeltaTime();
+  if (frame <= 0) return;  // no frame measured yet
+  FPS = static_cast<int>(std::lround(1.0f / frame));
+}
+
+int GameManager::StarsFor(float healthPercent) {
+  if (healthPercent <= 30) return 1;
+  if (healthPercent < 100) return 2;  // also the share strictly between 99 and 100
+  return 3;
+}
+
+void GameManager::AddEnemy(Enemy* enemy) {
+  if (std::find(enemies.begin(), enemies.end(), enemy) == enemies.end()) enemies.push_back(enemy);
+}
+
 void GameManager::RemoveEnemy(Enemy* enemy) { std::erase(enemies, enemy); }
+
+void GameManager::SaveLevelRecord(const std::string& levelId) {
+  auto* prefs = context().Find<PreferenceStore>();
+  if (!prefs) {
+    std::fprintf(stderr, "gridkeep: no preference store; the record of level %s is not kept\n",
+                 levelId.c_str());
+    return;
+  }
+  prefs->SetString(levelId, LevelRecordJson(data));
+}
 
 }  // namespace gk

@@ -33,6 +33,8 @@ class GameManager : public Component {
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
   void Start() override;
+  // Samples the frame rate twice a second of real time.
+  void Update() override;
 
   // Adds `value` to the coins (negative to spend) and redraws the HUD's coin text.
   void ChangeCoins(int value);
@@ -63,6 +65,14 @@ class GameManager : public Component {
   // Enemies register and leave through these (an enemy leaves once, however often asked).
   void AddEnemy(Enemy* enemy);
   void RemoveEnemy(Enemy* enemy);
+
+ private:
+  // Writes `data` as the level record under the level's id.
+  void SaveLevelRecord(const std::string& levelId);
+
+  double nextFpsSample_ = 0;  // unscaled time of the next frame-rate sample
+  bool lost_ = false;         // the defeat came; a victory scheduled before it never counts
+  bool won_ = false;          // the victory ran; it runs once
 };
 
 inline Ref<GameManager> GameManager::current;

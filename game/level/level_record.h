@@ -2,6 +2,8 @@
 // JSON record {"starAmount":n,"isPassed":true}.
 #pragma once
 
+#include <string>
+
 #include "engine/data/reflect.h"
 
 namespace gk {
@@ -15,5 +17,8 @@ struct LevelRecord : Reflectable {
     GK_FIELD(v, isPassed);
   }
 };
+
+// The record as compact JSON, members in declaration order.
+[[nodiscard]] std::string LevelRecordJson(LevelRecord& record);
 
 }  // namespace gk

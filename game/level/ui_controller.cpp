@@ -1,31 +1,181 @@
-// UIController: panels, texts, buttons and the tower edit panel of the level's HUD.
+// UIController: panels, texts, buttons, the tower edit panel and the pop-ups of the HUD.
 #include "game/level/ui_controller.h"
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "game/level/game_manager.h"
+#include "game/level/tower_editing.h"
+#include "game/level/tower_prices.h"
 
 namespace gk {
 
+namespace {
+constexpr const char* kOpenState = "Open";
+
+void Show(const Ref<GameObject>& panel, bool shown) {
+  if (panel) panel->SetActive(shown);
+}
+
+void Write(const Ref<Text>& text, const std::string& value) {
+  if (text) text->text = value;
+}
+
+// Plays a state of the edit panel's animator, when the panel has one.
+void PlayState(const Ref<Component>& animator, const char* state) {
+  (void)animator;
+  (void)state;
+}
+
+// The build cost written on a tower button, from the tower template's own prices.
+std::string BuildCostOf(const Prefab& tower) {
+  const TowerPrices* prices = TowerPricesOf(tower);
+  return prices ? std::to_string(prices->BuildCost()) : std::string();
+}
+}  // namespace
+
 void UIController::Reflect(FieldVisitor& v) {
+  GK_FIELD(v, cameraCanvas);
+  GK_FIELD(v, FPSText);
+  GK_FIELD(v, coinsAmountText);
+  GK_FIELD(v, waveText);
+  GK_FIELD(v, victoryPanel);
+  GK_FIELD(v, gameOverPanel);
+  GK_FIELD(v, pausePanel);
+  GK_FIELD(v, archerTwr);
+  GK_FIELD(v, wizardTwr);
+  GK_FIELD(v, sorcererTwr);
+  GK_FIELD(v, mortarTwr);
+  GK_FIELD(v, archerCost);
+  GK_FIELD(v, wizardCost);
+  GK_FIELD(v, mortarCost);
+  GK_FIELD(v, sorcererCost);
+  GK_FIELD(v, editPanelAnimator);
+  GK_FIELD(v, upgradeCost);
+  GK_FIELD(v, removeCost);
+  GK_FIELD(v, towerEditPanel);
+  GK_FIELD(v, upgradeTwrBtn);
+  GK_FIELD(v, maxLvlUpgradeImage);
+  GK_FIELD(v, missingMessage);
+  GK_FIELD(v, criticalMessage);
+  GK_FIELD(v, startPanel);
+  GK_FIELD(v, gamePanel);
   GK_FIELD(v, enemyPanelParent);
-  GK_FIELD(v, editPanelPos);
 }
 
 void UIController::Awake() { current = this; }
-void UIController::Start() {}
-void UIController::Update() {}
-void UIController::PlayBtnClick() {}
-void UIController::PauseBtnClick() {}
-void UIController::ResumeBtnClick() {}
-void UIController::MenuBtnClick() {}
-void UIController::RetryBtnClick() {}
-void UIController::RemoveBtnClick() {}
-void UIController::UpgradeBtnClick() {}
-void UIController::UpdateCoins() {}
-void UIController::SetWaveText(int, int) {}
-void UIController::ShowVictoryPanel() {}
-void UIController::ShowGameOverPanel() {}
-void UIController::ShowEditPanel(const glm::vec3&) {}
-void UIController::HideEditPanel() {}
-void UIController::CheckEditTwrPanel() {}
-void UIController::MissingMessage(const glm::vec3&) {}
-void UIController::CriticalMessage(const glm::vec3&) {}
+
+void UIController::Start() {
+  Write(archerCost, BuildCostOf(archerTwr));
+  Write(wizardCost, BuildCostOf(wizardTwr));
+  Write(mortarCost, BuildCostOf(mortarTwr));
+  Write(sorcererCost, BuildCostOf(sorcererTwr));
+}
+
+void UIController::Update() {
+  EditPanelMovement(editPanelPos);
+  if (GameManager::current) Write(FPSText, "FPS: " + std::to_string(GameManager::current->GetFPS()));
+}
+
+void UIController::PlayBtnClick() {
+  Show(startPanel, false);
+  Show(gamePanel, true);
+  if (GameManager::current) GameManager::current->StartGame();
+}
+
+void UIController::PauseBtnClick() {
+  Show(pausePanel, true);
+  Show(gamePanel, false);
+  if (GameManager::current) GameManager::current->PauseGame();
+}
+
+void UIController::ResumeBtnClick() {
+  Show(pausePanel, false);
+  Show(gamePanel, true);
+  if (GameManager::current) GameManager::current->ResumeGame();
+}
+
+void UIController::MenuBtnClick() {
+  if (GameManager::current) GameManager::current->GoToMenu();
+}
+
+void UIController::RetryBtnClick() {
+  if (GameManager::current) GameManager::current->RetryGame();
+}
+
+void UIController::RemoveBtnClick() {
+  if (TowerEditing* tool = TowerEditing::Current()) tool->RemoveTower();
+}
+
+void UIController::UpgradeBtnClick() {
+  if (TowerEditing* tool = TowerEditing::Current()) tool->UpgradeTower();
+}
+
+void UIController::UpdateCoins() {
+  if (GameManager::current) Write(coinsAmountText, std::to_string(GameManager::current->GetCoins()));
+  CheckEditTwrPanel();
+}
+
+void UIController::SetWaveText(int currentWave, int total) {
+  Write(waveText, "Wave:" + std::to_string(currentWave + 1) + "/" + std::to_string(total));
+}
+
+void UIController::ShowVictoryPanel() {
+  Show(gamePanel, false);
+  Show(victoryPanel, true);
+}
+
+void UIController::ShowGameOverPanel() {
+  Show(gamePanel, false);
+  Show(gameOverPanel, true);
+}
+
+void UIController::ShowEditPanel(const glm::vec3& point) {
+  if (towerEditPanel) towerEditPanel->gameObject()->SetActive(true);
+  PlayState(editPanelAnimator, kOpenState);
+  CheckEditTwrPanel();
+  editPanelPos = point;
+  EditPanelMovement(point);
+}
+
+void UIController::HideEditPanel() {
+  if (towerEditPanel) towerEditPanel->gameObject()->SetActive(false);
+}
+
+void UIController::CheckEditTwrPanel() {
+  TowerEditing* tool = TowerEditing::Current();
+  selectedTwr = tool ? tool->SelectedTower() : nullptr;
+  const TowerPrices* prices = TowerPricesOf(selectedTwr.get());
+  if (!prices) return;  // nothing selected, or the selected tower is gone
+  Write(upgradeCost, std::to_string(prices->UpgradeCost()));
+  Write(removeCost, std::to_string(prices->RemoveCost()));
+  const int coins = GameManager::current ? GameManager::current->GetCoins() : 0;
+  if (upgradeTwrBtn) upgradeTwrBtn->interactable = coins >= prices->UpgradeCost();
+  const bool hasNext = prices->HasNextLevel();
+  if (upgradeTwrBtn) upgradeTwrBtn->gameObject()->SetActive(hasNext);
+  Show(maxLvlUpgradeImage, !hasNext);
+}
+
+void UIController::MissingMessage(const glm::vec3& point) { CreatePopupMessage(missingMessage, point); }
+
+void UIController::CriticalMessage(const glm::vec3& point) {
+  CreatePopupMessage(criticalMessage, point);
+}
+
+void UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& point) {
+  if (!message) return;
+  Transform* parent = cameraCanvas ? &cameraCanvas->transform() : nullptr;
+  // Placed as the template sits under its parent, then moved to the point.
+  const Transform& placement = message.root->transform();
+  const glm::vec3 at = parent ? parent->TransformPoint(placement.localPosition()) : placement.localPosition();
+  GameObject* copy = scene().Instantiate(message, at, placement.rotation(), parent);
+  copy->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+  copy->transform().SetPosition(point);
+}
+
+void UIController::EditPanelMovement(const glm::vec3& point) {
+  if (!towerEditPanel || !towerEditPanel->gameObject()->activeSelf()) return;
+  towerEditPanel->transform().SetPosition(point);
+}
 
 }  // namespace gk

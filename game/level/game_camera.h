@@ -1,0 +1,18 @@
+// GameCamera: what the level controller asks of the battle camera when play begins. The
+// battle camera component implements it; the controller holds the camera as a plain
+// component reference and reaches it through this interface, so a level runs without one.
+#pragma once
+
+namespace gk {
+
+enum class CameraMode { Game = 0, Normal = 1 };
+
+class GameCamera {
+ public:
+  virtual ~GameCamera() = default;
+  virtual void SetCameraMode(CameraMode mode) = 0;
+  // Eases the orthographic size towards `size`.
+  virtual void SetCameraOrthographicSize(float size) = 0;
+};
+
+}  // namespace gk

@@ -1,0 +1,33 @@
+// LevelEvents: what happened in a level, for whoever watches a run (the headless runner's
+// event lines, tests). A watcher sets one in the Context; the level's components report to it
+// when it is there and cost nothing when it is not.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+namespace gk {
+
+class Context;
+class Enemy;
+class GameObject;
+
+struct LevelEvents {
+  std::function<void(int wave, int of)> onWave;  // wave counted from 1
+  std::function<void(const GameObject& copy, const std::string& templateName, glm::vec3 at)>
+      onSpawn;
+  std::function<void(const Enemy& enemy, int coins)> onDeath;
+  std::function<void(const Enemy& enemy, float damage, float towerHealth)> onArrival;
+  std::function<void(int coinsAfter, int change)> onCoins;
+  std::function<void()> onPause;
+  std::function<void()> onResume;
+  std::function<void(int stars, float healthPercent)> onVictory;
+  std::function<void()> onDefeat;
+
+  // The watcher of `context`'s run, or nullptr.
+  static LevelEvents* Of(Context& context);
+};
+
+}  // namespace gk
