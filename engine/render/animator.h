@@ -1,0 +1,109 @@
+// Animator: plays named states of keyframed motion on its object and its children. A state is
+// data in the scene or template file: a duration, a loop flag, the state to go to when it ends
+// (empty: hold the last pose), and tracks. A track moves one property (local position, local
+// rotation as Euler degrees, or local scale) of one object, found by its path of names below
+// the animator's object ("Figure/Bow"; empty: the animator's own object), through keyframes
+// that are interpolated linearly. Before the first key a track holds the first value, after
+// the last key the last value. Rotations interpolate their Euler angles, so a track can turn
+// by more than half a turn between two keys.
+//
+// Play("Shot") starts a state from its beginning (also when it is already playing). The
+// animator runs on the scaled clock (time scale 0 holds the pose) unless `unscaledTime` is set
+// (user-interface animations that must move while the game is paused), and applies the pose
+// in its Update.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/data/reflect.h"
+
+namespace gk {
+
+struct AnimationKey : Reflectable {
+  float time = 0;          // seconds from the state's start
+  glm::vec3 value{0};      // position, Euler degrees or scale
+
+  AnimationKey() = default;
+  AnimationKey(float t, const glm::vec3& v) : time(t), value(v) {}
+  void Reflect(FieldVisitor& v) override {
+    GK_FIELD(v, time);
+    GK_FIELD(v, value);
+  }
+};
+
+struct AnimationTrack : Reflectable {
+  enum class Property { kPosition = 0, kRotation = 1, kScale = 2 };
+
+  std::string target;                     // path of child names; empty: the animator's object
+  Property property = Property::kPosition;  // which local value the keys set
+  std::vector<AnimationKey> keys;         // in order of time
+
+  void Reflect(FieldVisitor& v) override {
+    GK_FIELD(v, target);
+    GK_FIELD(v, property);
+    GK_FIELD(v, keys);
+  }
+  // The value at `time` (keys must be in order of time and not empty).
+  [[nodiscard]] glm::vec3 Evaluate(float time) const;
+};
+
+struct AnimatorState : Reflectable {
+  std::string name;                    // what Play asks for ("Shot", "Open")
+  float duration = 1;                  // seconds
+  bool loop = false;                   // starts over at the end
+  std::string next;                    // state to go to at the end; empty: hold the pose
+  std::vector<AnimationTrack> tracks;  // what moves
+
+  void Reflect(FieldVisitor& v) override {
+    GK_FIELD(v, name);
+    GK_FIELD(v, duration);
+    GK_FIELD(v, loop);
+    GK_FIELD(v, next);
+    GK_FIELD(v, tracks);
+  }
+};
+
+class Animator : public Component {
+  GK_COMPONENT(Animator)
+
+  std::vector<AnimatorState> states;  // the states it can play
+  std::string defaultState;           // played when the object wakes; empty: none
+  float speed = 1;                    // multiplies the clock
+  bool unscaledTime = false;          // run on real time, not the scaled clock
+
+  Animator() = default;
+  Animator(const Animator& other);
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void Update() override;
+
+  // Starts the named state from its beginning; false (and a message) when there is none.
+  bool Play(const std::string& stateName);
+  // Advances the current state by `seconds` and applies its pose (Update calls it).
+  void Step(float seconds);
+
+  // The name of the state playing (or holding its last pose); empty before any.
+  [[nodiscard]] const std::string& currentState() const;
+  // Time in the state over its duration: 0 at the start, 1 at the end of the first pass;
+  // a looping state counts on (2.5 is halfway through the third pass).
+  [[nodiscard]] float normalizedTime() const;
+  [[nodiscard]] bool IsPlaying(const std::string& stateName) const;
+
+ private:
+  [[nodiscard]] int FindState(const std::string& stateName) const;
+  void Enter(int stateIndex);
+  void ApplyPose();
+  [[nodiscard]] Transform* ResolveTarget(const std::string& path) const;
+
+  int current_ = -1;                        // index into states, or -1
+  float stateTime_ = 0;                     // seconds since the state began
+  std::vector<Ref<GameObject>> targets_;    // per track of the current state; resolved on Enter
+};
+
+}  // namespace gk

@@ -1,0 +1,23 @@
+// Display: the size in pixels of the area the scene is drawn into. The window front end sets
+// it whenever the window changes size; headless runs keep the default 1280 x 720. Cameras
+// take their aspect ratio and their screen coordinates from it.
+#pragma once
+
+namespace gk {
+
+class Context;
+
+class Display {
+ public:
+  int width = 1280;  // pixels
+  int height = 720;  // pixels
+
+  [[nodiscard]] float aspect() const {
+    return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  }
+
+  // The run's display: the one the front end put into the context, else a new default one.
+  static Display& Of(Context& context);
+};
+
+}  // namespace gk

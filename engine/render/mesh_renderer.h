@@ -1,0 +1,66 @@
+// MeshRenderer: draws one built-in shape (MeshKind) with its object's world transform.
+//
+// Materials: `materialName` names a shared material of the run's MaterialLibrary; the first
+// renderer to name it creates it with its `color`, later ones share it as it is. Without a
+// name the renderer has a private material of its own in `color`. Code can ask for:
+//   sharedMaterial()  the shared material (or the private one): changing it changes every
+//                     renderer that shares it;
+//   material()        this renderer's instance: made on the first call as a copy of the
+//                     shared material, and from then on used by this renderer alone.
+// The drawing layer groups renderers by (shape, shared material), instance copies under the
+// material they were copied from, and takes each renderer's colour per instance, so draw
+// calls do not grow with the number of objects.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_kind.h"
+#include "engine/render/render_slot.h"
+
+namespace gk {
+
+class MeshRenderer : public Component {
+  GK_COMPONENT(MeshRenderer)
+
+  MeshKind mesh = MeshKind::kCube;  // the shape
+  std::string materialName;         // in the MaterialLibrary; empty: a private material
+  glm::vec4 color{1, 1, 1, 1};      // colour of a material this renderer creates
+  bool castShadows = true;          // drawn into the light's shadow map
+  bool receiveShadows = true;       // shows shadows cast on it
+
+  MeshRenderer() = default;
+  MeshRenderer(const MeshRenderer& other);
+  ~MeshRenderer() override;
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // The shared material (resolved on first use).
+  [[nodiscard]] Material& sharedMaterial();
+  // Points this renderer at another shared material; drops its instance copy.
+  void SetSharedMaterial(Material& shared);
+  // This renderer's own instance copy, made on the first call.
+  [[nodiscard]] Material& material();
+  // What this renderer draws with: its instance copy if it has one, else the shared one.
+  [[nodiscard]] const Material& drawnMaterial();
+  // The material that groups this renderer for drawing (never an instance copy).
+  [[nodiscard]] const Material& groupMaterial();
+  [[nodiscard]] bool hasInstanceMaterial() const { return instance_ != nullptr; }
+
+ private:
+  void Resolve();
+
+  Material* shared_ = nullptr;           // in the library, or private_.get()
+  std::unique_ptr<Material> private_;    // the material of a renderer without a name
+  std::unique_ptr<Material> instance_;   // the copy made by material()
+  RenderSlot slot_;                      // place in the scene's RenderWorld while enabled
+};
+
+}  // namespace gk
