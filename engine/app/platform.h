@@ -1,7 +1,8 @@
 // Platform: what kind of run this is (a desktop player, an editor-like debug run, Android)
 // and leaving the application. The program decides the kind at start and passes it in:
 // a desktop player by default, the editor kind when it runs with its debug flag. Components
-// read it to choose between mouse and touch control.
+// read it to choose between mouse and touch control. One per run, in the engine's context:
+// `engine.context().Own<Platform>(engine, Platform::ForRun(debug))`.
 #pragma once
 
 #include <optional>

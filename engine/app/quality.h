@@ -1,6 +1,8 @@
 // Quality: the graphics quality levels of the engine and the one in force. Changing the level
 // applies all of its settings at once and tells the listeners (the renderer rebuilds its
 // targets, the particle systems rescale), even the settings that are costly to change.
+// One per run, in the engine's context: `engine.context().Own<Quality>()`. The level is not
+// stored between runs; each run starts at kDefaultLevel unless the program passes another.
 #pragma once
 
 #include <functional>

@@ -179,23 +179,27 @@ void PreferenceStore::ForgetWritten() {
 }
 
 PrefsStatus PreferenceStore::WritePending() {
-  const auto failed = [this](const std::string& what) {
-    PrefsStatus status =
-        PrefsStatus::Error("cannot save preferences to " + file_.string() + " (" + what + ": " +
-                           db_.ErrorMessage() + "); they are kept in memory and saving is retried");
-    rollback_.Step();  // fails harmlessly when SQLite already rolled back
+  // Runs one statement of the transaction; on failure undoes the transaction and says why.
+  const auto run = [this](SqliteStatement& statement, const std::string& what) {
+    const int rc = statement.Step();
+    const std::string error = db_.ErrorMessage();  // before Reset, which may replace it
+    statement.Reset();
+    if (rc == SQLITE_DONE) return PrefsStatus::Ok();
+    rollback_.Step();  // fails harmlessly when SQLite has rolled back already
     rollback_.Reset();
-    return status;
+    return PrefsStatus::Error("cannot save preferences to " + file_.string() + " (" + what + ": " +
+                              error + "); they are kept in memory and saving is retried");
   };
 
-  int rc = begin_.Step();
-  begin_.Reset();
-  if (rc != SQLITE_DONE) return failed("starting the transaction");
-
+  if (PrefsStatus begun = run(begin_, "starting the transaction"); !begun.ok()) return begun;
   for (const std::string& key : pending_) {
     const Entry& entry = entries_.find(key)->second;
     if (entry.value == entry.stored) continue;
-    if (entry.value) {
+    PrefsStatus written = PrefsStatus::Ok();
+    if (!entry.value) {
+      erase_.BindText(1, key);
+      written = run(erase_, "deleting " + Quoted(key));
+    } else {
       upsert_.BindText(1, key);
       if (const auto* i = std::get_if<std::int32_t>(&*entry.value)) {
         upsert_.BindText(2, kIntType);
@@ -204,32 +208,11 @@ PrefsStatus PreferenceStore::WritePending() {
         upsert_.BindText(2, kStringType);
         upsert_.BindText(3, std::get<std::string>(*entry.value));
       }
-      rc = upsert_.Step();
-      if (rc != SQLITE_DONE) {
-        PrefsStatus status = failed("writing " + Quoted(key));
-        upsert_.Reset();
-        return status;
-      }
-      upsert_.Reset();
-    } else {
-      erase_.BindText(1, key);
-      rc = erase_.Step();
-      if (rc != SQLITE_DONE) {
-        PrefsStatus status = failed("deleting " + Quoted(key));
-        erase_.Reset();
-        return status;
-      }
-      erase_.Reset();
+      written = run(upsert_, "writing " + Quoted(key));
     }
+    if (!written.ok()) return written;
   }
-
-  rc = commit_.Step();
-  if (rc != SQLITE_DONE) {
-    PrefsStatus status = failed("committing");
-    commit_.Reset();
-    return status;
-  }
-  commit_.Reset();
+  if (PrefsStatus committed = run(commit_, "committing"); !committed.ok()) return committed;
   ForgetWritten();
   return PrefsStatus::Ok();
 }

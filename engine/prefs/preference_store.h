@@ -14,14 +14,16 @@
 // Failures never stop the game. A damaged or foreign `prefs.db` is renamed aside
 // (`prefs.db.damaged-<UTC time>`, with its -wal and -shm files) and a fresh store is started;
 // a folder that cannot be written or a full disk leaves the store running on its in-memory
-// values. Either way a message goes to stderr and comes back as a PrefsStatus.
+// values. Either way a message goes to stderr (once per distinct failure, not every frame)
+// and comes back as a PrefsStatus; a failed flush keeps its changes for the next one.
 //
 // Durability: synchronous=NORMAL under WAL. A flushed transaction is in the operating
 // system's hands when Flush returns, so it survives the process being killed at any moment;
 // only a power loss or a kernel crash may drop the last transactions (the file stays sound).
 // NORMAL rather than FULL keeps an fsync off the game thread on every frame that saves.
 //
-// Wiring (the programs do this once, before the first scene loads):
+// Wiring (the programs do this once, before the first scene loads; the folder is --data-dir
+// when given, else DefaultDataFolder() of engine/prefs/data_folder.h):
 //   auto& prefs = engine.context().Own<PreferenceStore>(dataFolder);
 //   engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
 // The context owns the store, so it is destroyed (and flushed a last time) after every scene
