@@ -21,10 +21,6 @@ void Slider::Awake() {
   Selectable::Awake();
   // A file may give a value outside the range it gives; the kept value is the clamped one.
   value_ = Clamp(value_, minValue_, maxValue_, wholeNumbers_);
-  if (fillImage && fillImage->type == Image::Type::kSimple) {
-    fillImage->type = Image::Type::kFilled;
-    fillImage->fillMethod = Image::FillMethod::kHorizontal;
-  }
   UpdateFill();
 }
 
@@ -91,7 +87,14 @@ void Slider::OnDrag(glm::vec2 position) {
 }
 
 void Slider::UpdateFill() {
-  if (fillImage) fillImage->fillAmount = normalizedValue();
+  Image* fill = fillImage.get();
+  if (!fill) return;
+  // A plain image as the fill would always show whole; a slider's fill is a bar.
+  if (fill->type == Image::Type::kSimple) {
+    fill->type = Image::Type::kFilled;
+    fill->fillMethod = Image::FillMethod::kHorizontal;
+  }
+  fill->fillAmount = normalizedValue();
 }
 
 }  // namespace gk

@@ -40,10 +40,11 @@ class Slider : public Selectable {
 
   void OnPointerDown(glm::vec2 position) override;
   void OnDrag(glm::vec2 position) override;
+  // Brings the fill image up to the value (the layout runs it every frame).
+  void UpdateFill();
 
  private:
   void Set(float value, bool notify);
-  void UpdateFill();
 
   float minValue_ = 0;        // lower end of the range
   float maxValue_ = 1;        // upper end of the range

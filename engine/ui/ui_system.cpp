@@ -11,6 +11,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
 namespace gk {
@@ -155,6 +156,7 @@ void UiSystem::Emit(GameObject& object, const Frame2D& frame, int canvas) {
     if (c->destroyed() || !c->enabled()) continue;
     if (auto* widget = dynamic_cast<Selectable*>(c.get())) {
       widgets_.push_back(widget);
+      if (auto* slider = dynamic_cast<Slider*>(widget)) slider->UpdateFill();
       continue;
     }
     auto* graphic = dynamic_cast<Graphic*>(c.get());

@@ -1,0 +1,252 @@
+// Pointers against the laid-out interface: hit testing order, clicks, slider drags, the
+// dropdown's list, the selected element and what lies under each pointer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/ui/dropdown.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "ui_fixture.h"
+
+namespace gk {
+namespace {
+
+TEST(UiHitTest, FrontMostTargetWinsAcrossSortOrderHierarchyAndActivity) {
+  test::UiFixture f;
+  GameObject* back = f.Box(f.canvas, "back", {0, 0}, {400, 400});
+  GameObject* front = f.Box(f.canvas, "front", {100, 100}, {100, 100});  // later sibling
+  GameObject* child = f.Box(back, "child", {150, 150}, {20, 20});        // under `front`
+  GameObject* popupCanvas = f.MakeCanvas("popups", 5);  // an earlier root in a higher order
+  GameObject* popup = f.Box(popupCanvas, "popup", {180, 180}, {50, 50});
+  GameObject* label = f.scene.CreateObject("label", &back->transform());
+  auto* labelRect = label->AddComponent<RectTransform>();  // centred at 100, 200
+  labelRect->sizeDelta = {10, 10};
+  labelRect->anchoredPosition = {-100, 0};
+  label->AddComponent<Text>()->raycastTarget = false;
+
+  struct Case {
+    glm::vec2 at;
+    GameObject* expected;
+  };
+  auto check = [&](const std::vector<Case>& cases, const char* when) {
+    f.ui().Layout(test::UiFixture::kScreen);
+    for (const Case& c : cases) {
+      GameObject* hit = f.ui().HitTest(c.at);
+      EXPECT_EQ(hit, c.expected) << when << " at " << c.at.x << "," << c.at.y << ": got "
+                                 << (hit ? hit->name() : "nothing");
+    }
+  };
+  check({{{10, 10}, back},
+         {{160, 160}, front},  // the later sibling covers the earlier sibling's child
+         {{190, 190}, popup},  // the higher sort order covers everything
+         {{205, 205}, popup},
+         {{200, 200}, popup},
+         {{100, 200}, back},  // the label does not catch pointers
+         {{450, 10}, nullptr}},
+        "all shown");
+
+  front->SetActive(false);
+  popup->GetComponent<Image>()->SetEnabled(false);
+  check({{{160, 160}, child}, {{190, 190}, back}, {{205, 205}, back}}, "front hidden");
+
+  popupCanvas->GetComponent<Canvas>()->raycasting = false;
+  popup->GetComponent<Image>()->SetEnabled(true);
+  check({{{190, 190}, back}}, "display-only canvas");
+  EXPECT_EQ(f.ui().drawList().back().object, popup) << "still drawn, last";
+
+  back->SetActive(false);
+  check({{{10, 10}, nullptr}, {{160, 160}, nullptr}}, "parent hidden");
+}
+
+TEST(UiPointer, AClickNeedsPressAndReleaseOnTheSameInteractableButton) {
+  test::UiFixture f;
+  int okClicks = 0;
+  int otherClicks = 0;
+  Button* ok = f.MakeButton(f.canvas, "ok", {0, 0}, {100, 50}, &okClicks);
+  f.MakeButton(f.canvas, "other", {200, 0}, {100, 50}, &otherClicks);
+  GameObject* icon = f.Box(ok->gameObject(), "icon", {10, 10}, {20, 20});  // a child catches too
+
+  f.Click({50, 25});
+  EXPECT_EQ(okClicks, 1);
+  f.Click({15, 15});  // on the icon: the button above it takes the press
+  EXPECT_EQ(okClicks, 2);
+  EXPECT_EQ(f.ui().selected(), ok->gameObject());
+
+  f.Down({50, 25});
+  f.Drag({250, 25});
+  f.Up({250, 25});  // released on another button: neither clicks
+  f.Down({250, 25});
+  f.Drag({50, 25});
+  f.Up({50, 25});
+  f.Down({50, 25});
+  f.Drag({500, 500});
+  f.Drag({50, 25});  // back onto it before the release: clicks
+  f.Up({50, 25});
+  EXPECT_EQ(okClicks, 3);
+  EXPECT_EQ(otherClicks, 0);
+
+  ok->interactable = false;
+  f.Click({50, 25});
+  EXPECT_EQ(okClicks, 3);
+  EXPECT_EQ(f.ui().selected(), nullptr);
+  ok->interactable = true;
+  f.Down({50, 25});
+  ok->interactable = false;  // switched off while held
+  f.Up({50, 25});
+  ok->interactable = true;
+  icon->SetActive(false);
+  ok->gameObject()->SetActive(false);
+  f.Click({50, 25});
+  EXPECT_EQ(okClicks, 3);
+
+  // Press and release within one frame (a fast tap) is one click, once.
+  ok->gameObject()->SetActive(true);
+  f.Mouse({50, 25}, true, false, true);
+  EXPECT_EQ(okClicks, 4);
+}
+
+TEST(UiPointer, TouchesAreTrackedApartAndACancelNeverClicks) {
+  test::UiFixture f;
+  int clicks = 0;
+  f.MakeButton(f.canvas, "b", {0, 0}, {100, 100}, &clicks);
+  auto touch = [](int id, glm::vec2 at, bool pressed, bool held, bool released, bool canceled) {
+    PointerSample s;
+    s.id = id;
+    s.position = at;
+    s.pressed = pressed;
+    s.held = held;
+    s.released = released;
+    s.canceled = canceled;
+    return s;
+  };
+  f.ui().Frame(f.kScreen, std::vector<PointerSample>{touch(0, {10, 10}, true, true, false, false),
+                                                     touch(1, {300, 300}, true, true, false, false)});
+  EXPECT_TRUE(f.ui().IsPointerOverGameObject(0));
+  EXPECT_FALSE(f.ui().IsPointerOverGameObject(1));
+  // Finger 1 ends on the button it never pressed; finger 0 is canceled.
+  f.ui().Frame(f.kScreen, std::vector<PointerSample>{touch(0, {10, 10}, false, false, false, true),
+                                                     touch(1, {20, 20}, false, false, true, false)});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(f.ui().IsPointerOverGameObject(0)) << "an ended touch is over nothing";
+  f.ui().Frame(f.kScreen, std::vector<PointerSample>{touch(2, {20, 20}, true, true, false, false)});
+  f.ui().Frame(f.kScreen, std::vector<PointerSample>{touch(2, {20, 20}, false, false, true, false)});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiPointer, ClickListenerMayDestroyItsOwnButton) {
+  test::UiFixture f;
+  int clicks = 0;
+  Button* b = f.MakeButton(f.canvas, "close", {0, 0}, {50, 50}, &clicks);
+  b->onClick.AddListener([&] { f.scene.Destroy(b->gameObject()); });
+  f.Click({10, 10});
+  f.scene.Sweep();
+  f.Click({10, 10});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(f.ui().HitTest({10, 10}), nullptr);
+}
+
+TEST(UiPointer, PressingAndDraggingASliderSetsItsValue) {
+  test::UiFixture f;
+  GameObject* o = f.Box(f.canvas, "volume", {100, 0}, {200, 20});
+  auto* slider = o->AddComponent<Slider>();
+  slider->SetMaxValue(10);
+  slider->SetWholeNumbers(true);
+  std::vector<float> heard;
+  slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+
+  f.Down({150, 10});  // a quarter along
+  EXPECT_EQ(slider->value(), 3);  // 2.5: halves round up
+  f.Drag({260, 300});  // off the slider vertically still drags
+  EXPECT_EQ(slider->value(), 8);
+  f.Drag({900, 10});
+  EXPECT_EQ(slider->value(), 10);
+  f.Drag({0, 10});
+  EXPECT_EQ(slider->value(), 0);
+  f.Up({0, 10});
+  f.Drag({250, 10});  // hovering without a press changes nothing
+  EXPECT_EQ(heard, (std::vector<float>{3, 8, 10, 0}));
+
+  slider->interactable = false;
+  f.Down({250, 10});
+  EXPECT_EQ(slider->value(), 0);
+}
+
+TEST(UiPointer, DropdownOpensOnClickAndAnOptionClickChoosesIt) {
+  test::UiFixture f;
+  GameObject* o = f.Box(f.canvas, "quality", {100, 300}, {120, 20});
+  auto* dropdown = o->AddComponent<Dropdown>();
+  dropdown->SetOptions({"Low", "Medium", "High", "Ultra"});
+  std::vector<int> heard;
+  dropdown->onValueChanged.AddListener([&](int v) { heard.push_back(v); });
+  int behindClicks = 0;
+  f.MakeButton(f.canvas, "behind", {100, 200}, {120, 100}, &behindClicks);  // under the list
+
+  f.Click({110, 310});
+  ASSERT_TRUE(dropdown->IsExpanded());
+  f.ui().Layout(f.kScreen);
+  int rows = 0;
+  for (const UiDrawItem& item : f.ui().drawList()) rows += item.list == dropdown && item.option >= 0 && item.kind == UiDrawItem::Kind::kText;
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(f.ui().drawList().back().list, dropdown) << "the list draws in front";
+
+  // Rows of 20 below the dropdown: Low 280..300, Medium 260..280, High 240..260.
+  f.Click({110, 250});
+  EXPECT_FALSE(dropdown->IsExpanded());
+  EXPECT_EQ(dropdown->value(), 2);
+  EXPECT_EQ(behindClicks, 0) << "the list covered the button behind it";
+
+  f.Click({110, 310});
+  f.Click({110, 250});  // the same option again: no change, no call
+  f.Click({110, 310});
+  f.Click({500, 500});  // beside the list: closes it, chooses nothing
+  EXPECT_FALSE(dropdown->IsExpanded());
+  f.Click({110, 250});  // the list is closed now: the button behind gets this one
+  EXPECT_EQ(behindClicks, 1);
+  f.Click({110, 310});
+  f.Down({110, 290});
+  f.Drag({110, 230});  // pressed on one row, released on another
+  f.Up({110, 230});
+  EXPECT_EQ(heard, (std::vector<int>{2}));
+}
+
+TEST(UiPointer, DropdownListOpensAboveWhenThereIsNoRoomBelow) {
+  test::UiFixture f;
+  GameObject* o = f.Box(f.canvas, "d", {0, 10}, {100, 20});
+  auto* dropdown = o->AddComponent<Dropdown>();
+  dropdown->SetOptions({"a", "b"});
+  dropdown->itemHeight = 15;
+  f.Click({5, 15});
+  f.Click({5, 32});  // first row, just above the dropdown's top at 30: rows 45..60 a, 30..45 b
+  EXPECT_EQ(dropdown->value(), 1);
+}
+
+TEST(UiPointer, MouseOverTheInterfaceIsReportedAndHoverTintsTheButton) {
+  test::UiFixture f;
+  int clicks = 0;
+  Button* b = f.MakeButton(f.canvas, "b", {0, 0}, {100, 100}, &clicks);
+  b->colors.highlightedColor = {0.5f, 1, 1, 1};
+  b->colors.pressedColor = {0.25f, 1, 1, 1};
+  auto drawnRed = [&] {
+    f.ui().Layout(f.kScreen);
+    for (const UiDrawItem& item : f.ui().drawList()) {
+      if (item.object == b->gameObject()) return item.color.r;
+    }
+    return -1.0f;
+  };
+  f.Drag({300, 300});
+  EXPECT_FALSE(f.ui().IsPointerOverGameObject());
+  EXPECT_EQ(drawnRed(), 1);
+  f.Drag({50, 50});
+  EXPECT_TRUE(f.ui().IsPointerOverGameObject());
+  EXPECT_EQ(f.ui().ObjectUnderPointer(PointerSample::kMouse), b->gameObject());
+  EXPECT_EQ(drawnRed(), 0.5f);
+  f.Down({50, 50});
+  EXPECT_EQ(drawnRed(), 0.25f);
+  f.Up({50, 50});
+  b->interactable = false;
+  EXPECT_FLOAT_EQ(drawnRed(), 0.78f);
+}
+
+}  // namespace
+}  // namespace gk
