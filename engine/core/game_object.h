@@ -21,6 +21,8 @@ class GameObject : public Object {
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject() override;
 
+  static constexpr const char* kRefTypeName = "GameObject";  // how files and messages name it
+
   std::string tag = "Untagged";  // compared by the game ("Enemy", "Tower")
   int layer = 0;                 // 0..31, for physics queries
 
@@ -114,3 +116,6 @@ class GameObject : public Object {
 };
 
 }  // namespace gk
+
+// Component is needed by the templates above; it includes this header back at its end.
+#include "engine/core/component.h"
