@@ -26,4 +26,10 @@ RectTransform::Placement RectTransform::PlaceAt(const Rect& chosen) const {
   return {chosen.min + pivot * chosen.size, chosen};
 }
 
+bool RectTransform::SetScreenPivot(glm::vec2 screenPoint) {
+  if (parentScale_.x == 0 || parentScale_.y == 0) return false;
+  anchoredPosition = (screenPoint - parentOffset_) / parentScale_ - anchorReference_;
+  return true;
+}
+
 }  // namespace gk

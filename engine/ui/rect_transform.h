@@ -40,11 +40,22 @@ class RectTransform : public Component {
   [[nodiscard]] const Rect& screenRect() const { return screenRect_; }
   // The element's own rectangle in canvas units at the last layout (its size is the rect's).
   [[nodiscard]] const Rect& rect() const { return localRect_; }
+  // The screen point of the pivot at the last layout.
+  [[nodiscard]] glm::vec2 screenPivot() const { return screenPivot_; }
+  // Moves the element (its anchoredPosition) so that its pivot lies on a screen point, by the
+  // last layout's placement of its parent: putting a marker on a pressed button. False when
+  // the element has not been laid out yet, is the root of a canvas, or its parent is scaled
+  // to nothing.
+  bool SetScreenPivot(glm::vec2 screenPoint);
 
  private:
   friend class UiSystem;
-  Rect screenRect_;  // written by the layout
-  Rect localRect_;   // written by the layout: min = -pivot * size
+  Rect screenRect_;                 // written by the layout
+  Rect localRect_;                  // written by the layout: min = -pivot * size
+  glm::vec2 screenPivot_{0};        // written by the layout
+  glm::vec2 parentOffset_{0};       // the parent's local-to-screen offset at the last layout
+  glm::vec2 parentScale_{0};        // the parent's local-to-screen scale; 0 when not placed
+  glm::vec2 anchorReference_{0};    // anchoredPosition counts from here, parent coordinates
 };
 
 }  // namespace gk

@@ -101,13 +101,19 @@ void UiSystem::Visit(GameObject& object, const Frame2D* parent, int canvas, cons
       frame.offset = parent->offset + parent->scale * p.pivotPosition;
       frame.scale = parent->scale * glm::vec2(s.x, s.y);
       frame.local = {p.rect.min - p.pivotPosition, p.rect.size};
+      // A row's child is placed by its row: moving it by hand would not hold.
+      rt->parentScale_ = chosen ? glm::vec2(0) : parent->scale;
+      rt->parentOffset_ = parent->offset;
+      rt->anchorReference_ = p.pivotPosition - rt->anchoredPosition;
     } else {
       frame = *parent;  // an object without a rectangle spans its parent's
     }
   }
   if (rt) {
+    if (placed) rt->parentScale_ = glm::vec2(0);  // a canvas root moves with its screen or point
     rt->localRect_ = frame.local;
     rt->screenRect_ = ToScreen(frame, frame.local);
+    rt->screenPivot_ = frame.offset;
   }
 
   Emit(object, frame, canvas);
@@ -297,8 +303,8 @@ UiSystem::Pointer& UiSystem::PointerFor(int id) {
   return pointers_.back();
 }
 
-void UiSystem::HandlePointers(std::span<const PointerSample> samples) {
-  for (const PointerSample& s : samples) {
+void UiSystem::HandlePointers(std::span<const PointerState> samples) {
+  for (const PointerState& s : samples) {
     Pointer& p = PointerFor(s.id);
     const bool moved = p.position != s.position;
     p.position = s.position;
@@ -318,7 +324,7 @@ void UiSystem::HandlePointers(std::span<const PointerSample> samples) {
   // Touches end with their finger; only the mouse keeps hovering.
   pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
                                  [](const Pointer& p) {
-                                   return p.id != PointerSample::kMouse && !p.down;
+                                   return p.id != PointerState::kMouse && !p.down;
                                  }),
                   pointers_.end());
 }
@@ -392,7 +398,7 @@ bool UiSystem::IsPressing(const Selectable& widget) const {
                      [&](const Pointer& p) { return p.down && p.pressedOn.get() == &widget; });
 }
 
-void UiSystem::Frame(glm::vec2 screenSize, std::span<const PointerSample> pointers) {
+void UiSystem::Frame(glm::vec2 screenSize, std::span<const PointerState> pointers) {
   Layout(screenSize);
   HandlePointers(pointers);
 }

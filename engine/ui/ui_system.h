@@ -23,6 +23,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/input/pointer_state.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -60,18 +61,6 @@ struct UiDrawItem {
   int option = -1;                // the row's option index
 };
 
-// One pointer's state in one frame, as the input layer reports it.
-struct PointerSample {
-  static constexpr int kMouse = -1;  // the mouse's id; touches use their finger ids
-
-  int id = kMouse;
-  glm::vec2 position{0};  // screen pixels, origin bottom-left
-  bool pressed = false;   // went down during the frame
-  bool held = false;      // is down at the end of the frame
-  bool released = false;  // went up during the frame (pressed and released may both hold)
-  bool canceled = false;  // lifted by the system (a touch cancel): never clicks
-};
-
 class UiSystem {
  public:
   // Projects a world point to the screen; nothing when it is behind the view.
@@ -87,9 +76,9 @@ class UiSystem {
   // Lays out every active canvas for a screen of that size and rebuilds the draw list.
   void Layout(glm::vec2 screenSize);
   // Layout, then the pointers of the frame: the step the frame loop runs before Update.
-  void Frame(glm::vec2 screenSize, std::span<const PointerSample> pointers);
+  void Frame(glm::vec2 screenSize, std::span<const PointerState> pointers);
   // Works the widgets from one frame's pointers against the last layout.
-  void HandlePointers(std::span<const PointerSample> pointers);
+  void HandlePointers(std::span<const PointerState> pointers);
 
   [[nodiscard]] glm::vec2 screenSize() const { return screenSize_; }
   // Back to front: canvas sort order, then hierarchy order; open dropdown lists last.
@@ -102,7 +91,7 @@ class UiSystem {
 
   // What the last HandlePointers found under a pointer (nullptr: not over the interface).
   [[nodiscard]] GameObject* ObjectUnderPointer(int pointerId) const;
-  [[nodiscard]] bool IsPointerOverGameObject(int pointerId = PointerSample::kMouse) const {
+  [[nodiscard]] bool IsPointerOverGameObject(int pointerId = PointerState::kMouse) const {
     return ObjectUnderPointer(pointerId) != nullptr;
   }
   // Widget state for tints.
@@ -133,7 +122,7 @@ class UiSystem {
     float rowHeight;         // pixels
   };
   struct Pointer {
-    int id = PointerSample::kMouse;
+    int id = PointerState::kMouse;
     glm::vec2 position{0};
     Ref<GameObject> over;         // object of the front-most item under it
     Ref<Selectable> overWidget;   // the widget that item belongs to

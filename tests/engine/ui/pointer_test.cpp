@@ -111,7 +111,7 @@ TEST(UiPointer, TouchesAreTrackedApartAndACancelNeverClicks) {
   int clicks = 0;
   f.MakeButton(f.canvas, "b", {0, 0}, {100, 100}, &clicks);
   auto touch = [](int id, glm::vec2 at, bool pressed, bool held, bool released, bool canceled) {
-    PointerSample s;
+    PointerState s;
     s.id = id;
     s.position = at;
     s.pressed = pressed;
@@ -120,17 +120,17 @@ TEST(UiPointer, TouchesAreTrackedApartAndACancelNeverClicks) {
     s.canceled = canceled;
     return s;
   };
-  f.ui().Frame(f.kScreen, std::vector<PointerSample>{touch(0, {10, 10}, true, true, false, false),
+  f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(0, {10, 10}, true, true, false, false),
                                                      touch(1, {300, 300}, true, true, false, false)});
   EXPECT_TRUE(f.ui().IsPointerOverGameObject(0));
   EXPECT_FALSE(f.ui().IsPointerOverGameObject(1));
   // Finger 1 ends on the button it never pressed; finger 0 is canceled.
-  f.ui().Frame(f.kScreen, std::vector<PointerSample>{touch(0, {10, 10}, false, false, false, true),
+  f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(0, {10, 10}, false, false, false, true),
                                                      touch(1, {20, 20}, false, false, true, false)});
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(f.ui().IsPointerOverGameObject(0)) << "an ended touch is over nothing";
-  f.ui().Frame(f.kScreen, std::vector<PointerSample>{touch(2, {20, 20}, true, true, false, false)});
-  f.ui().Frame(f.kScreen, std::vector<PointerSample>{touch(2, {20, 20}, false, false, true, false)});
+  f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(2, {20, 20}, true, true, false, false)});
+  f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(2, {20, 20}, false, false, true, false)});
   EXPECT_EQ(clicks, 1);
 }
 
@@ -239,7 +239,7 @@ TEST(UiPointer, MouseOverTheInterfaceIsReportedAndHoverTintsTheButton) {
   EXPECT_EQ(drawnRed(), 1);
   f.Drag({50, 50});
   EXPECT_TRUE(f.ui().IsPointerOverGameObject());
-  EXPECT_EQ(f.ui().ObjectUnderPointer(PointerSample::kMouse), b->gameObject());
+  EXPECT_EQ(f.ui().ObjectUnderPointer(PointerState::kMouse), b->gameObject());
   EXPECT_EQ(drawnRed(), 0.5f);
   f.Down({50, 50});
   EXPECT_EQ(drawnRed(), 0.25f);

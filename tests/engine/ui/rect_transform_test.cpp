@@ -105,6 +105,27 @@ TEST(UiLayout, LocalScaleScalesAboutThePivotAndCarriesToChildren) {
   EXPECT_EQ(child->screenRect(), (Rect{{50, 125}, {20, 5}}));
 }
 
+TEST(UiLayout, SetScreenPivotPutsAnElementOnAnotherOneUnderADifferentParent) {
+  test::UiFixture f;
+  f.canvas->GetComponent<Canvas>()->scaleWithScreenSize = true;
+  GameObject* map = f.Box(f.canvas, "map", {300, 200}, {400, 300});
+  auto* level = f.Box(map, "level2", {50, 60}, {40, 40})->GetComponent<RectTransform>();
+  level->pivot = {0.5f, 0.5f};
+  GameObject* overlay = f.Box(f.canvas, "overlay", {10, 10}, {200, 200});
+  overlay->transform().SetLocalScale({0.5f, 2, 1});
+  auto* marker = f.Box(overlay, "marker", {0, 0}, {30, 30})->GetComponent<RectTransform>();
+  marker->anchorMin = marker->anchorMax = {1, 0.25f};
+  marker->pivot = {0.5f, 0.5f};
+
+  EXPECT_FALSE(marker->SetScreenPivot({1, 1})) << "not laid out yet";
+  f.ui().Layout({1920, 1080});
+  ASSERT_TRUE(marker->SetScreenPivot(level->screenPivot()));
+  f.ui().Layout({1920, 1080});
+  EXPECT_NEAR(marker->screenPivot().x, level->screenPivot().x, 1e-3f);
+  EXPECT_NEAR(marker->screenPivot().y, level->screenPivot().y, 1e-3f);
+  EXPECT_EQ(level->screenPivot(), glm::vec2(525, 390));  // (300 + 50) * 1.5, (200 + 60) * 1.5
+}
+
 TEST(UiLayout, WorldAnchoredCanvasSitsAtTheProjectedPointAndHidesOffView) {
   test::UiFixture f;
   GameObject* panel = f.scene.CreateObject("enemyPanel");

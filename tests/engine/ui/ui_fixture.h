@@ -50,12 +50,12 @@ class UiFixture {
 
   // One frame of layout and one mouse sample.
   void Mouse(glm::vec2 at, bool pressed, bool held, bool released) {
-    PointerSample s;
+    PointerState s;
     s.position = at;
     s.pressed = pressed;
     s.held = held;
     s.released = released;
-    ui().Frame(kScreen, std::vector<PointerSample>{s});
+    ui().Frame(kScreen, std::vector<PointerState>{s});
   }
   void Down(glm::vec2 at) { Mouse(at, true, true, false); }
   void Drag(glm::vec2 at) { Mouse(at, false, true, false); }
