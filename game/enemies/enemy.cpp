@@ -1,7 +1,31 @@
-// Enemy: start-up, route walking, damage, death and arrival.
+// Enemy: start-up, route walking, damage, death and arrival. An enemy leaves play once: the
+// first death or arrival pays, checks for victory and damages the main tower; anything that
+// reaches it later in the same step (a second projectile, a poison tick) finds it gone.
 #include "game/enemies/enemy.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "game/enemies/buff.h"
+#include "game/level/enemy_factory.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_events.h"
+#include "game/level/ui_controller.h"
+
 namespace gk {
+
+namespace {
+constexpr float kArrivalDistance = 0.1f;  // closer than this to a route point counts as there
+constexpr float kTurnEpsilon = 0.00001f;  // a shorter direction does not turn the enemy
+const glm::vec3 kHitEffectLift{0, 0.5f, 0};
+const glm::vec3 kDeathEffectLift{0, 1, 0};
+
+void Play(GameObject* effect) {
+  (void)effect;  // particle copies play from their own start and remove themselves
+}
+}  // namespace
 
 void Enemy::Reflect(FieldVisitor& v) {
   GK_FIELD(v, deathCost);
@@ -19,23 +43,142 @@ void Enemy::Reflect(FieldVisitor& v) {
   GK_FIELD(v, damagePoint);
 }
 
-void Enemy::Start() {}
-void Enemy::FixedUpdate() {}
-void Enemy::OnDestroy() {}
+void Enemy::Start() {
+  if (UIController::current) panelParent = UIController::current->enemyPanelParent;
+  if (EnemyFactory::current) target = EnemyFactory::current->target;
+  if (GameManager::current) {
+    GameManager::current->AddEnemy(this);
+    registered_ = true;
+  }
+  position = transform().position();
+  UpdatePath();
+  CreateEnemyPanel();
+}
+
+void Enemy::OnDestroy() {
+  // Removed some other way than by dying or arriving (a scene unloading): leave the list.
+  if (registered_ && !gone_ && GameManager::current) GameManager::current->RemoveEnemy(this);
+  registered_ = false;
+}
+
 void Enemy::SetVelocity(float value) { velocity = value > 0 ? value : 0; }
 void Enemy::SetAgility(float value) { agility = value > 0 ? value : 0; }
 void Enemy::SetMDef(float value) { MDef = value > 0 ? value : 0; }
 void Enemy::SetPDef(float value) { PDef = value > 0 ? value : 0; }
-BuffPanel* Enemy::GetBuffPanel() const { return nullptr; }
-void Enemy::UpdatePath() {}
-void Enemy::CreateEnemyPanel() {}
-void Enemy::TakeDamage(float, float) {}
-void Enemy::TakeDamage(float) {}
-void Enemy::Death() {}
-void Enemy::TowerDamage(float) {}
-void Enemy::Reached() {}
-void Enemy::ThrowBuff(const Prefab&) {}
-void Enemy::RemoveBuff(const Buff&) {}
+
+BuffPanel* Enemy::GetBuffPanel() const { return panel_ ? panel_->GetBuffPanel() : nullptr; }
+
+void Enemy::UpdatePath() { curPointId = 1; }
+
+void Enemy::CreateEnemyPanel() {
+  if (!enemyPanel) return;
+  Transform* parent = panelParent ? &panelParent->transform() : nullptr;
+  GameObject* copy = Instantiate(enemyPanel, position + offset, glm::quat(1, 0, 0, 0), parent);
+  panel_ = copy->GetComponent<EnemyPanel>();
+  if (!panel_) return;
+  if (gk::HPBar* bar = panel_->GetHPBar()) bar->SetInitialValue(health);
+}
+
+void Enemy::FixedUpdate() {
+  if (gone_) return;
+  position = transform().position();
+  if (isDamaged && panel_) panel_->transform().SetPosition(position + offset);
+  PathMovement();
+}
+
 void Enemy::PathMovement() {}
+
+void Enemy::ShowPanel() {
+  if (isDamaged) return;
+  if (panel_) panel_->gameObject()->SetActive(true);
+  isDamaged = true;
+}
+
+void Enemy::TakeDamage(float PDmg, float MDmg) {
+  if (gone_) return;
+  if (damageEffect) {
+    Play(Instantiate(damageEffect, position + kHitEffectLift, transform().rotation()));
+  }
+  ShowPanel();
+  health -= (1 - MDef) * MDmg + (1 - PDef) * PDmg;
+  if (panel_ && panel_->GetHPBar()) panel_->GetHPBar()->SetValue(health);
+  if (health <= 0) Death();
+}
+
+void Enemy::TakeDamage(float damageTaken) {
+  if (gone_) return;
+  if (damageEffect) {
+    Play(Instantiate(damageEffect, position + kHitEffectLift, glm::quat(1, 0, 0, 0)));
+  }
+  if (!isDamaged) {
+    // Defence-free damage shows the bar's own object.
+    if (panel_ && panel_->GetHPBar()) panel_->GetHPBar()->gameObject()->SetActive(true);
+    isDamaged = true;
+  }
+  health -= damageTaken;
+  if (panel_ && panel_->GetHPBar()) panel_->GetHPBar()->SetValue(health);
+  if (health <= 0) Death();
+}
+
+void Enemy::Death() {
+  if (gone_) return;
+  gone_ = true;
+  GameManager* gm = GameManager::current.get();
+  if (gm) gm->RemoveEnemy(this);
+  if (auto* events = LevelEvents::Of(context()); events && events->onDeath) {
+    events->onDeath(*this, deathCost);
+  }
+  if (gm) {
+    gm->ChangeCoins(deathCost);
+    gm->VictoryCheck();
+  }
+  if (deathEffect) Play(Instantiate(deathEffect, position + kDeathEffectLift, glm::quat(1, 0, 0, 0)));
+  Leave();
+}
+
+void Enemy::TowerDamage(float damageDealt) {
+  if (gone_) return;
+  gone_ = true;
+  if (auto* events = LevelEvents::Of(context()); events && events->onArrival) {
+    events->onArrival(*this, damageDealt, 0);
+  }
+  Reached();
+}
+
+void Enemy::Reached() {
+  gone_ = true;
+  if (GameManager* gm = GameManager::current.get()) {
+    gm->RemoveEnemy(this);
+    gm->VictoryCheck();
+  }
+  Leave();
+}
+
+void Enemy::Leave() {
+  if (panel_) Destroy(panel_->gameObject());
+  Destroy(gameObject());
+}
+
+void Enemy::ThrowBuff(const Prefab& buff) {
+  if (gone_ || !buff) return;
+  ShowPanel();
+  const Buff* kind = buff.root->GetComponent<Buff>();
+  if (!kind) return;
+  const int id = kind->buffId();
+  if (std::any_of(buffs.begin(), buffs.end(), [id](const Buff* b) { return b->buffId() == id; })) {
+    return;
+  }
+  GameObject* copy = Instantiate(buff, transform().position(), transform().rotation(), &transform());
+  Buff* applied = copy->GetComponent<Buff>();
+  buffs.push_back(applied);
+  applied->SetVictim(this);
+  applied->AddItemInBuffPanel();
+  applied->isActive = true;
+}
+
+void Enemy::RemoveBuff(const Buff& buff) {
+  const int id = buff.buffId();
+  std::erase_if(buffs, [id](const Buff* b) { return b->buffId() == id; });
+}
 
 }  // namespace gk

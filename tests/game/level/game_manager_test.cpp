@@ -1,0 +1,163 @@
+// The level controller: coins, the victory check and its delay, pause, the rating, the stored
+// record, retry and the menu, re-routing, and the frame-rate figure.
+#include <gtest/gtest.h>
+
+#include "game/level/test_level.h"
+
+namespace gk::testing {
+namespace {
+
+TEST(StarRating, ByTheMainTowersHealthPercentage) {
+  struct Case {
+    float percent;
+    int stars;
+  };
+  const Case cases[] = {{-20, 1}, {0, 1},     {30, 1},  {30.01f, 2}, {50, 2},
+                        {99, 2},  {99.5f, 2}, {99.99f, 2}, {100, 3}};
+  for (const Case& c : cases) EXPECT_EQ(GameManager::StarsFor(c.percent), c.stars) << c.percent;
+}
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  TestLevel level;
+  Prefab walker = level.EnemyTemplate("Walker", {.deathCost = 15, .health = 50});
+
+  void OneWaveOf(int amount, float every) {
+    level.waves = {TestLevel::MakeWave({TestLevel::Group(walker, amount, every)}, 0)};
+  }
+  void KillAll() {
+    for (Enemy* e : level.Enemies()) e->TakeDamage(1000, 0);
+  }
+};
+
+TEST_F(GameManagerTest, TheLevelStartsAtTimeScaleOneEvenAfterAPausedOne) {
+  level.time().SetTimeScale(0);
+  level.Load();
+  level.Frames(1);
+  EXPECT_EQ(level.time().timeScale(), 1);
+  EXPECT_TRUE(level.Shown("StartPanel"));
+  EXPECT_FALSE(level.Shown("GamePanel"));
+}
+
+TEST_F(GameManagerTest, ChangeCoinsRedrawsTheCoinTextAndSetCoinsDoesNot) {
+  OneWaveOf(1, 1);
+  level.Load();
+  level.Frames(1);
+  level.Play();
+  EXPECT_EQ(level.TextOf("CoinsText"), "100");
+  level.gm().ChangeCoins(-30);
+  EXPECT_EQ(level.gm().GetCoins(), 70);
+  EXPECT_EQ(level.TextOf("CoinsText"), "70");
+  level.gm().SetCoins(5);
+  EXPECT_EQ(level.gm().GetCoins(), 5);
+  EXPECT_EQ(level.TextOf("CoinsText"), "70");
+  level.gm().ChangeCoins(-10);  // no floor: affordability is the caller's test
+  EXPECT_EQ(level.TextOf("CoinsText"), "-5");
+}
+
+TEST_F(GameManagerTest, VictoryComesOneSecondAfterTheLastEnemyOfTheLastWaveLeaves) {
+  OneWaveOf(2, 1);
+  level.Load();
+  level.Play();
+  level.Seconds(1.1);
+  ASSERT_EQ(level.Enemies().size(), 1u);
+  KillAll();  // the field is clear, but the wave still has an enemy to spawn
+  level.Seconds(1.5);
+  EXPECT_EQ(level.CountOf("victory"), 0);
+  EXPECT_TRUE(level.gm().enemies.size() == 1u) << "the second one has spawned";
+  KillAll();
+  const double clearAt = level.time().timePrecise();
+  level.Seconds(0.9);
+  EXPECT_EQ(level.CountOf("victory"), 0);
+  level.Seconds(0.2);
+  ASSERT_EQ(level.CountOf("victory"), 1);
+  EXPECT_NEAR(level.TimesOf("victory")[0] - clearAt, 1, 1.0 / 60 + 1e-6);
+  EXPECT_EQ(level.time().timeScale(), 0);
+  EXPECT_TRUE(level.Shown("VictoryPanel"));
+  EXPECT_FALSE(level.Shown("GamePanel"));
+  EXPECT_EQ(level.prefs().GetString(TestLevel::kName), R"({"starAmount":3,"isPassed":true})");
+}
+
+TEST_F(GameManagerTest, PausingDuringTheVictoryDelayPostponesItByThePause) {
+  OneWaveOf(1, 1);
+  level.Load();
+  level.Play();
+  level.Seconds(1.1);
+  KillAll();
+  const std::int64_t clearFrame = level.time().frameCount();
+  level.Seconds(0.5);
+  level.hud().PauseBtnClick();
+  level.Seconds(3);
+  EXPECT_EQ(level.CountOf("victory"), 0);
+  level.hud().ResumeBtnClick();
+  level.Seconds(1);
+  ASSERT_EQ(level.CountOf("victory"), 1);
+  const Happening& won = level.log.back();
+  EXPECT_NEAR(static_cast<double>(won.frame - clearFrame), 60 + 180, 1);
+}
+
+TEST_F(GameManagerTest, AnEnemyPaysItsCoinsOnceHoweverOftenItIsHitInOneStep) {
+  OneWaveOf(1, 1);
+  level.Load();
+  level.Play();
+  level.Seconds(1.1);
+  Enemy* e = level.Enemies().at(0);
+  e->TakeDamage(60, 0);  // kills (health 50)
+  e->TakeDamage(60, 0);  // a second projectile landing in the same step
+  e->TakeDamage(5);      // and a poison tick
+  EXPECT_EQ(level.gm().GetCoins(), 115);
+  EXPECT_EQ(level.CountOf("death"), 1);
+  EXPECT_TRUE(level.gm().enemies.empty());
+  level.Seconds(2);
+  EXPECT_EQ(level.CountOf("victory"), 1) << "one victory check, one victory";
+}
+
+TEST_F(GameManagerTest, UpdateAllPathsWalksEveryEnemyInOrderAndDoesNothingWhenEmpty) {
+  level.Load();
+  level.Frames(1);
+  level.gm().UpdateAllPaths();  // nobody in play: nothing happens, nothing breaks
+  OneWaveOf(3, 0.1f);
+  level.Load();
+  level.Play();
+  level.Seconds(0.5);
+  ASSERT_EQ(level.gm().enemies.size(), 3u);
+  for (Enemy* e : level.gm().enemies) e->curPointId = 5;
+  level.gm().UpdateAllPaths();
+  for (Enemy* e : level.gm().enemies) EXPECT_EQ(e->curPointId, 1);
+}
+
+TEST_F(GameManagerTest, RetryReloadsWithStartingCoinsAndWavesAndMenuLoadsTheMainMenu) {
+  OneWaveOf(2, 1);
+  level.Load();
+  level.Play();
+  level.Seconds(1.5);
+  level.gm().ChangeCoins(-40);
+  level.hud().PauseBtnClick();
+  level.hud().RetryBtnClick();
+  level.Frames(1);
+  EXPECT_EQ(level.scene().name(), TestLevel::kName);
+  EXPECT_EQ(level.time().timeScale(), 1);
+  EXPECT_EQ(level.gm().GetCoins(), 100);
+  EXPECT_TRUE(level.Enemies().empty());
+  ASSERT_EQ(EnemyFactory::current->waves[0].enemyList.at(0).amount, 2);
+  EXPECT_TRUE(level.Shown("StartPanel"));
+  level.hud().MenuBtnClick();
+  level.Frames(1);
+  EXPECT_EQ(level.scene().name(), "MainMenu");
+  EXPECT_FALSE(GameManager::current) << "the level's controller went with its scene";
+}
+
+TEST_F(GameManagerTest, TheFrameRateIsSampledTwiceASecondOfRealTime) {
+  level.Load();
+  level.Frames(1);
+  EXPECT_EQ(level.TextOf("FPSText"), "FPS: 40");
+  level.Frames(30);
+  EXPECT_EQ(level.TextOf("FPSText"), "FPS: 60");
+  level.Play();
+  level.hud().PauseBtnClick();  // unscaled time goes on while paused
+  for (int i = 0; i < 40; ++i) level.engine().Frame(1.0f / 25);
+  EXPECT_EQ(level.TextOf("FPSText"), "FPS: 25");
+}
+
+}  // namespace
+}  // namespace gk::testing

@@ -1,0 +1,171 @@
+// Whole-level runs of the wave spawner: spawn timings, consumption of the groups, the wave
+// counter, the spawn circle, and the pause postponing spawns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "game/level/test_level.h"
+
+namespace gk::testing {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// Times relative to the press of Play.
+std::vector<double> Since(const std::vector<double>& times, double start) {
+  std::vector<double> out;
+  for (double t : times) out.push_back(t - start);
+  return out;
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_GE(got[i], want[i] - 1e-6) << "event " << i;
+    EXPECT_LE(got[i], want[i] + kFrame + 1e-6) << "event " << i;
+  }
+}
+
+class WavesTest : public ::testing::Test {
+ protected:
+  TestLevel level;
+  Prefab a = level.EnemyTemplate("A");
+  Prefab b = level.EnemyTemplate("B");
+
+  // 3 x A every 2 s, then 2 x B every 5 s, relax 4 s; then one A after 1 s.
+  void TwoWaves() {
+    level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 3, 2), TestLevel::Group(b, 2, 5)}, 4),
+                   TestLevel::MakeWave({TestLevel::Group(a, 1, 1)}, 0)};
+  }
+};
+
+TEST_F(WavesTest, GroupsSpawnOneAtATimeAfterTheirDelaysAndTheNextWaveFollowsTheRelaxPeriod) {
+  TwoWaves();
+  level.Load();
+  level.Frames(3);
+  EXPECT_TRUE(level.Enemies().empty()) << "nothing spawns before Play";
+  const double start = level.time().timePrecise();
+  level.Play();
+  level.Seconds(22);
+  ExpectNear(Since(level.TimesOf("spawn"), start), {2, 4, 6, 11, 16, 21});
+  ExpectNear(Since(level.TimesOf("wave"), start), {0, 20});
+  std::vector<std::string> names;
+  for (const Happening& h : level.log) {
+    if (h.kind == "spawn") names.push_back(h.detail);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "A", "A", "B", "B", "A"}));
+  EXPECT_EQ(level.Enemies().size(), 6u);
+}
+
+TEST_F(WavesTest, AWaveIsWorkedOutAtItsLastSpawnAndTheListIsConsumed) {
+  TwoWaves();
+  level.Load();
+  level.Play();
+  EnemyFactory& factory = *EnemyFactory::current;
+  level.Seconds(15.9);
+  EXPECT_FALSE(factory.waves[0].workedOut);
+  ASSERT_EQ(factory.waves[0].enemyList.size(), 1u);
+  EXPECT_EQ(factory.waves[0].enemyList[0].amount, 1);
+  level.Seconds(0.2);
+  EXPECT_TRUE(factory.waves[0].workedOut);
+  EXPECT_TRUE(factory.waves[0].enemyList.empty());
+  EXPECT_EQ(factory.waveCounter, 0) << "still relaxing";
+  level.Seconds(6);
+  EXPECT_EQ(factory.waveCounter, 1);
+  EXPECT_TRUE(factory.waves[1].workedOut);
+  level.Seconds(5);
+  EXPECT_EQ(factory.waveCounter, 1) << "the last wave's NextWave does nothing";
+  EXPECT_EQ(level.CountOf("spawn"), 6);
+}
+
+TEST_F(WavesTest, EmptyAndNonPositiveGroupsAndEmptyWaves) {
+  // A group of amount 0 still spawns one; an empty wave is worked out at once and relaxes.
+  level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 0, 1), TestLevel::Group(b, -3, 1)}, 1),
+                 TestLevel::MakeWave({}, 2), TestLevel::MakeWave({TestLevel::Group(a, 1, 0.5f)}, 0)};
+  level.Load();
+  const double start = level.time().timePrecise();
+  level.Play();
+  level.Seconds(6);
+  ExpectNear(Since(level.TimesOf("spawn"), start), {1, 2, 5.5});
+  ExpectNear(Since(level.TimesOf("wave"), start), {0, 3, 5});
+}
+
+TEST_F(WavesTest, TheWaveTextCountsFromOneAndKeepsTheTotal) {
+  level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 1, 1)}, 1),
+                 TestLevel::MakeWave({TestLevel::Group(a, 1, 1)}, 1),
+                 TestLevel::MakeWave({TestLevel::Group(a, 1, 1)}, 1)};
+  level.Load();
+  level.Play();
+  EXPECT_EQ(level.TextOf("WaveText"), "Wave:1/3");
+  level.Seconds(2.1);
+  EXPECT_EQ(level.TextOf("WaveText"), "Wave:2/3");
+  level.Seconds(2);
+  EXPECT_EQ(level.TextOf("WaveText"), "Wave:3/3");
+  level.Seconds(5);
+  EXPECT_EQ(level.TextOf("WaveText"), "Wave:3/3");
+}
+
+TEST_F(WavesTest, EnemiesSpawnOnTheCircleAroundTheTowerUnderTheFactory) {
+  level.respDistance = 6;
+  level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 20, 0.1f)}, 0)};
+  level.Load();
+  level.Play();
+  level.Seconds(2.5);
+  const std::vector<Enemy*> enemies = level.Enemies();
+  ASSERT_EQ(enemies.size(), 20u);
+  GameObject* factory = level.scene().Find("EnemyFactory");
+  std::set<int> angles;
+  for (Enemy* e : enemies) {
+    const glm::vec3 p = e->transform().position() - level.towerAt;
+    EXPECT_NEAR(std::hypot(p.x, p.z), 6, 1e-4);
+    EXPECT_EQ(e->gameObject()->parent(), factory);
+    const double deg = std::atan2(p.z, p.x) * 180 / M_PI;
+    const double whole = std::round(deg);
+    EXPECT_NEAR(deg, whole, 1e-3) << "a whole number of degrees";
+    angles.insert(static_cast<int>(whole));
+  }
+  EXPECT_GT(angles.size(), 10u) << "drawn at random";
+}
+
+TEST_F(WavesTest, TheSameSeedSpawnsAtTheSamePoints) {
+  auto run = [this](std::uint64_t seed) {
+    TestLevel l;
+    Prefab e = l.EnemyTemplate("E");
+    l.waves = {TestLevel::MakeWave({TestLevel::Group(e, 5, 0.2f)}, 0)};
+    l.engine().context().random().Seed(seed);
+    l.Load();
+    l.Play();
+    l.Seconds(1.5);
+    std::vector<glm::vec3> at;
+    for (Enemy* x : l.Enemies()) at.push_back(x->transform().position());
+    return at;
+  };
+  EXPECT_EQ(run(3), run(3));
+  EXPECT_NE(run(3), run(4));
+}
+
+TEST_F(WavesTest, PausingDuringAWaitPostponesTheSpawnByThePause) {
+  TwoWaves();
+  level.Load();
+  const double start = level.time().timePrecise();
+  level.Play();
+  level.Seconds(3);
+  level.hud().PauseBtnClick();
+  const std::int64_t pausedAt = level.time().frameCount();
+  level.Seconds(5);  // real frames; the scaled clock stands still
+  EXPECT_EQ(level.CountOf("spawn"), 1);
+  level.hud().ResumeBtnClick();
+  level.Seconds(14);
+  ExpectNear(Since(level.TimesOf("spawn"), start), {2, 4, 6, 11, 16});
+  // On the frame counter, everything after the pause came 5 s (300 frames) later.
+  std::vector<std::int64_t> frames;
+  for (const Happening& h : level.log) {
+    if (h.kind == "spawn") frames.push_back(h.frame);
+  }
+  EXPECT_LT(frames[0], pausedAt);
+  EXPECT_NEAR(static_cast<double>(frames[1] - frames[0]), 2 * 60 + 300, 1);
+}
+
+}  // namespace
+}  // namespace gk::testing
