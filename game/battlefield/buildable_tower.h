@@ -1,0 +1,28 @@
+// BuildableTower: what the placement tool needs of a tower. The tower base component provides
+// it; the tool reaches a tower's component through this interface, so placement does not
+// depend on the tower kinds.
+#pragma once
+
+#include <vector>
+
+#include "game/battlefield/node.h"
+
+namespace gk {
+
+class BuildableTower {
+ public:
+  virtual ~BuildableTower() = default;
+  [[nodiscard]] virtual int BuildCost() const = 0;
+  [[nodiscard]] virtual int UpgradeCost() const = 0;
+  [[nodiscard]] virtual int RemoveCost() const = 0;
+  // Hands the tower the four cells it stands on.
+  virtual void SetOccupiedPoints(const std::vector<Point>& points) = 0;
+  // From now on the tower stands and may take targets.
+  virtual void Stand() = 0;
+  // Replaces the tower by its next level on the same cells.
+  virtual void Upgrade() = 0;
+  // Frees the tower's cells (re-routing every enemy) and destroys it.
+  virtual void Remove() = 0;
+};
+
+}  // namespace gk

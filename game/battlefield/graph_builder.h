@@ -1,0 +1,61 @@
+// GraphBuilder: the level's grid. At start it clamps the grid's size, creates the shared
+// obstacle map (all free) and the display cells of the debug overlay; it also answers the
+// neighbour rule for searches that want it as a list.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "game/battlefield/bool_grid.h"
+#include "game/battlefield/node.h"
+
+namespace gk {
+
+class GraphBuilder : public Component {
+  GK_COMPONENT(GraphBuilder)
+
+  static constexpr int kMinSize = 2;
+  static constexpr int kMaxSize = 2000;
+
+  // The level's grid, published when the component is created.
+  static Ref<GraphBuilder> current;
+  // The display cells, indexed [i, j] as i * height + j.
+  static std::vector<Node> nodes;
+  // The obstacle map shared by the whole battlefield: true where a cell is blocked. Replaced
+  // when a grid starts; written only by the obstacle controller, obstacles and placement.
+  static BoolGrid obstaclesMap;
+
+  bool displayNodes = false;    // the debug overlay marks every cell
+  glm::ivec2 offset{1, 1};      // spacing factors of the display cells
+  glm::ivec2 gridSize{10, 10};  // width (world x) and height (world z) in cells
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // The cells a search may step to from (i, j), in the neighbour rule's order; each listed cell
+  // is marked in visitedMap and linked to a fresh Node (i, j).
+  // REQUIRES: visitedMap has the grid's size.
+  [[nodiscard]] std::vector<Node> GetNeighboors(int i, int j, BoolGrid& visitedMap) const;
+  // The clamped size, the map and the display cells, as the start step makes them. Tests and
+  // tools that run without a frame call it directly.
+  void Initialize();
+  // Draws blocked cells (and every cell with displayNodes) when the debug overlay is on.
+  void DrawGizmos() const;
+
+  // The clamping of one side of the grid.
+  [[nodiscard]] static int ClampSize(int cells);
+
+ private:
+  void GraphBuild();
+};
+
+inline Ref<GraphBuilder> GraphBuilder::current;
+inline std::vector<Node> GraphBuilder::nodes;
+inline BoolGrid GraphBuilder::obstaclesMap;
+
+}  // namespace gk

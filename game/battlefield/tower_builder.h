@@ -1,0 +1,98 @@
+// TowerBuilder: the player's building tool. A press on a HUD tower button starts dragging a
+// copy of that tower, snapped to half-cell centres; each new centre runs the placement test
+// (free cells, inside the building rectangle, a route still open) and colours the indicator;
+// the release places the tower (cells blocked, enemies re-routed, price paid) or discards it.
+// A press on a placed tower selects it for the HUD's edit panel, which upgrades or removes it.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "engine/physics/ray.h"
+#include "engine/physics/raycast_hit.h"
+#include "game/battlefield/node.h"
+#include "game/battlefield/restricted_area.h"
+
+namespace gk {
+
+class BattleCameraLock;
+class BuildableTower;
+class BuilderPointer;
+class GameManager;
+class Material;
+class UIController;
+
+class TowerBuilder : public Component {
+  GK_COMPONENT(TowerBuilder)
+
+  static constexpr int kDragLayer = 2;        // skipped by the default ray query
+  static constexpr int kDragChildLayer = 5;   // the dragged tower's children
+  static constexpr int kPlacedLayer = 0;      // everything once dropped
+
+  // The level's building tool, published when the component is created.
+  static Ref<TowerBuilder> current;
+
+  Ref<Component> GM;                  // the level controller (a GameManager): coin changes
+  Ref<Component> UIController;        // the HUD (a UIController): the tower edit panel
+  glm::vec4 aColor{0, 1, 0, 0.5f};    // indicator colour where the tower may stand
+  glm::vec4 bColor{1, 0, 0, 0.5f};    // indicator colour where it may not
+  Material* rectMaterial = nullptr;   // the indicator's material (shared, not owned)
+  Ref<GameObject> rect;               // the placement indicator; active during a drag
+  bool isPressed = false;             // a drag is in progress
+  Ray ray;                            // the latest pointer ray
+  RaycastHit hit;                     // the latest ray hit; empty when it hit nothing
+  Ref<Component> curSelectedTower;    // the dragged or selected tower (a BuildableTower)
+  glm::vec3 prevPoint{0};             // the centre of the latest drag frame with a hit
+  glm::vec3 newPoint{0};              // the centre of the current frame
+  std::vector<Point> occupiedPoints;  // the footprint of the latest placement test
+  Ref<RestrictedArea> restrictedArea;  // the building rectangle
+  BuilderPointer* pointer = nullptr;  // the pointer; wired by the level (not owned)
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // A HUD tower button's press with its tower template: starts a drag when the coins cover it.
+  void PointerDown(const Prefab& tower);
+  // The end of that press: drops the dragged tower, and always frees the camera.
+  void PointerUp();
+  // Selects the tower under the pointer, or closes the edit panel when the press hit anything
+  // else; nothing happens over the user interface.
+  void Raycasting();
+  // Snaps a world coordinate to a half-cell position: cut towards zero, plus 0.5.
+  [[nodiscard]] static float RoundToHalf(float value);
+  void CreateTower(const Prefab& tower);
+  void RemoveTower();
+  void UpgradeTower();
+
+  // The footprint of a tower centred at (X, 0, Z): (int(X+0.5), int(Z+0.5)),
+  // (int(X+0.5), int(Z-0.5)), (int(X-0.5), int(Z+0.5)), (int(X-0.5), int(Z-0.5)).
+  [[nodiscard]] static std::vector<Point> Footprint(const glm::vec3& centre);
+  // The placement test for newPoint (exposed for the level's tools and tests).
+  [[nodiscard]] bool IntersectionCheck();
+  // The result of the latest placement test run by the drag loop.
+  [[nodiscard]] bool lastCheckPassed() const { return lastCheck_; }
+
+ private:
+  void PutTower();
+  // The drag loop's step for one frame.
+  void Drag();
+  [[nodiscard]] bool CastPointerRay();
+  [[nodiscard]] BuildableTower* SelectedTower() const;
+  [[nodiscard]] BattleCameraLock* CameraLock() const;
+  void ChangeCoins(int value) const;
+  [[nodiscard]] int Coins() const;
+  void SetLayers(GameObject& object, int own, int children) const;
+
+  bool lastCheck_ = false;  // the latest placement test's result
+};
+
+inline Ref<TowerBuilder> TowerBuilder::current;
+
+}  // namespace gk
