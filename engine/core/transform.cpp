@@ -30,6 +30,7 @@ glm::vec3 Transform::position() const {
 void Transform::SetPosition(const glm::vec3& world) {
   const Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  Touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -40,6 +41,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(const glm::quat& world) {
   const Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  Touch();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -53,7 +55,10 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation_ = EulerToQuat(d); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+  localRotation_ = EulerToQuat(d);
+  Touch();
+}
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerToQuat(d)); }
 
@@ -65,6 +70,7 @@ void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
   const glm::quat q = EulerToQuat(eulerDegrees);
   if (space == Space::kSelf) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    Touch();
   } else {
     SetRotation(q * rotation());
   }
@@ -75,6 +81,7 @@ void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
   const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (space == Space::kSelf) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    Touch();
   } else {
     SetRotation(q * rotation());
   }
@@ -149,6 +156,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1);
     localScale_ = worldScale / ps;
   }
+  Touch();  // a new parent moves the world placement even when the local values stay
   owner_->PropagateActive(wasActive);
 }
 

@@ -2,7 +2,9 @@
 // scale, and the world values derived from them. Every GameObject has exactly one.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -23,11 +25,20 @@ class Transform {
   [[nodiscard]] GameObject& gameObject() const { return *owner_; }
 
   [[nodiscard]] glm::vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
   [[nodiscard]] glm::quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
+  void SetLocalRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(r);
+    Touch();
+  }
   [[nodiscard]] glm::vec3 localScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Touch();
+  }
   [[nodiscard]] glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -69,7 +80,20 @@ class Transform {
   [[nodiscard]] Transform* Find(const std::string& name) const;
   [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
+ // Change stamps, so caches of world placements (the physics world's grid) can tell cheaply
+  // whether anything moved: every change of any transform takes the next value of one
+  // run-wide counter, and each transform keeps the value of its own latest change.
+  [[nodiscard]] static std::uint64_t changeCount() {
+    return changeCounter_.load(std::memory_order_relaxed);
+  }
+  // The stamp of this transform's latest local change (or re-parenting); 0 if never changed.
+  [[nodiscard]] std::uint64_t lastChange() const { return lastChange_; }
+
  private:
+  void Touch() { lastChange_ = changeCounter_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+  inline static std::atomic<std::uint64_t> changeCounter_{0};  // run-wide change count
+  std::uint64_t lastChange_ = 0;         // stamp of this transform's latest change
   GameObject* owner_;                    // the object this transform places
   glm::vec3 localPosition_{0};           // relative to the parent
   glm::quat localRotation_{1, 0, 0, 0};  // relative to the parent

@@ -1,0 +1,75 @@
+// Collider: the base of the shapes the physics queries see. A collider takes part while it is
+// enabled on an active object: it joins its scene's PhysicsWorld on OnEnable and leaves on
+// OnDisable/OnDestroy. Its world shape follows its object's transform (position, rotation,
+// lossy scale); its layer is its GameObject's `layer`.
+#pragma once
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/physics/bounds.h"
+#include "engine/physics/ray.h"
+
+namespace gk {
+
+class PhysicsWorld;
+
+class Collider : public Component {
+ public:
+  Collider();
+  Collider(const Collider& other);
+  ~Collider() override;
+
+  glm::vec3 center{0};     // offset of the shape in the object's local space
+  bool isTrigger = false;  // kept for scene data; queries find triggers as well
+
+  void Reflect(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Order of creation (copies count as created when copied); OverlapSphere sorts by it.
+  [[nodiscard]] std::uint64_t creationOrder() const { return creationOrder_; }
+  // The GameObject's layer.
+  [[nodiscard]] int layer() const;
+  // True while the collider is registered with its scene's physics world.
+  [[nodiscard]] bool registered() const { return world_ != nullptr; }
+
+  // World-space queries on this one shape, with its placement as it is now.
+  [[nodiscard]] Bounds bounds() const;
+  [[nodiscard]] bool OverlapsSphere(const glm::vec3& sphereCenter, float radius) const;
+  // The hit distance and surface normal of a ray; false when the ray misses the shape within
+  // maxDistance or starts inside it (a ray cast from inside a shape does not see that shape).
+  [[nodiscard]] bool Raycast(const Ray& ray, float maxDistance, float& distance,
+                             glm::vec3& normal) const;
+
+ protected:
+  // Recomputes the cached world shape (mutable members of the shape class) from the
+  // transform and the shape's fields.
+  virtual void ComputeWorldShape() const = 0;
+  // True when the shape's own fields differ from the ones the cache was made from.
+  [[nodiscard]] virtual bool ShapeFieldsChanged() const = 0;
+  // The cached world shape's queries. `dir` is of unit length.
+  [[nodiscard]] virtual Bounds CachedBounds() const = 0;
+  [[nodiscard]] virtual bool CachedOverlapsSphere(const glm::vec3& c, float r) const = 0;
+  [[nodiscard]] virtual bool CachedRaycast(const glm::vec3& origin, const glm::vec3& dir,
+                                           float maxDistance, float& distance,
+                                           glm::vec3& normal) const = 0;
+
+ private:
+  friend class PhysicsWorld;
+  // Brings the cached world shape up to date. Its version counts the recomputations, so the
+  // world can tell a shape refreshed by someone else's query from one it has filed.
+  void EnsureWorldShape() const;
+  [[nodiscard]] std::uint64_t shapeVersion() const { return shapeVersion_; }
+
+  std::uint64_t creationOrder_;    // from a run-wide counter
+  mutable std::uint64_t shapeStamp_ = 0;  // Transform::changeCount() when the cache was made
+  mutable std::uint64_t shapeVersion_ = 0; // number of recomputations of the cache
+  PhysicsWorld* world_ = nullptr;  // the world it is registered with, or nullptr
+  std::uint32_t slot_ = 0;         // its slot in world_
+};
+
+}  // namespace gk
