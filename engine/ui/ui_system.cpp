@@ -5,6 +5,8 @@
 #include <cmath>      // Required for: std::isfinite
 
 #include "engine/core/scene.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
@@ -33,7 +35,15 @@ glm::vec4 Multiply(const glm::vec4& a, const glm::vec4& b) { return a * b; }
 
 }  // namespace
 
-UiSystem::UiSystem(Scene& scene) : scene_(&scene) {}
+UiSystem::UiSystem(Scene& scene) : scene_(&scene), events_(&scene.Service<EventSystem>()) {
+  // The event system may outlive us while the scene's services go: it then finds nothing.
+  std::weak_ptr<int> alive = life_;
+  events_->SetHitTest([this, alive](glm::vec2 point) -> Object* {
+    return alive.expired() ? nullptr : HitTest(point);
+  });
+}
+
+Object* UiSystem::selected() const { return events_->currentSelectedGameObject(); }
 
 Rect UiSystem::ToScreen(const Frame2D& frame, const Rect& local) const {
   return Rect::FromCorners(frame.offset + frame.scale * local.min,
@@ -351,11 +361,11 @@ void UiSystem::Press(Pointer& p) {
   }
   Selectable* widget = p.overWidget.get();
   if (!widget || !widget->IsInteractable()) {
-    selected_ = nullptr;
+    events_->SetSelectedGameObject(nullptr);
     return;
   }
   p.pressedOn = widget;
-  selected_ = widget->gameObject();
+  events_->SetSelectedGameObject(widget->gameObject());
   widget->OnPointerDown(p.position);
 }
 
@@ -401,6 +411,16 @@ bool UiSystem::IsPressing(const Selectable& widget) const {
 void UiSystem::Frame(glm::vec2 screenSize, std::span<const PointerState> pointers) {
   Layout(screenSize);
   HandlePointers(pointers);
+}
+
+void UiSystem::Frame() {
+  const Input* input = scene_->context().Find<Input>();
+  if (!input) {
+    Layout(screenSize_);
+    return;
+  }
+  const std::vector<PointerState> pointers = input->pointers();
+  Frame(input->screenSize(), pointers);
 }
 
 }  // namespace gk

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -32,6 +33,7 @@
 namespace gk {
 
 class Canvas;
+class EventSystem;
 class Graphic;
 class LayoutGroup;
 class RectTransform;
@@ -66,6 +68,8 @@ class UiSystem {
   // Projects a world point to the screen; nothing when it is behind the view.
   using WorldToScreen = std::function<std::optional<glm::vec2>(const glm::vec3&)>;
 
+  // Plugs the hit test into the scene's EventSystem, so IsPointerOverGameObject answers
+  // from this interface.
   explicit UiSystem(Scene& scene);
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
@@ -77,6 +81,9 @@ class UiSystem {
   void Layout(glm::vec2 screenSize);
   // Layout, then the pointers of the frame: the step the frame loop runs before Update.
   void Frame(glm::vec2 screenSize, std::span<const PointerState> pointers);
+  // The same with the screen size and the pointers of the run's Input (context service);
+  // without an Input it only lays out, for the last screen size.
+  void Frame();
   // Works the widgets from one frame's pointers against the last layout.
   void HandlePointers(std::span<const PointerState> pointers);
 
@@ -98,10 +105,9 @@ class UiSystem {
   [[nodiscard]] bool IsPointerOver(const Selectable& widget) const;
   [[nodiscard]] bool IsPressing(const Selectable& widget) const;
 
-  // The selected element: the interactable widget pressed last; cleared by a press on
-  // anything else.
-  [[nodiscard]] GameObject* selected() const { return selected_.get(); }
-  void SetSelectedGameObject(GameObject* object) { selected_ = object; }
+  // The event system's selected element: the interactable widget pressed last; cleared by
+  // a press on anything else.
+  [[nodiscard]] Object* selected() const;
 
  private:
   // Local coordinates of an element mapped to the screen: screen = offset + scale * local.
@@ -155,7 +161,8 @@ class UiSystem {
   std::vector<glm::vec2> scratchSizes_;  // layout groups' child sizes, stacked by depth
   std::vector<Rect> scratchRects_;       // layout groups' chosen rectangles, stacked by depth
   std::vector<Pointer> pointers_;      // the mouse and the touches down
-  Ref<GameObject> selected_;           // the event system's selected element
+  EventSystem* events_;                // the scene's; keeps the selected element
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hit test's check that we live
   int sequence_ = 0;                   // items emitted in this layout
 };
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -246,6 +248,45 @@ TEST(UiPointer, MouseOverTheInterfaceIsReportedAndHoverTintsTheButton) {
   f.Up({50, 50});
   b->interactable = false;
   EXPECT_FLOAT_EQ(drawnRed(), 0.78f);
+}
+
+}  // namespace
+}  // namespace gk
+
+namespace gk {
+namespace {
+
+TEST(UiPointer, RunsFromTheRunsInputAndAnswersTheEventSystem) {
+  test::UiFixture f;
+  Input& input = f.ctx.Own<Input>();
+  input.SetScreenSize(800, 600);
+  int clicks = 0;
+  Button* b = f.MakeButton(f.canvas, "b", {0, 0}, {100, 100}, &clicks);
+  EventSystem& events = f.scene.Service<EventSystem>();
+  f.ui();  // the interface plugs itself into the event system when it is made
+
+  auto frame = [&] {
+    f.ui().Frame();
+    input.EndFrame();
+  };
+  input.MouseMove({50, 50});
+  EXPECT_FALSE(events.IsPointerOverGameObject()) << "nothing is laid out before the first frame";
+  input.MouseButtonDown(0);
+  frame();
+  EXPECT_TRUE(events.IsPointerOverGameObject());
+  EXPECT_EQ(events.currentSelectedGameObject(), b->gameObject());
+  input.MouseButtonUp(0);
+  frame();
+  EXPECT_EQ(clicks, 1);
+
+  input.MouseMove({300, 50});
+  EXPECT_FALSE(events.IsPointerOverGameObject());
+  input.TouchDown(3, {20, 20});
+  EXPECT_TRUE(events.IsPointerOverGameObject(3));
+  frame();
+  input.TouchUp(3, {20, 20});
+  frame();
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
