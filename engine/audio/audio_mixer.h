@@ -86,6 +86,7 @@ class AudioMixer {
   float masterVolume_ = 1;          // multiplies every voice
   bool deviceAttached_ = false;     // a device's callback calls Mix
   std::int64_t lastTickFrame_ = -1;  // the frame Tick last ran in
+  double tickCarry_ = 0;             // fraction of an output frame owed by Tick
 };
 
 }  // namespace gk

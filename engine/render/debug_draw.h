@@ -64,21 +64,29 @@ class DebugDraw {
   // A filled mesh: every three points make one triangle (a trailing remainder is ignored).
   void DrawTriangles(std::span<const glm::vec3> corners, const glm::vec4& color);
 
-  // This frame's shapes.
-  [[nodiscard]] const std::vector<DebugLine>& lines() const { return lines_; }
-  [[nodiscard]] const std::vector<DebugTriangle>& triangles() const { return triangles_; }
-  [[nodiscard]] const std::vector<DebugCube>& cubes() const { return cubes_; }
-  [[nodiscard]] bool empty() const { return lines_.empty() && triangles_.empty() && cubes_.empty(); }
+  // This frame's shapes (empty when nothing was drawn in this frame yet).
+  [[nodiscard]] const std::vector<DebugLine>& lines() const;
+  [[nodiscard]] const std::vector<DebugTriangle>& triangles() const;
+  [[nodiscard]] const std::vector<DebugCube>& cubes() const;
+  [[nodiscard]] bool empty() const {
+    return lines().empty() && triangles().empty() && cubes().empty();
+  }
   // Drops every shape (keeps the lists' capacity).
   void Clear();
 
  private:
   // False when off; clears the lists when they belong to an older frame.
   bool Accepting();
+  // The kept shapes were drawn in the clock's current frame.
+  [[nodiscard]] bool current() const;
+
+  inline static const std::vector<DebugLine> kNoLines{};          // for a stale frame
+  inline static const std::vector<DebugTriangle> kNoTriangles{};  // for a stale frame
+  inline static const std::vector<DebugCube> kNoCubes{};          // for a stale frame
 
   const Time* clock_;                     // whose frame count tells frames apart
   bool enabled_ = false;                  // drawing calls keep nothing while off
-  std::int64_t shapesFrame_ = 0;          // the frame the kept shapes were drawn in
+  std::int64_t shapesFrame_ = -1;         // the frame the kept shapes were drawn in
   std::vector<DebugLine> lines_;          // including broken-up wire shapes
   std::vector<DebugTriangle> triangles_;  // filled quads and meshes
   std::vector<DebugCube> cubes_;          // solid cubes

@@ -24,8 +24,8 @@ class FrameGatherer {
   [[nodiscard]] const RenderFrame& frame() const { return frame_; }
 
  private:
-  MeshBatch& BatchFor(MeshKind mesh, const Material& material, bool translucent, bool castShadows,
-                      bool receiveShadows);
+  MeshBatch& BatchFor(MeshKind mesh, const Material& material, bool unlit, bool translucent,
+                      bool castShadows, bool receiveShadows);
 
   RenderFrame frame_;          // reused from frame to frame
   std::size_t lastBatch_ = 0;  // the batch used last: runs of one kind are common

@@ -58,7 +58,7 @@ class ParticleSystem : public Component {
 
   float duration = 1;                     // seconds of one emission cycle
   bool looping = false;                   // start the next cycle at the end of this one
-  bool playOnAwake = true;                // start emitting when the object wakes
+  bool playOnAwake = true;                // start emitting whenever the object becomes active
   bool destroyWhenDone = false;           // remove the object once stopped and empty
   glm::vec2 startLifetime{1, 1};          // seconds, [min, max]
   glm::vec2 startSpeed{2, 2};             // world units per second, [min, max]
@@ -68,14 +68,13 @@ class ParticleSystem : public Component {
   float endSize = 1;                      // size at the end of life, times the start size
   float gravityModifier = 0;              // times 9.81 world units per second squared, down
   float rateOverTime = 10;                // particles per second while emitting
-  std::vector<ParticleBurst> bursts;      // extra particles at fixed times of each cycle
+  std::vector<ParticleBurst> bursts;      // extra particles at times in [0, duration)
   Shape shape = Shape::kCone;             // where particles start and which way they fly
   float radius = 0.1f;                    // sphere radius, or the cone's base radius
   float angle = 25;                       // cone: degrees between its axis and its side
   int maxParticles = 1000;                // no more live particles than this
 
   void Reflect(FieldVisitor& v) override;
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -101,7 +100,6 @@ class ParticleSystem : public Component {
   void Simulate(float seconds);
 
  private:
-  void EmitScaled(float exactCount);
   void Spawn(Random& random);
   void EmitDuring(float from, float to, float rate, float density);
 

@@ -2,7 +2,7 @@
 // FrameGatherer: the main camera, the light, mesh batches, particles and the debug overlay.
 // Plain data: the drawing layer reads it and never reaches back into components.
 //
-// Mesh batches: one per (shape, shared material, shadow flags, translucency): a single
+// Mesh batches: one per (shape, shared material, unlit, translucency, shadow flags): a single
 // instanced draw call each, however many objects it holds. Batches stay in the list from frame
 // to frame (so a steady frame does not allocate); skip the ones with no instances.
 // MeshInstance is laid out for direct upload as per-instance vertex data (see its offsets).

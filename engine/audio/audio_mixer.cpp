@@ -1,0 +1,158 @@
+// AudioMixer: voices, resampling by pitch, and the mix the audio device pulls.
+#include "engine/audio/audio_mixer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/context.h"
+
+namespace gk {
+
+namespace {
+
+// Values from content or code that would stall or blow up a voice are brought into range.
+float SafePitch(float pitch) { return pitch >= AudioMixer::kMinPitch ? pitch : AudioMixer::kMinPitch; }
+float SafeVolume(float volume) { return volume > 0 ? volume : 0; }
+
+}  // namespace
+
+AudioMixer::AudioMixer(int sampleRate, int channels)
+    : sampleRate_(sampleRate > 0 ? sampleRate : 44100), channels_(channels == 1 ? 1 : 2) {
+  voices_.reserve(kMaxVoices);
+}
+
+AudioMixer& AudioMixer::Of(Context& context) {
+  if (AudioMixer* m = context.Find<AudioMixer>()) return *m;
+  return context.Own<AudioMixer>();
+}
+
+AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume,
+                                     float pitch, bool loop) {
+  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+  std::lock_guard lock(mutex_);
+  if (static_cast<int>(voices_.size()) >= kMaxVoices) voices_.erase(voices_.begin());
+  Voice v;
+  v.id = nextId_++;
+  v.clip = std::move(clip);
+  v.volume = SafeVolume(volume);
+  v.pitch = SafePitch(pitch);
+  v.loop = loop;
+  voices_.push_back(std::move(v));
+  return voices_.back().id;
+}
+
+void AudioMixer::Stop(VoiceId voice) {
+  if (voice == 0) return;
+  std::lock_guard lock(mutex_);
+  std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
+
+void AudioMixer::StopAll() {
+  std::lock_guard lock(mutex_);
+  voices_.clear();
+}
+
+void AudioMixer::SetVoice(VoiceId voice, float volume, float pitch) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_) {
+    if (v.id != voice) continue;
+    v.volume = SafeVolume(volume);
+    v.pitch = SafePitch(pitch);
+    return;
+  }
+}
+
+bool AudioMixer::IsPlaying(VoiceId voice) const {
+  if (voice == 0) return false;
+  std::lock_guard lock(mutex_);
+  return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+}
+
+int AudioMixer::voiceCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(voices_.size());
+}
+
+void AudioMixer::SetMasterVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  masterVolume_ = SafeVolume(volume);
+}
+
+float AudioMixer::masterVolume() const {
+  std::lock_guard lock(mutex_);
+  return masterVolume_;
+}
+
+void AudioMixer::AttachDevice(bool attached) {
+  std::lock_guard lock(mutex_);
+  deviceAttached_ = attached;
+}
+
+bool AudioMixer::deviceAttached() const {
+  std::lock_guard lock(mutex_);
+  return deviceAttached_;
+}
+
+void AudioMixer::Tick(std::int64_t frame, float realSeconds) {
+  std::lock_guard lock(mutex_);
+  if (deviceAttached_ || frame == lastTickFrame_) return;
+  lastTickFrame_ = frame;
+  tickCarry_ += std::max(0.0, static_cast<double>(realSeconds)) * sampleRate_;
+  const auto frames = static_cast<int>(std::floor(tickCarry_));
+  tickCarry_ -= frames;
+  if (frames > 0) Render(nullptr, frames);
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+  if (!out || frames <= 0) return;
+  std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * channels_, 0.0f);
+  std::lock_guard lock(mutex_);
+  Render(out, frames);
+  for (std::ptrdiff_t i = 0, n = static_cast<std::ptrdiff_t>(frames) * channels_; i < n; ++i) {
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
+}
+
+void AudioMixer::Render(float* out, int frames) {
+  for (Voice& v : voices_) {
+    const std::vector<float>& samples = v.clip->samples;
+    const double length = static_cast<double>(samples.size());
+    const double step = static_cast<double>(v.pitch) * v.clip->sampleRate / sampleRate_;
+    bool finished = false;
+    if (!out) {
+      // Silent advance: where the voice would be after `frames` frames.
+      v.position += step * frames;
+      if (v.position >= length) {
+        if (v.loop) {
+          v.position = std::fmod(v.position, length);
+        } else {
+          finished = true;
+        }
+      }
+    } else {
+      const float gain = v.volume * masterVolume_;
+      for (int f = 0; f < frames; ++f) {
+        const auto i = static_cast<std::size_t>(v.position);
+        const float frac = static_cast<float>(v.position - static_cast<double>(i));
+        const float s0 = samples[i];
+        const float s1 = i + 1 < samples.size() ? samples[i + 1] : (v.loop ? samples[0] : 0.0f);
+        const float s = (s0 + (s1 - s0) * frac) * gain;
+        float* frame = out + static_cast<std::ptrdiff_t>(f) * channels_;
+        for (int c = 0; c < channels_; ++c) frame[c] += s;
+        v.position += step;
+        if (v.position >= length) {
+          if (!v.loop) {
+            finished = true;
+            break;
+          }
+          v.position = std::fmod(v.position, length);
+        }
+      }
+    }
+    if (finished) v.id = 0;  // swept below
+  }
+  std::erase_if(voices_, [](const Voice& v) { return v.id == 0; });
+}
+
+}  // namespace gk
