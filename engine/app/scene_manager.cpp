@@ -89,17 +89,11 @@ void SceneManager::BeginFrame() {
     return;
   }
   if (!background_) return;
+  if (staged_) return StepStaged();
   SceneLoad& load = *background_;
   if (load.framesLeft_ == kBackgroundFrames) {
     load.built_ = Build(load.name_);
-    if (!load.built_.scene) {
-      load.error_ = load.built_.error;
-      lastError_ = load.error_;
-      std::fprintf(stderr, "gridkeep: %s\n", load.error_.c_str());
-      load.done_ = true;
-      background_.reset();
-      return;
-    }
+    if (!load.built_.scene) return FailBackground(load.built_.error);
   }
   --load.framesLeft_;
   load.progress_ = std::min(1.0f, 1.0f - static_cast<float>(load.framesLeft_) / kBackgroundFrames);
@@ -107,6 +101,33 @@ void SceneManager::BeginFrame() {
   std::shared_ptr<SceneLoad> finished = std::move(background_);
   finished->done_ = true;
   Activate(std::move(finished->built_));
+}
+
+void SceneManager::FailBackground(const std::string& error) {
+  SceneLoad& load = *background_;
+  load.error_ = error;
+  lastError_ = error;
+  std::fprintf(stderr, "gridkeep: %s\n", error.c_str());
+  load.done_ = true;
+  background_.reset();
+}
+
+void SceneManager::StepStaged() {
+  SceneLoad& load = *background_;
+  if (!load.job_) {
+    load.job_ = staged_(context_, load.name_, IndexOf(load.name_));
+    if (!load.job_) return FailBackground("scene \"" + load.name_ + "\" cannot be built in steps");
+  }
+  // Below 1 until the switch itself, which is the last piece of the work.
+  load.progress_ = std::clamp(load.job_->Step(), 0.0f, 0.99f);
+  if (!load.job_->finished()) return;
+  SceneBuild built = load.job_->Take();
+  load.job_.reset();
+  if (!built.scene) return FailBackground(built.error);
+  std::shared_ptr<SceneLoad> finished = std::move(background_);
+  finished->progress_ = 1;
+  finished->done_ = true;
+  Activate(std::move(built));
 }
 
 }  // namespace gk

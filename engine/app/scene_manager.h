@@ -24,6 +24,23 @@ struct SceneBuild {
 // scenes built in code.
 using SceneSource = std::function<SceneBuild(Context&, const std::string& name, int buildIndex)>;
 
+// A scene built in steps, so a background load can spread the work over frames (read and
+// parse in one frame, templates in the next ones, the objects in the last).
+class SceneBuildJob {
+ public:
+  virtual ~SceneBuildJob() = default;
+  // Does the next piece of work and returns the fraction done so far, in [0, 1].
+  virtual float Step() = 0;
+  // True once the scene is built or the build failed.
+  [[nodiscard]] virtual bool finished() const = 0;
+  // The outcome. REQUIRES: finished().
+  virtual SceneBuild Take() = 0;
+};
+
+// Starts a stepped build of a scene by name; see SceneManager::SetStagedSource.
+using StagedSceneSource =
+    std::function<std::unique_ptr<SceneBuildJob>(Context&, const std::string& name, int buildIndex)>;
+
 // A background load in progress (see LoadSceneAsync).
 class SceneLoad {
  public:
@@ -40,6 +57,7 @@ class SceneLoad {
   std::string error_;   // why the load failed, if it did
   int framesLeft_ = 0;  // frames of the spread-out build still to go
   SceneBuild built_;    // the finished scene, waiting for its switch
+  std::unique_ptr<SceneBuildJob> job_;  // the stepped build, when the manager has a staged source
 };
 
 class SceneManager {
@@ -69,6 +87,10 @@ class SceneManager {
   // The last load failure's message (empty when the last load worked).
   [[nodiscard]] const std::string& lastError() const { return lastError_; }
 
+  // Background loads then build through `staged`, one step per frame, instead of building
+  // at once and waiting out a fixed number of frames.
+  void SetStagedSource(StagedSceneSource staged) { staged_ = std::move(staged); }
+
   // The frame loop's side: at the start of a frame, performs a pending switch.
   void BeginFrame();
   // Called for every scene that becomes the running one, before its components wake.
@@ -77,9 +99,12 @@ class SceneManager {
  private:
   SceneBuild Build(const std::string& name);
   void Activate(SceneBuild built);
+  void FailBackground(const std::string& error);
+  void StepStaged();
 
   Context& context_;                         // services handed to every scene
   SceneSource source_;                       // builds scenes by name
+  StagedSceneSource staged_;                 // builds them in steps (background loads), if set
   std::vector<std::string> buildOrder_;      // index -> name
   std::unique_ptr<Scene> active_;            // the running scene
   std::string pending_;                      // a switch asked for during this frame

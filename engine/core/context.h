@@ -27,10 +27,9 @@ class ComponentRegistry {
   void Add() {
     factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
   }
-  [[nodiscard]] std::unique_ptr<Component> Create(const std::string& typeName) const {
-    auto it = factories_.find(typeName);
-    return it == factories_.end() ? nullptr : it->second();
-  }
+  // A new default component of that type, or nullptr for an unknown name. Defined in
+  // context.cpp so that this header needs no complete Component.
+  [[nodiscard]] std::unique_ptr<Component> Create(const std::string& typeName) const;
   [[nodiscard]] bool Has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
 
  private:

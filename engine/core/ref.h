@@ -30,8 +30,6 @@ class RefBase {
 
 template <class T>
 class Ref : public RefBase {
-  static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T to be a GameObject or a Component");
-
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT: an empty reference reads naturally as nullptr
@@ -39,7 +37,12 @@ class Ref : public RefBase {
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
   Ref(const Ref<U>& other) : RefBase(other.get()) {}  // NOLINT
 
-  [[nodiscard]] T* get() const { return static_cast<T*>(raw()); }
+  // The check sits here, not in the class body, so a component may hold a Ref to its own
+  // (still incomplete) class.
+  [[nodiscard]] T* get() const {
+    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T to be a GameObject or a Component");
+    return static_cast<T*>(raw());
+  }
   T* operator->() const {
     T* p = get();
     assert(p && "Ref<T> dereferenced after its object was removed; test it first");

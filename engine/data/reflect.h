@@ -42,8 +42,14 @@ class ListAccess {
   virtual void VisitElement(FieldVisitor& v, std::size_t i) = 0;
 };
 
-// Turns an object into the referenced type, or nullptr when it is not one.
-using RefCast = Object* (*)(Object*);
+// What a reference field accepts: `cast` turns an object into the referenced type (nullptr
+// when it is not one); `typeName` names that type for messages and the inspector ("Enemy",
+// "GameObject"), or is nullptr for an unregistered base class.
+struct RefCast {
+  Object* (*cast)(Object*) = nullptr;
+  const char* typeName = nullptr;
+  Object* operator()(Object* candidate) const { return cast ? cast(candidate) : nullptr; }
+};
 
 // A visitor receives every field by name; `name` is nullptr for the elements of a list.
 class FieldVisitor {
@@ -102,6 +108,17 @@ Object* CastTo(Object* candidate) {
   return t ? static_cast<Object*>(t) : nullptr;
 }
 
+template <class T>
+constexpr const char* RefTypeName() {
+  if constexpr (requires { T::kTypeName; }) {
+    return T::kTypeName;
+  } else if constexpr (requires { T::kRefTypeName; }) {
+    return T::kRefTypeName;  // GameObject and other non-component targets
+  } else {
+    return nullptr;
+  }
+}
+
 }  // namespace detail
 
 // Routes one field to the visitor by its type.
@@ -113,7 +130,9 @@ void Visit(FieldVisitor& v, const char* name, T& field) {
     v.Enum(name, asInt);
     field = static_cast<T>(asInt);
   } else if constexpr (detail::IsRef<T>) {
-    v.Field(name, static_cast<RefBase&>(field), &detail::CastTo<typename detail::RefTarget<T>::type>);
+    using Target = typename detail::RefTarget<T>::type;
+    v.Field(name, static_cast<RefBase&>(field),
+            RefCast{&detail::CastTo<Target>, detail::RefTypeName<Target>()});
   } else if constexpr (detail::IsVector<T>::value) {
     detail::VectorAccess<typename T::value_type> access(field);
     v.List(name, access);

@@ -1,0 +1,90 @@
+// Reading and parsing the engine's JSON files.
+#include "engine/data/json_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <filesystem>
+
+namespace gk {
+
+namespace {
+
+// Line and column (both from 1) of a byte offset; nlohmann reports the offset after the
+// character it stopped at.
+void LineAndColumn(const std::string& text, std::size_t byte, int& line, int& column) {
+  line = 1;
+  column = 1;
+  const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
+// nlohmann's message without its "[json.exception...] parse error at ...: " preamble.
+std::string Reason(const std::string& what) {
+  const std::size_t column = what.find("column ");
+  const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
+  return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+}  // namespace
+
+TextFile ReadTextFile(const std::string& path) {
+  TextFile out;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    out.missing = true;
+    out.error = path + ": no such file";
+    return out;
+  }
+  if (std::filesystem::is_directory(path, ec)) {
+    out.error = path + ": is a folder, not a file";
+    return out;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    out.error = path + ": cannot be read (" + std::strerror(errno) + ")";
+    return out;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    out.error = path + ": reading failed";
+    return out;
+  }
+  out.text = buffer.str();
+  return out;
+}
+
+JsonParse ParseJsonText(const std::string& text, const std::string& file) {
+  JsonParse out;
+  try {
+    out.value = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    int line = 0;
+    int column = 0;
+    LineAndColumn(text, e.byte, line, column);
+    out.error = file + ": invalid JSON at line " + std::to_string(line) + ", column " +
+                std::to_string(column) + ": " + Reason(e.what());
+  } catch (const Json::exception& e) {
+    out.error = file + ": invalid JSON: " + e.what();
+  }
+  return out;
+}
+
+std::string ShortJson(const Json& value) {
+  std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  constexpr std::size_t kMax = 48;
+  if (s.size() > kMax) s = s.substr(0, kMax) + "...";
+  return s;
+}
+
+}  // namespace gk

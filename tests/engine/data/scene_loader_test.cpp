@@ -1,0 +1,226 @@
+// Scene and template files: every kind of value, the object tree, and the one clear message
+// for each way a file can be wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/data/scene_loader.h"
+#include "engine/data/template_library.h"
+#include "tests/engine/data/test_components.h"
+
+namespace gk {
+namespace {
+
+using testdata::Mode;
+using testdata::Probe;
+using testdata::Turret;
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  SceneLoaderTest() {
+    testdata::RegisterTestComponents(context);
+    templates = &TemplateLibrary::In(context, testdata::FixtureAssets() + "/templates");
+  }
+  // Builds a scene document given as text.
+  ObjectsBuild Build(const std::string& text) {
+    JsonParse parsed = ParseJsonText(text, "test.json");
+    if (!parsed.error.empty()) return {{}, parsed.error};
+    SceneLoader loader(context, templates);
+    return loader.BuildScene(parsed.value, "test.json");
+  }
+
+  Context context;
+  TemplateLibrary* templates = nullptr;
+};
+
+TEST_F(SceneLoaderTest, ReadsEveryKindOfValueIntoAnUnwokenTree) {
+  Scene scene(context, "Good");
+  SceneLoader loader(context, templates);
+  ASSERT_EQ(loader.LoadFile(testdata::FixtureAssets() + "/scenes/Good.json", scene), "");
+
+  ASSERT_EQ(scene.roots().size(), 2u);
+  GameObject* base = scene.Find("Base");
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->tag, "Tower");
+  EXPECT_EQ(base->layer, 3);
+  ExpectNear(base->transform().position(), {10, 0, 0});
+  ExpectNear(base->transform().eulerAngles(), {0, 90, 0});
+
+  // Nested and linked children, in file order; the child's position is local.
+  ASSERT_EQ(base->children().size(), 2u);
+  GameObject* gun = base->children()[0].get();
+  GameObject* flag = base->children()[1].get();
+  EXPECT_EQ(gun->name(), "Gun");
+  EXPECT_EQ(flag->name(), "Flag");
+  ExpectNear(gun->transform().position(), {12, 1, 0});  // (0,1,2) turned 90 degrees about y
+  EXPECT_FALSE(flag->activeSelf());
+  ExpectNear(flag->transform().localScale(), {2, 2, 2});
+  EXPECT_FALSE(flag->GetComponent<Probe>()->enabled());
+
+  auto* turret = base->GetComponent<Turret>();
+  ASSERT_NE(turret, nullptr);
+  EXPECT_FLOAT_EQ(turret->health, 250.5f);
+  EXPECT_EQ(turret->level, 2);
+  EXPECT_TRUE(turret->armed);
+  EXPECT_EQ(turret->title, "Main /* not a comment */ tower");
+  EXPECT_EQ(turret->offset, glm::vec3(1, 2, 3));
+  EXPECT_EQ(turret->tint, glm::vec4(1, 0.5f, 0.25f, 1));
+  EXPECT_EQ(turret->size, glm::vec2(4, 5));
+  EXPECT_EQ(turret->cell, glm::ivec2(6, -7));
+  EXPECT_EQ(turret->mode, Mode::kFire);
+  EXPECT_EQ(turret->target.get(), gun);
+  EXPECT_EQ(turret->gunProbe.get(), gun->GetComponent<Probe>());
+  EXPECT_EQ(turret->anyProbe.get(), gun->GetComponent<Probe>());  // first fitting component
+  EXPECT_EQ(turret->numbers, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(turret->waves.size(), 2u);
+  ASSERT_EQ(turret->waves[0].groups.size(), 1u);
+  EXPECT_EQ(turret->waves[0].groups[0].amount, 3);
+  EXPECT_FLOAT_EQ(turret->waves[0].groups[0].timeBetween, 2);
+  EXPECT_EQ(turret->waves[0].groups[0].enemy.root, turret->shell.root);
+  EXPECT_FLOAT_EQ(turret->waves[0].relax, 5);
+  EXPECT_TRUE(turret->waves[1].done);
+  ASSERT_TRUE(turret->shell);
+  EXPECT_EQ(turret->shell.name, "Shell");
+  EXPECT_EQ(turret->shell.root->name(), "Shell");
+  EXPECT_EQ(turret->shell.root->scene(), nullptr);
+
+  // Loaded, registered in creation order, and not woken: the manager wakes a scene whole.
+  EXPECT_EQ(scene.components().size(), 3u);
+  EXPECT_EQ(gun->GetComponent<Probe>()->awakes, 0);
+}
+
+TEST_F(SceneLoaderTest, FieldsAFileLeavesOutKeepTheirDefaults) {
+  ObjectsBuild built = Build(R"({"objects": [{"components": [{"type": "Turret"}]}]})");
+  ASSERT_EQ(built.error, "");
+  auto* turret = built.roots[0]->GetComponent<Turret>();
+  EXPECT_EQ(built.roots[0]->name(), "GameObject");
+  EXPECT_FLOAT_EQ(turret->health, 100);
+  EXPECT_EQ(turret->title, "turret");
+  EXPECT_FALSE(turret->shell);
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* text;
+  const char* message;  // the whole message after "test.json: "
+};
+
+TEST_F(SceneLoaderTest, RefusesABrokenFileWithOneMessageNamingWhereAndWhat) {
+  const BrokenCase cases[] = {
+      {"wrong value type", R"({"objects": [{"name": "MainTower", "components": [
+          {"type": "Turret", "fields": {"health": "abc"}}]}]})",
+       R"(object "MainTower", component "Turret", field "health": expected a number, got "abc")"},
+      {"typo in a field", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"helth": 1}}]}]})",
+       R"(object "T", component "Turret", field "helth": no such field; the fields here are: health, level, armed, title, offset, tint, size, cell, mode, target, gunProbe, anyProbe, shell, numbers, waves)"},
+      {"deep in a list", R"({"objects": [{"name": "T", "components": [{"type": "Turret",
+          "fields": {"waves": [{"groups": [{}, {"amount": 2.5}]}]}}]}]})",
+       R"(object "T", component "Turret", field "waves[0].groups[1].amount": expected a whole number (32-bit), got 2.5)"},
+      {"unknown component", R"({"objects": [{"name": "T", "components": [{"type": "Turet"}]}]})",
+       R"(object "T": unknown component type "Turet")"},
+      {"dangling reference", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"target": "@nobody"}}]}]})",
+       R"(object "T", component "Turret", field "target": "@nobody": no object with id "nobody" in this file)"},
+      {"reference of the wrong type", R"({"objects": [{"id": "a", "components": [
+          {"type": "Turret", "fields": {"gunProbe": "@a"}}]}]})",
+       R"(object "a", component "Turret", field "gunProbe": "@a": object "a" has no Probe)"},
+      {"named component missing", R"({"objects": [{"id": "a", "components": [
+          {"type": "Turret", "fields": {"anyProbe": "@a:Probe"}}]}]})",
+       R"(object "a", component "Turret", field "anyProbe": "@a:Probe": object "a" has no Probe component)"},
+      {"named component does not fit", R"({"objects": [{"id": "a", "components": [
+          {"type": "Turret", "fields": {"gunProbe": "@a:Turret"}}]}]})",
+       R"(object "a", component "Turret", field "gunProbe": "@a:Turret": a Turret does not fit this field (it takes a Probe))"},
+      {"plain text for a reference", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"target": "a"}}]}]})",
+       R"(object "T", component "Turret", field "target": expected a reference "@id" or "@id:Component" (or null), got "a")"},
+      {"missing template", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"shell": "$Nowhere"}}]}]})",
+       "object \"T\", component \"Turret\", field \"shell\": template \"Nowhere\" did not load: "},
+      {"template name with a path", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"shell": "$../scenes/Good"}}]}]})",
+       R"(object "T", component "Turret", field "shell": template "../scenes/Good" did not load: template name "../scenes/Good" refused: only letters, digits, '_' and '-' are allowed)"},
+      {"broken template", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"shell": "$Bad"}}]}]})",
+       "object \"T\", component \"Turret\", field \"shell\": template \"Bad\" did not load: "},
+      {"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a", "name": "Second"}]})",
+       R"(object "Second" (id "a"): duplicate id "a" (also object "a"))"},
+      {"parent cycle", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
+       R"(object "a": "parent" "b" makes a cycle of parents)"},
+      {"unknown parent", R"({"objects": [{"id": "a", "parent": "zz"}]})",
+       R"(object "a": "parent": no object with id "zz")"},
+      {"typo in a property", R"({"objects": [{"name": "T", "postion": [0, 0, 0]}]})",
+       R"(object "T": unknown property "postion"; an object has id, name, tag, layer, active, position, rotation, scale, parent, components, children)"},
+      {"short vector", R"({"objects": [{"name": "T", "position": [0, 0]}]})",
+       R"(object "T": property "position": expected [x, y, z], got [0,0])"},
+      {"layer out of range", R"({"objects": [{"name": "T", "layer": 32}]})",
+       R"(object "T": property "layer": expected a layer 0..31, got 32)"},
+      {"no objects list", R"({"object": []})", R"(expected {"objects": [...]}, got {"object":[]})"},
+      {"invalid JSON", "{\"objects\": [\n  {\"name\": \"T\",}\n]}",
+       "invalid JSON at line 2, column 16: syntax error while parsing object key - unexpected '}'; "
+       "expected string literal"},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObjectsBuild built = Build(c.text);
+    EXPECT_TRUE(built.roots.empty());
+    const std::string expected = std::string("test.json: ") + c.message;
+    EXPECT_EQ(built.error.substr(0, expected.size()), expected);
+    EXPECT_EQ(built.error.find('\n'), std::string::npos);  // one message, one line
+  }
+}
+
+TEST_F(SceneLoaderTest, TemplatesLoadOnceAndACycleIsRefused) {
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Build(R"({"objects": [{"components": [
+        {"type": "Turret", "fields": {"shell": "$Shell"}}]}]})").error, "");
+  }
+  EXPECT_EQ(templates->filesRead().size(), 1u);
+
+  const std::string error = Build(R"({"objects": [{"name": "T", "components": [
+      {"type": "Turret", "fields": {"shell": "$Loop1"}}]}]})").error;
+  EXPECT_NE(error.find("template \"Loop1\" refers back to itself: Loop1 -> Loop2 -> Loop1"),
+            std::string::npos)
+      << error;
+  EXPECT_FALSE(templates->Has("Loop1"));
+  EXPECT_FALSE(templates->Has("Loop2"));
+  // The broken template's message names its own file, object, component and field.
+  const std::string bad = templates->Get("Bad").error;
+  EXPECT_NE(bad.find("templates/Bad.json: object \"Bad\", component \"Turret\", field \"level\": "
+                     "expected a whole number (32-bit), got 1.5"),
+            std::string::npos)
+      << bad;
+}
+
+TEST_F(SceneLoaderTest, AnInstantiatedTemplatePointsIntoItsOwnCopy) {
+  TemplateLibrary::Lookup shell = templates->Get("Shell");
+  ASSERT_EQ(shell.error, "");
+  const GameObject& original = *shell.prefab.root;
+  auto* originalProbe = original.GetComponent<Probe>();
+  ASSERT_EQ(originalProbe->sibling.get(), original.GetComponent<Turret>());  // into the template
+
+  Scene scene(context);
+  GameObject* a = scene.Instantiate(shell.prefab, {1, 0, 0}, EulerToQuat({0, 90, 0}));
+  GameObject* b = scene.Instantiate(shell.prefab, {2, 0, 0}, glm::quat(1, 0, 0, 0));
+  for (GameObject* copy : {a, b}) {
+    auto* probe = copy->GetComponent<Probe>();
+    EXPECT_EQ(probe->sibling.get(), copy->GetComponent<Turret>());
+    EXPECT_EQ(probe->child.get(), copy->children()[0]->GetComponent<Probe>());
+    EXPECT_EQ(probe->value, 1);
+    EXPECT_EQ(probe->awakes, 1);
+    EXPECT_EQ(copy->tag, "Shell");
+  }
+  ExpectNear(a->children()[0]->transform().position(), {2, 0, 0});
+  EXPECT_EQ(originalProbe->awakes, 0);  // the template itself never wakes
+}
+
+}  // namespace
+}  // namespace gk
