@@ -8,6 +8,9 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "game/battlefield/main_tower.h"
+#include "game/battlefield/node.h"
+#include "game/battlefield/path_finder.h"
 #include "game/enemies/buff.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
@@ -46,6 +49,7 @@ void Enemy::Reflect(FieldVisitor& v) {
 void Enemy::Start() {
   if (UIController::current) panelParent = UIController::current->enemyPanelParent;
   if (EnemyFactory::current) target = EnemyFactory::current->target;
+  finder_ = GetComponent<PathFinder>();
   if (GameManager::current) {
     GameManager::current->AddEnemy(this);
     registered_ = true;
@@ -68,7 +72,11 @@ void Enemy::SetPDef(float value) { PDef = value > 0 ? value : 0; }
 
 BuffPanel* Enemy::GetBuffPanel() const { return panel_ ? panel_->GetBuffPanel() : nullptr; }
 
-void Enemy::UpdatePath() { curPointId = 1; }
+void Enemy::UpdatePath() {
+  curPointId = 1;
+  if (!finder_ || !target) return;
+  finder_->FindPath(Node(transform().position()), Node(target->transform().position()));
+}
 
 void Enemy::CreateEnemyPanel() {
   if (!enemyPanel) return;
@@ -86,7 +94,29 @@ void Enemy::FixedUpdate() {
   PathMovement();
 }
 
-void Enemy::PathMovement() {}
+void Enemy::PathMovement() {
+  if (!finder_) return;
+  const std::vector<Node>& route = finder_->path;
+  if (route.size() < 2) return;
+  if (curPointId < 1 || static_cast<std::size_t>(curPointId) >= route.size()) return;
+  const Node& cell = route[static_cast<std::size_t>(curPointId)];
+  const glm::vec3 goal = cell.position();
+  const glm::vec3 d = goal - position;
+  const float dt = time().deltaTime();
+  Transform& t = transform();
+  t.SetPosition(MoveTowards(t.position(), goal, velocity * dt));
+  if (glm::length(d) > kTurnEpsilon) {
+    const glm::quat facing = LookRotation(d);
+    t.SetRotation(RotateTowards(t.rotation(), facing, glm::degrees(rotateSpeed * dt)));
+  }
+  if (glm::distance(position, goal) < kArrivalDistance) {
+    if (static_cast<std::size_t>(curPointId) < route.size() - 1) {
+      ++curPointId;
+    } else {
+      TowerDamage(damage);
+    }
+  }
+}
 
 void Enemy::ShowPanel() {
   if (isDamaged) return;
@@ -139,8 +169,10 @@ void Enemy::Death() {
 void Enemy::TowerDamage(float damageDealt) {
   if (gone_) return;
   gone_ = true;
+  MainTower* tower = target ? target->GetComponent<MainTower>() : nullptr;
+  if (tower) tower->TakeDamage(damageDealt);
   if (auto* events = LevelEvents::Of(context()); events && events->onArrival) {
-    events->onArrival(*this, damageDealt, 0);
+    events->onArrival(*this, damageDealt, tower ? tower->health : 0);
   }
   Reached();
 }

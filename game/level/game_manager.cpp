@@ -28,6 +28,7 @@ void GameManager::Reflect(FieldVisitor& v) {
   GK_FIELD(v, enemyFactory);
   GK_FIELD(v, FPS);
   GK_FIELD(v, coins);
+  GK_FIELD(v, mainTower);
 }
 
 void GameManager::Awake() {
@@ -114,7 +115,7 @@ void GameManager::Victory() {
   won_ = true;
   time().SetTimeScale(0);
   if (UIController::current) UIController::current->ShowVictoryPanel();
-  const float percent = 100;
+  const float percent = mainTower ? mainTower->HealthPercent() : 100;
   data.starAmount = StarsFor(percent);
   data.isPassed = true;
   SaveLevelRecord(scene().name());

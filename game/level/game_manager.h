@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/battlefield/main_tower.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/level_record.h"
 
@@ -28,6 +29,7 @@ class GameManager : public Component {
   Ref<EnemyFactory> enemyFactory;   // the wave spawner
   int FPS = 40;                     // the frame-rate figure the HUD shows
   int coins = 0;                    // the player's coins; callers test affordability
+  Ref<MainTower> mainTower;         // the defended base; its health rates a victory
   std::vector<Enemy*> enemies;      // in play, in order of registration
 
   void Reflect(FieldVisitor& v) override;

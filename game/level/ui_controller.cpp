@@ -2,11 +2,12 @@
 #include "game/level/ui_controller.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/scene.h"
 #include "game/level/game_manager.h"
-#include "game/level/tower_editing.h"
-#include "game/level/tower_prices.h"
+#include "game/battlefield/buildable_tower.h"
+#include "game/battlefield/tower_builder.h"
 
 namespace gk {
 
@@ -27,9 +28,45 @@ void PlayState(const Ref<Component>& animator, const char* state) {
   (void)state;
 }
 
+// The tower component of a live tower or a tower template's root, or nullptr.
+const BuildableTower* TowerOn(const GameObject* object) {
+  if (!object) return nullptr;
+  for (const auto& c : object->components()) {
+    if (c->destroyed()) continue;
+    if (const auto* tower = dynamic_cast<const BuildableTower*>(c.get())) return tower;
+  }
+  return nullptr;
+}
+
+// Finds whether a tower's `nextLvlTower` template is set, by the tower's own field list.
+class NextLevelProbe final : public FieldVisitor {
+ public:
+  bool found = false;  // the field exists and names a template
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, glm::vec2&) override {}
+  void Field(const char*, glm::vec3&) override {}
+  void Field(const char*, glm::vec4&) override {}
+  void Field(const char*, glm::ivec2&) override {}
+  void Field(const char*, RefBase&, RefCast) override {}
+  void Field(const char* name, Prefab& prefab) override {
+    if (name && std::string_view(name) == "nextLvlTower") found = !prefab.empty();
+  }
+  void Struct(const char*, Reflectable&) override {}
+  void List(const char*, ListAccess&) override {}
+};
+
+bool HasNextLevel(Component& tower) {
+  NextLevelProbe probe;
+  tower.Reflect(probe);
+  return probe.found;
+}
+
 // The build cost written on a tower button, from the tower template's own prices.
 std::string BuildCostOf(const Prefab& tower) {
-  const TowerPrices* prices = TowerPricesOf(tower);
+  const BuildableTower* prices = TowerOn(tower.root);
   return prices ? std::to_string(prices->BuildCost()) : std::string();
 }
 }  // namespace
@@ -104,11 +141,11 @@ void UIController::RetryBtnClick() {
 }
 
 void UIController::RemoveBtnClick() {
-  if (TowerEditing* tool = TowerEditing::Current()) tool->RemoveTower();
+  if (TowerBuilder::current) TowerBuilder::current->RemoveTower();
 }
 
 void UIController::UpgradeBtnClick() {
-  if (TowerEditing* tool = TowerEditing::Current()) tool->UpgradeTower();
+  if (TowerBuilder::current) TowerBuilder::current->UpgradeTower();
 }
 
 void UIController::UpdateCoins() {
@@ -143,15 +180,16 @@ void UIController::HideEditPanel() {
 }
 
 void UIController::CheckEditTwrPanel() {
-  TowerEditing* tool = TowerEditing::Current();
-  selectedTwr = tool ? tool->SelectedTower() : nullptr;
-  const TowerPrices* prices = TowerPricesOf(selectedTwr.get());
-  if (!prices) return;  // nothing selected, or the selected tower is gone
+  selectedTwr = TowerBuilder::current ? TowerBuilder::current->curSelectedTower : nullptr;
+  Component* tower = selectedTwr.get();
+  if (!tower || tower->destroyed()) return;  // nothing selected, or the selected tower is gone
+  const BuildableTower* prices = TowerOn(tower->gameObject());
+  if (!prices) return;
   Write(upgradeCost, std::to_string(prices->UpgradeCost()));
   Write(removeCost, std::to_string(prices->RemoveCost()));
   const int coins = GameManager::current ? GameManager::current->GetCoins() : 0;
   if (upgradeTwrBtn) upgradeTwrBtn->interactable = coins >= prices->UpgradeCost();
-  const bool hasNext = prices->HasNextLevel();
+  const bool hasNext = HasNextLevel(*tower);
   if (upgradeTwrBtn) upgradeTwrBtn->gameObject()->SetActive(hasNext);
   Show(maxLvlUpgradeImage, !hasNext);
 }

@@ -18,6 +18,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/battlefield/graph_builder.h"
+#include "game/battlefield/main_tower.h"
+#include "game/battlefield/path_finder.h"
 #include "game/enemies/buff_panel.h"
 #include "game/enemies/buff_ui.h"
 #include "game/enemies/enemy.h"
@@ -61,6 +64,8 @@ struct Happening {
   double t;          // scaled time
   std::int64_t frame;
   std::string detail;  // kind-specific: the template name, "3/3", the stars
+  glm::vec3 at{0};     // for spawns: where
+  const GameObject* object = nullptr;  // for spawns: the copy
 };
 
 struct EnemyStats {
@@ -91,6 +96,7 @@ class TestLevel {
   // ---- set-up, before Load ----
   int startCoins = 100;
   float respDistance = 5;
+  glm::ivec2 gridSize{21, 21};
   glm::vec3 towerAt{10, 0, 10};
   float towerHealth = 100;
   std::vector<Wave> waves;
@@ -100,6 +106,7 @@ class TestLevel {
   Prefab EnemyTemplate(const std::string& name, const EnemyStats& stats = {}) {
     GameObject& root = templates_.Root(name);
     root.tag = "Enemy";
+    Attach<PathFinder>(root);
     auto* e = Attach<Enemy>(root);
     e->deathCost = stats.deathCost;
     e->damage = stats.damage;
@@ -143,6 +150,7 @@ class TestLevel {
   PreferenceStore& prefs() { return *prefs_; }
   LevelEvents& events() { return events_; }
   GameManager& gm() { return *GameManager::current; }
+  MainTower& tower() { return *MainTower::current; }
   UIController& hud() { return *UIController::current; }
   [[nodiscard]] GameObject* hudObject(const std::string& name) const { return engine_.activeScene()->Find(name); }
   [[nodiscard]] std::string TextOf(const std::string& object) const {
@@ -171,13 +179,16 @@ class TestLevel {
   }
 
  private:
-  void Note(const std::string& kind, const std::string& detail = {}) {
+  void Note(const std::string& kind, const std::string& detail = {}, glm::vec3 at = {},
+            const GameObject* object = nullptr) {
     const Time& t = engine_.context().time();
-    log.push_back({kind, t.timePrecise(), t.frameCount(), detail});
+    log.push_back({kind, t.timePrecise(), t.frameCount(), detail, at, object});
   }
   void Record() {
     events_.onWave = [this](int w, int of) { Note("wave", std::to_string(w) + "/" + std::to_string(of)); };
-    events_.onSpawn = [this](const GameObject&, const std::string& name, glm::vec3) { Note("spawn", name); };
+    events_.onSpawn = [this](const GameObject& copy, const std::string& name, glm::vec3 at) {
+      Note("spawn", name, at, &copy);
+    };
     events_.onDeath = [this](const Enemy&, int coins) { Note("death", std::to_string(coins)); };
     events_.onArrival = [this](const Enemy&, float, float health) {
       Note("arrival", std::to_string(health));
@@ -216,8 +227,12 @@ class TestLevel {
     auto scene = std::make_unique<Scene>(c, name, index);
     if (name != kName) return {std::move(scene), ""};  // the menu: empty
     Scene& s = *scene;
+    GameObject* grid = s.CreateObject("Grid");
+    Attach<GraphBuilder>(*grid)->gridSize = gridSize;
     GameObject* tower = s.CreateObject("MainTower");
     tower->transform().SetPosition(towerAt);
+    auto* mainTower = Attach<MainTower>(*tower);
+    mainTower->health = towerHealth;
 
     GameObject* factoryObject = s.CreateObject("EnemyFactory");
     auto* factory = Attach<EnemyFactory>(*factoryObject);
@@ -229,6 +244,8 @@ class TestLevel {
     auto* gm = Attach<GameManager>(*gmObject);
     gm->coins = startCoins;
     gm->enemyFactory = factory;
+    gm->mainTower = mainTower;
+    mainTower->GM = gm;
 
     GameObject* hudRoot = s.CreateObject("HUD");
     auto* hud = Attach<UIController>(*hudRoot);

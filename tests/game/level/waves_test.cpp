@@ -55,7 +55,6 @@ TEST_F(WavesTest, GroupsSpawnOneAtATimeAfterTheirDelaysAndTheNextWaveFollowsTheR
     if (h.kind == "spawn") names.push_back(h.detail);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"A", "A", "A", "B", "B", "A"}));
-  EXPECT_EQ(level.Enemies().size(), 6u);
 }
 
 TEST_F(WavesTest, AWaveIsWorkedOutAtItsLastSpawnAndTheListIsConsumed) {
@@ -111,20 +110,20 @@ TEST_F(WavesTest, EnemiesSpawnOnTheCircleAroundTheTowerUnderTheFactory) {
   level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 20, 0.1f)}, 0)};
   level.Load();
   level.Play();
-  level.Seconds(2.5);
-  const std::vector<Enemy*> enemies = level.Enemies();
-  ASSERT_EQ(enemies.size(), 20u);
   GameObject* factory = level.scene().Find("EnemyFactory");
   std::set<int> angles;
-  for (Enemy* e : enemies) {
-    const glm::vec3 p = e->transform().position() - level.towerAt;
+  level.events().onSpawn = [&](const GameObject& copy, const std::string&, glm::vec3 at) {
+    EXPECT_EQ(copy.parent(), factory);
+    EXPECT_EQ(copy.transform().position(), at);
+    const glm::vec3 p = at - level.towerAt;
+    EXPECT_EQ(p.y, 0);
     EXPECT_NEAR(std::hypot(p.x, p.z), 6, 1e-4);
-    EXPECT_EQ(e->gameObject()->parent(), factory);
     const double deg = std::atan2(p.z, p.x) * 180 / M_PI;
     const double whole = std::round(deg);
     EXPECT_NEAR(deg, whole, 1e-3) << "a whole number of degrees";
     angles.insert(static_cast<int>(whole));
-  }
+  };
+  level.Seconds(2.05);
   EXPECT_GT(angles.size(), 10u) << "drawn at random";
 }
 
@@ -138,7 +137,9 @@ TEST_F(WavesTest, TheSameSeedSpawnsAtTheSamePoints) {
     l.Play();
     l.Seconds(1.5);
     std::vector<glm::vec3> at;
-    for (Enemy* x : l.Enemies()) at.push_back(x->transform().position());
+    for (const Happening& h : l.log) {
+      if (h.kind == "spawn") at.push_back(h.at);
+    }
     return at;
   };
   EXPECT_EQ(run(3), run(3));
