@@ -18,9 +18,27 @@ void GraphBuilder::OnDestroy() {
 std::vector<Node> GraphBuilder::GetNeighboors(int i, int j, BoolGrid& visitedMap) const {
   return ListNeighboors(obstaclesMap, i, j, visitedMap);
 }
-void GraphBuilder::Initialize() {}
+void GraphBuilder::Initialize() {
+  gridSize.x = ClampSize(gridSize.x);
+  gridSize.y = ClampSize(gridSize.y);
+  obstaclesMap = BoolGrid(gridSize.x, gridSize.y);
+  GraphBuild();
+}
+
 void GraphBuilder::DrawGizmos() const {}
-int GraphBuilder::ClampSize(int cells) { return cells < kMinSize ? kMinSize : (cells > kMaxSize ? kMaxSize : cells); }
-void GraphBuilder::GraphBuild() {}
+
+int GraphBuilder::ClampSize(int cells) {
+  if (cells < kMinSize) return kMinSize;
+  if (cells > kMaxSize) return kMaxSize;
+  return cells;
+}
+
+void GraphBuilder::GraphBuild() {
+  nodes.clear();
+  nodes.reserve(static_cast<std::size_t>(gridSize.x) * static_cast<std::size_t>(gridSize.y));
+  for (int i = 0; i < gridSize.x; ++i) {
+    for (int j = 0; j < gridSize.y; ++j) nodes.emplace_back(i * offset.x, j * offset.y);
+  }
+}
 
 }  // namespace gk

@@ -1,8 +1,9 @@
 // The main tower: health, defeat, and the route-still-open check.
 #include "game/battlefield/main_tower.h"
 
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/slider.h"
+#include "engine/core/transform.h"
+#include "game/battlefield/graph_builder.h"
+#include "game/level/game_manager.h"
 
 namespace gk {
 
@@ -11,6 +12,7 @@ MainTower::MainTower(const MainTower& other)
       healthBar(other.healthBar), start(other.start), end(other.end),
       healthSlider(other.healthSlider), startHealth(other.startHealth),
       obstacleMap(other.obstacleMap), path(other.path) {}
+
 void MainTower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, GM);
   GK_FIELD(v, health);
@@ -19,23 +21,67 @@ void MainTower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, start);
   GK_FIELD(v, end);
 }
+
 void MainTower::Awake() { current = this; }
-void MainTower::Start() {}
-void MainTower::Update() {}
+
+void MainTower::Start() {
+  startHealth = health;
+  if (healthBar) healthSlider = healthBar->gameObject()->GetComponent<Slider>();
+  if (healthSlider) {
+    healthSlider->SetMaxValue(health);
+    healthSlider->SetValue(health);
+  }
+}
+
+void MainTower::Update() {
+  if (healthBar) healthBar->gameObject()->transform().SetPosition(transform().position() + offset);
+}
+
 void MainTower::OnDestroy() {
   if (current.get() == this) current = nullptr;
 }
-void MainTower::TakeDamage(float damage) { health -= damage; }
-float MainTower::HealthPercent() const { return startHealth > 0 ? health * 100 / startHealth : 0; }
-void MainTower::SetObstacleMap(const BoolGrid& map) { obstacleMap = map; }
-void MainTower::SetObstacles(const std::vector<Point>&) {}
+
+void MainTower::TakeDamage(float damage) {
+  health -= damage;
+  if (healthSlider) healthSlider->SetValue(healthSlider->value() - damage);
+  // Every blow at or below zero health reports the defeat again; the controller keeps it once.
+  if (health <= 0) CallGameOver();
+}
+
+float MainTower::HealthPercent() const { return health * 100 / startHealth; }
+
+void MainTower::SetObstacleMap(const BoolGrid& map) {
+  // Assignment into a map of the same size reuses its storage: a drag copies, never allocates.
+  obstacleMap = map;
+}
+
+void MainTower::SetObstacles(const std::vector<Point>& points) {
+  for (const Point& p : points) {
+    if (obstacleMap.Contains(p.x(), p.y())) obstacleMap.Set(p.x(), p.y(), true);
+  }
+}
+
 std::vector<Node> MainTower::GetNeighboors(int i, int j, BoolGrid& visitedMap) const {
   return ListNeighboors(obstacleMap, i, j, visitedMap);
 }
+
 bool MainTower::BestFirstSearch(const Node& root, const Node& goal) {
-  return search_.Search(obstacleMap, root, goal);
+  const bool found = search_.Search(obstacleMap, root, goal);
+  search_.Restore(path);
+  return found;
 }
-bool MainTower::IsWayOut() { return false; }
-void MainTower::CallGameOver() {}
+
+bool MainTower::IsWayOut() {
+  if (!start || !end) return false;
+  const Node root(start->transform().position());
+  const Node goal(end->transform().position());
+  return BestFirstSearch(root, goal);
+}
+
+void MainTower::CallGameOver() {
+  auto* manager = dynamic_cast<GameManager*>(GM.get());
+  if (!manager) manager = GameManager::current.get();
+  if (manager) manager->GameOver();
+}
 
 }  // namespace gk
