@@ -39,7 +39,9 @@ bool AsInt(const Json& v, int& out) {
 bool AsFloat(const Json& v, float& out) {
   if (!v.is_number()) return false;
   const double d = v.get<double>();
-  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+  // Beyond half a step above the largest float a double rounds to infinity.
+  static const double kLimit = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+  if (!std::isfinite(d) || std::abs(d) >= kLimit) return false;
   out = static_cast<float>(d);
   return true;
 }
