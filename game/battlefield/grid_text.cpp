@@ -1,0 +1,141 @@
+// Reading grids and queries, writing routes.
+#include "game/battlefield/grid_text.h"
+
+#include <charconv>
+#include <algorithm>
+
+#include "game/battlefield/graph_builder.h"
+
+namespace gk {
+
+namespace {
+
+std::string StripCarriageReturn(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+GridText::GridResult GridText::ParseGrid(std::istream& in) {
+  GridResult result;
+  std::vector<std::string> rows;
+  std::string line;
+  int lineNumber = 0;
+  int firstBlank = 0;  // line number of a blank line seen after rows, until a row follows
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    line = StripCarriageReturn(std::move(line));
+    if (line.empty()) {
+      if (!rows.empty() && firstBlank == 0) firstBlank = lineNumber;
+      if (rows.empty()) {
+        result.error = "line " + std::to_string(lineNumber) + ": empty line before the first row";
+        return result;
+      }
+      continue;
+    }
+    if (firstBlank != 0) {
+      result.error = "line " + std::to_string(firstBlank) + ": empty line between rows";
+      return result;
+    }
+    if (const std::size_t bad = line.find_first_not_of(".#"); bad != std::string::npos) {
+      result.error = "line " + std::to_string(lineNumber) + ", column " + std::to_string(bad + 1) +
+                     ": '" + std::string(1, line[bad]) + "' is neither '.' (free) nor '#' (blocked)";
+      return result;
+    }
+    if (!rows.empty() && line.size() != rows.front().size()) {
+      result.error = "line " + std::to_string(lineNumber) + ": row has " +
+                     std::to_string(line.size()) + " cells, the first row has " +
+                     std::to_string(rows.front().size());
+      return result;
+    }
+    if (static_cast<int>(line.size()) > GraphBuilder::kMaxSize) {
+      result.error = "line " + std::to_string(lineNumber) + ": row has " +
+                     std::to_string(line.size()) + " cells, at most " +
+                     std::to_string(GraphBuilder::kMaxSize) + " are allowed";
+      return result;
+    }
+    rows.push_back(std::move(line));
+    if (static_cast<int>(rows.size()) > GraphBuilder::kMaxSize) {
+      result.error = "line " + std::to_string(lineNumber) + ": more than " +
+                     std::to_string(GraphBuilder::kMaxSize) + " rows";
+      return result;
+    }
+  }
+  if (rows.empty()) {
+    result.error = "the grid has no rows";
+    return result;
+  }
+  const int width = static_cast<int>(rows.front().size());
+  const int height = static_cast<int>(rows.size());
+  if (width < GraphBuilder::kMinSize || height < GraphBuilder::kMinSize) {
+    result.error = "line 1: the grid is " + std::to_string(width) + " x " + std::to_string(height) +
+                   " cells; it needs at least " + std::to_string(GraphBuilder::kMinSize) +
+                   " on each side";
+    return result;
+  }
+  result.grid = BoolGrid(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      result.grid.Set(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
+    }
+  }
+  return result;
+}
+
+GridText::QueryResult GridText::ParseQuery(const std::string& rawLine) {
+  QueryResult result;
+  const std::string line = StripCarriageReturn(rawLine);
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos || line[first] == '#') {
+    result.blank = true;
+    return result;
+  }
+  int values[4] = {0, 0, 0, 0};
+  int count = 0;
+  std::size_t pos = first;
+  while (pos < line.size()) {
+    const std::size_t endOfWord = std::min(line.find_first_of(" \t", pos), line.size());
+    const std::string word = line.substr(pos, endOfWord - pos);
+    if (count == 4) {
+      result.error = "expected four numbers x1 y1 x2 y2, found more ('" + word + "')";
+      return result;
+    }
+    int value = 0;
+    const char* begin = word.data();
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec == std::errc::result_out_of_range) {
+      result.error = "'" + word + "' is out of the 32-bit range";
+      return result;
+    }
+    if (ec != std::errc() || ptr != end) {
+      result.error = "'" + word + "' is not a whole number";
+      return result;
+    }
+    values[count++] = value;
+    pos = line.find_first_not_of(" \t", endOfWord);
+    if (pos == std::string::npos) break;
+  }
+  if (count < 4) {
+    result.error = "expected four numbers x1 y1 x2 y2, found " + std::to_string(count);
+    return result;
+  }
+  result.start = Node(values[0], values[1]);
+  result.goal = Node(values[2], values[3]);
+  return result;
+}
+
+std::string GridText::FormatRoute(const std::vector<Node>& route) {
+  if (route.empty()) return "none";
+  std::string out;
+  for (const Node& n : route) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(n.x());
+    out += ',';
+    out += std::to_string(n.y());
+  }
+  return out;
+}
+
+}  // namespace gk
