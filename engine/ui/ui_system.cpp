@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kListSortingOrder = INT_MAX;  // open dropdown lists draw in front of everything
 
+// The live, enabled component of type T nearest the front of the object's list.
 template <class T>
 T* EnabledComponent(const GameObject& object) {
   for (const auto& c : object.components()) {
@@ -44,6 +45,39 @@ UiSystem::UiSystem(Scene& scene) : scene_(&scene), events_(&scene.Service<EventS
 }
 
 Object* UiSystem::selected() const { return events_->currentSelectedGameObject(); }
+
+unsigned UiSystem::RoleOf(const Component& c) {
+  const std::type_info* type = &typeid(c);
+  if (auto it = roles_.find(type); it != roles_.end()) return it->second;
+  const Component* p = &c;
+  unsigned role = 0;
+  if (dynamic_cast<const Canvas*>(p)) role |= kCanvas;
+  if (dynamic_cast<const RectTransform*>(p)) role |= kRect;
+  if (dynamic_cast<const Image*>(p)) role |= kImage;
+  if (dynamic_cast<const Text*>(p)) role |= kText;
+  if (dynamic_cast<const Selectable*>(p)) role |= kSelectable;
+  if (dynamic_cast<const Slider*>(p)) role |= kSlider;
+  if (dynamic_cast<const Dropdown*>(p)) role |= kDropdown;
+  if (dynamic_cast<const LayoutGroup*>(p)) role |= kLayoutGroup;
+  roles_.emplace(type, role);
+  return role;
+}
+
+UiSystem::Parts UiSystem::Scan(const GameObject& object) {
+  Parts parts;
+  for (const auto& owned : object.components()) {
+    Component* c = owned.get();
+    if (c->destroyed()) continue;
+    const unsigned role = RoleOf(*c);
+    if (role == 0) continue;
+    // The roles were found by dynamic_cast for this very type, so the casts below hold.
+    if ((role & kCanvas) && !parts.canvas) parts.canvas = static_cast<Canvas*>(c);
+    if (!c->enabled()) continue;
+    if ((role & kRect) && !parts.rect) parts.rect = static_cast<RectTransform*>(c);
+    if ((role & kLayoutGroup) && !parts.group) parts.group = static_cast<LayoutGroup*>(c);
+  }
+  return parts;
+}
 
 Rect UiSystem::ToScreen(const Frame2D& frame, const Rect& local) const {
   return Rect::FromCorners(frame.offset + frame.scale * local.min,
@@ -75,9 +109,10 @@ void UiSystem::Visit(GameObject& object, const Frame2D* parent, int canvas, cons
   if (!object.activeSelf() || object.destroyed()) return;
   Frame2D frame;
   bool placed = false;
-  RectTransform* rt = EnabledComponent<RectTransform>(object);
+  const Parts parts = Scan(object);
+  RectTransform* rt = parts.rect;
 
-  if (auto* c = object.GetComponent<Canvas>()) {
+  if (Canvas* c = parts.canvas) {
     if (!c->enabled()) return;  // a switched-off canvas hides its whole tree
     const float scale = c->ScaleFor(screenSize_);
     if (c->renderMode == Canvas::RenderMode::kWorldAnchored) {
@@ -127,8 +162,8 @@ void UiSystem::Visit(GameObject& object, const Frame2D* parent, int canvas, cons
   }
 
   Emit(object, frame, canvas);
-  if (const LayoutGroup* group = EnabledComponent<LayoutGroup>(object)) {
-    ArrangeChildren(object, *group, frame, canvas);
+  if (parts.group) {
+    ArrangeChildren(object, *parts.group, frame, canvas);
     return;
   }
   const auto& children = object.children();
@@ -143,9 +178,7 @@ void UiSystem::ArrangeChildren(GameObject& object, const LayoutGroup& group, con
   const auto& children = object.children();
   for (const auto& child : children) {
     if (!child->activeSelf() || child->destroyed()) continue;
-    if (const RectTransform* crt = EnabledComponent<RectTransform>(*child)) {
-      scratchSizes_.push_back(crt->sizeDelta);
-    }
+    if (const RectTransform* crt = Scan(*child).rect) scratchSizes_.push_back(crt->sizeDelta);
   }
   const std::size_t count = scratchSizes_.size() - base;
   scratchRects_.resize(base + count);
@@ -155,7 +188,7 @@ void UiSystem::ArrangeChildren(GameObject& object, const LayoutGroup& group, con
   for (std::size_t i = 0; i < children.size(); ++i) {
     GameObject& child = *children[i];
     if (!child.activeSelf() || child.destroyed()) continue;
-    if (EnabledComponent<RectTransform>(child)) {
+    if (Scan(child).rect) {
       const Rect chosen = scratchRects_[k++];
       Visit(child, &frame, canvas, &chosen);
     } else {
@@ -168,15 +201,18 @@ void UiSystem::ArrangeChildren(GameObject& object, const LayoutGroup& group, con
 
 void UiSystem::Emit(GameObject& object, const Frame2D& frame, int canvas) {
   const CanvasEntry& entry = canvases_[static_cast<std::size_t>(canvas)];
-  for (const auto& c : object.components()) {
+  for (const auto& owned : object.components()) {
+    Component* c = owned.get();
     if (c->destroyed() || !c->enabled()) continue;
-    if (auto* widget = dynamic_cast<Selectable*>(c.get())) {
+    const unsigned role = RoleOf(*c);
+    if (role & kSelectable) {
+      auto* widget = static_cast<Selectable*>(c);
       widgets_.push_back(widget);
-      if (auto* slider = dynamic_cast<Slider*>(widget)) slider->UpdateFill();
+      if (role & kSlider) static_cast<Slider*>(c)->UpdateFill();
       continue;
     }
-    auto* graphic = dynamic_cast<Graphic*>(c.get());
-    if (!graphic) continue;
+    if (!(role & (kImage | kText))) continue;
+    auto* graphic = static_cast<Graphic*>(c);
     UiDrawItem item;
     item.rect = ToScreen(frame, frame.local);
     item.color = graphic->color;
@@ -186,31 +222,40 @@ void UiSystem::Emit(GameObject& object, const Frame2D& frame, int canvas) {
     item.sortingOrder = entry.sortingOrder;
     item.canvas = canvas;
     item.sequence = sequence_++;
-    if (auto* image = dynamic_cast<Image*>(graphic)) {
+    if (role & kImage) {
+      auto* image = static_cast<Image*>(c);
       item.kind = UiDrawItem::Kind::kImage;
       item.picture = image->picture;
       item.imageType = image->type;
       item.fillMethod = image->fillMethod;
       item.fillAmount = image->ShownFraction();
-    } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+    } else {
+      auto* text = static_cast<Text*>(c);
       item.kind = UiDrawItem::Kind::kText;
       item.text = text->text;
       item.fontSize = static_cast<float>(text->fontSize) * frame.scale.y;
       item.alignment = text->alignment;
-    } else {
-      continue;  // a graphic kind this layer does not know
     }
     items_.push_back(item);
   }
 }
 
 void UiSystem::ApplyTints() {
+  tints_.clear();
   for (const Selectable* widget : widgets_) {
-    const Graphic* target = widget->targetGraphic.get();
-    if (!target) continue;
-    const glm::vec4 tint = widget->CurrentTint();
-    for (UiDrawItem& item : items_) {
-      if (item.graphic == target) item.color = Multiply(item.color, tint);
+    if (const Graphic* target = widget->targetGraphic.get()) {
+      tints_.push_back({target, widget->CurrentTint()});
+    }
+  }
+  if (tints_.empty()) return;
+  // Sorted by graphic, so each item finds its tints by a binary search.
+  const auto byGraphic = [](const Tint& a, const Tint& b) { return a.graphic < b.graphic; };
+  std::sort(tints_.begin(), tints_.end(), byGraphic);
+  for (UiDrawItem& item : items_) {
+    if (!item.graphic) continue;
+    auto it = std::lower_bound(tints_.begin(), tints_.end(), Tint{item.graphic, {}}, byGraphic);
+    for (; it != tints_.end() && it->graphic == item.graphic; ++it) {
+      item.color = Multiply(item.color, it->tint);
     }
   }
 }
@@ -235,6 +280,18 @@ void UiSystem::AddOpenLists() {
     if (bottom < 0 && box.max().y + height <= screenSize_.y) bottom = box.max().y;
     const Rect rows{{box.min.x, bottom}, {box.size.x, height}};
     lists_.push_back({dropdown, rows, rowHeight});
+
+    // An invisible blocker over the whole screen: the press that closes the list counts as
+    // on the interface, so it does not also reach the world behind it.
+    UiDrawItem blocker;
+    blocker.rect = {glm::vec2(0), screenSize_};
+    blocker.color = glm::vec4(0);
+    blocker.object = dropdown->gameObject();
+    blocker.raycastTarget = true;
+    blocker.sortingOrder = kListSortingOrder;
+    blocker.list = dropdown;
+    blocker.sequence = sequence_++;
+    items_.push_back(blocker);
 
     const Text* caption = dropdown->captionText.get();
     UiDrawItem back;
@@ -314,8 +371,10 @@ UiSystem::Pointer& UiSystem::PointerFor(int id) {
 }
 
 void UiSystem::HandlePointers(std::span<const PointerState> samples) {
+  for (Pointer& p : pointers_) p.seen = false;
   for (const PointerState& s : samples) {
     Pointer& p = PointerFor(s.id);
+    p.seen = true;
     const bool moved = p.position != s.position;
     p.position = s.position;
     GameObject* over = HitTest(s.position);
@@ -331,12 +390,12 @@ void UiSystem::HandlePointers(std::span<const PointerState> samples) {
       Release(p, true);  // the input layer lost the release; never click on a guess
     }
   }
+  // A finger the input layer no longer lists is gone without a release: it never clicks.
+  for (Pointer& p : pointers_) {
+    if (!p.seen && p.id != PointerState::kMouse && p.down) Release(p, true);
+  }
   // Touches end with their finger; only the mouse keeps hovering.
-  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
-                                 [](const Pointer& p) {
-                                   return p.id != PointerState::kMouse && !p.down;
-                                 }),
-                  pointers_.end());
+  std::erase_if(pointers_, [](const Pointer& p) { return p.id != PointerState::kMouse && !p.down; });
 }
 
 void UiSystem::Press(Pointer& p) {

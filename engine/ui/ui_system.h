@@ -4,10 +4,13 @@
 // pointers: a press and a release on the same widget click it, a drag across a slider sets
 // its value, a click on a dropdown opens its list and a click on an option chooses it.
 //
-// The front end calls, every frame: Frame(screenSize, pointers) before Update (Engine's
-// beforeUpdate), and Layout(screenSize) then drawList() when it draws, so the picture shows
-// the positions that Update and LateUpdate left. Screen coordinates are pixels, origin at
-// the bottom-left, y up (see ui_geometry.h).
+// The front end runs it from the frame loop: before Update (Engine's beforeUpdate), Frame()
+// reads the run's Input; when it draws, Layout(screenSize) then drawList(), so the picture
+// shows the positions that Update and LateUpdate left:
+//
+//   engine.beforeUpdate.push_back([](Scene& s) { s.Service<UiSystem>().Frame(); });
+//
+// Screen coordinates are pixels, origin at the bottom-left, y up (see ui_geometry.h).
 #pragma once
 
 #include <climits>
@@ -16,6 +19,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -88,7 +93,8 @@ class UiSystem {
   void HandlePointers(std::span<const PointerState> pointers);
 
   [[nodiscard]] glm::vec2 screenSize() const { return screenSize_; }
-  // Back to front: canvas sort order, then hierarchy order; open dropdown lists last.
+  // Back to front: canvas sort order, then hierarchy order; open dropdown lists last, each
+  // behind a transparent item over the whole screen that catches the press closing it.
   [[nodiscard]] const std::vector<UiDrawItem>& drawList() const { return items_; }
 
   // The front-most item under a screen point that catches pointers, or nullptr.
@@ -127,6 +133,10 @@ class UiSystem {
     Rect rows;               // the whole list, screen pixels
     float rowHeight;         // pixels
   };
+  struct Tint {
+    const Graphic* graphic;  // a widget's target graphic
+    glm::vec4 tint;          // the widget's state colour
+  };
   struct Pointer {
     int id = PointerState::kMouse;
     glm::vec2 position{0};
@@ -136,7 +146,28 @@ class UiSystem {
     Ref<Dropdown> listPressed;    // the open list it went down on
     int listOption = -1;          // the row it went down on
     bool down = false;            // held
+    bool seen = false;            // listed by the input layer in this frame
   };
+
+  // What a component is to the interface, as bits; found once per component type, since
+  // the walk meets every component of the scene every frame.
+  enum Role : unsigned {
+    kCanvas = 1u << 0,
+    kRect = 1u << 1,
+    kImage = 1u << 2,
+    kText = 1u << 3,
+    kSelectable = 1u << 4,
+    kSlider = 1u << 5,
+    kDropdown = 1u << 6,
+    kLayoutGroup = 1u << 7,
+  };
+  struct Parts {
+    Canvas* canvas = nullptr;       // the first canvas, switched on or not
+    RectTransform* rect = nullptr;  // the first enabled rectangle
+    LayoutGroup* group = nullptr;   // the first enabled layout group
+  };
+  [[nodiscard]] unsigned RoleOf(const Component& c);
+  [[nodiscard]] Parts Scan(const GameObject& object);
 
   void Visit(GameObject& object, const Frame2D* parent, int canvas, const Rect* chosen);
   void Emit(GameObject& object, const Frame2D& frame, int canvas);
@@ -158,9 +189,11 @@ class UiSystem {
   std::vector<CanvasEntry> canvases_;  // canvases met in the last layout, in hierarchy order
   std::vector<OpenList> lists_;        // dropdown lists open at the last layout
   std::vector<Selectable*> widgets_;   // widgets met in the last layout, for tints
+  std::vector<Tint> tints_;            // the widgets' tints by target graphic
   std::vector<glm::vec2> scratchSizes_;  // layout groups' child sizes, stacked by depth
   std::vector<Rect> scratchRects_;       // layout groups' chosen rectangles, stacked by depth
   std::vector<Pointer> pointers_;      // the mouse and the touches down
+  std::unordered_map<const std::type_info*, unsigned> roles_;  // component type -> Role bits
   EventSystem* events_;                // the scene's; keeps the selected element
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hit test's check that we live
   int sequence_ = 0;                   // items emitted in this layout

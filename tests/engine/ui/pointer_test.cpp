@@ -134,6 +134,11 @@ TEST(UiPointer, TouchesAreTrackedApartAndACancelNeverClicks) {
   f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(2, {20, 20}, true, true, false, false)});
   f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(2, {20, 20}, false, false, true, false)});
   EXPECT_EQ(clicks, 1);
+  // A finger that drops out of the list without an end releases nothing.
+  f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(4, {20, 20}, true, true, false, false)});
+  f.ui().Frame(f.kScreen, std::vector<PointerState>{});
+  f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(4, {20, 20}, false, false, true, false)});
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST(UiPointer, ClickListenerMayDestroyItsOwnButton) {
@@ -201,7 +206,9 @@ TEST(UiPointer, DropdownOpensOnClickAndAnOptionClickChoosesIt) {
   f.Click({110, 310});
   f.Click({110, 250});  // the same option again: no change, no call
   f.Click({110, 310});
-  f.Click({500, 500});  // beside the list: closes it, chooses nothing
+  f.Down({500, 500});  // beside the list: closes it, chooses nothing, and the world behind
+  EXPECT_TRUE(f.ui().IsPointerOverGameObject()) << "does not see the press";
+  f.Up({500, 500});
   EXPECT_FALSE(dropdown->IsExpanded());
   f.Click({110, 250});  // the list is closed now: the button behind gets this one
   EXPECT_EQ(behindClicks, 1);
