@@ -119,7 +119,10 @@ void Animator::Step(float seconds) {
   if (!s.loop && stateTime_ >= s.duration) {
     const int next = s.next.empty() ? -1 : FindState(s.next);
     if (next >= 0) {
+      // The ending state's last pose first: what the next state does not move stays there.
       const float overflow = stateTime_ - s.duration;
+      stateTime_ = s.duration;
+      ApplyPose();
       Enter(next);
       stateTime_ = overflow;  // one switch per step; a longer overflow runs on next frame
     } else {

@@ -1,0 +1,153 @@
+// Animator: keyframe interpolation, state switches, loops, follow-on states, clocks, and
+// hand-written content that is out of order or names a missing child.
+#include <gtest/gtest.h>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/render/animator.h"
+#include "scene_frames.h"
+
+namespace gk {
+namespace {
+
+constexpr float kDt = 0.25f;
+
+AnimationTrack Track(const std::string& target, AnimationTrack::Property property,
+                     std::vector<AnimationKey> keys) {
+  AnimationTrack t;
+  t.target = target;
+  t.property = property;
+  t.keys = std::move(keys);
+  return t;
+}
+
+AnimatorState State(const std::string& name, float duration, bool loop,
+                    std::vector<AnimationTrack> tracks, const std::string& next = "") {
+  AnimatorState s;
+  s.name = name;
+  s.duration = duration;
+  s.loop = loop;
+  s.next = next;
+  s.tracks = std::move(tracks);
+  return s;
+}
+
+// An archer: the animator on the tower, the bow two levels down ("Figure/Bow").
+class AnimatorTest : public ::testing::Test {
+ protected:
+  AnimatorTest() {
+    root = scene.CreateObject("Archer");
+    GameObject* figure = scene.CreateObject("Figure", &root->transform());
+    bow = scene.CreateObject("Bow", &figure->transform());
+    auto a = std::make_unique<Animator>();
+    a->states = {
+        State("Idle", 1, true,
+              {Track("Figure/Bow", AnimationTrack::Property::kPosition,
+                     {{0, {0, 0, 0}}, {0.5f, {0, 1, 0}}, {1, {0, 0, 0}}})}),
+        State("Shot", 0.5f, false,
+              {Track("Figure/Bow", AnimationTrack::Property::kRotation,
+                     {{0, {0, 0, 0}}, {0.5f, {0, 0, 90}}}),
+               Track("Figure/Bow", AnimationTrack::Property::kScale, {{0, {1, 1, 1}}, {0.5f, {2, 2, 2}}})},
+              "Idle")};
+    a->defaultState = "Idle";
+    animator = static_cast<Animator*>(root->AttachUnawoken(std::move(a)));
+    scene.AwakeAll();
+  }
+  glm::vec3 BowPosition() const { return bow->transform().localPosition(); }
+  Context context;
+  Scene scene{context};
+  GameObject* root = nullptr;
+  GameObject* bow = nullptr;
+  Animator* animator = nullptr;
+};
+
+TEST(AnimationTrackTest, InterpolatesBetweenKeysAndHoldsTheEnds) {
+  const AnimationTrack t = Track("", AnimationTrack::Property::kPosition,
+                                 {{1, {0, 0, 0}}, {2, {10, 0, 0}}, {4, {10, 20, 0}}});
+  struct Case {
+    float time;
+    glm::vec3 expected;
+  } cases[] = {{0, {0, 0, 0}},   {1, {0, 0, 0}},     {1.5f, {5, 0, 0}}, {2, {10, 0, 0}},
+               {3, {10, 10, 0}}, {4, {10, 20, 0}},   {9, {10, 20, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    EXPECT_EQ(t.Evaluate(c.time), c.expected);
+  }
+}
+
+TEST_F(AnimatorTest, DefaultStateLoopsAndCountsItsPasses) {
+  EXPECT_EQ(animator->currentState(), "Idle");
+  test::RunFrames(scene, 2, kDt);  // 0.5 s: the top of the bob
+  EXPECT_EQ(BowPosition(), glm::vec3(0, 1, 0));
+  test::RunFrames(scene, 4, kDt);  // 1.5 s: top again, second pass
+  EXPECT_EQ(BowPosition(), glm::vec3(0, 1, 0));
+  EXPECT_FLOAT_EQ(animator->normalizedTime(), 1.5f);
+  EXPECT_TRUE(animator->IsPlaying("Idle"));
+}
+
+TEST_F(AnimatorTest, PlaySwitchesStateFromItsStartThenFollowsOnToTheNextState) {
+  test::RunFrame(scene, kDt);
+  ASSERT_TRUE(animator->Play("Shot"));
+  EXPECT_EQ(animator->currentState(), "Shot");
+  EXPECT_EQ(animator->normalizedTime(), 0);
+  test::RunFrame(scene, kDt);  // halfway through the shot
+  EXPECT_NEAR(QuatToEuler(bow->transform().localRotation()).z, 45, 1e-3f);
+  EXPECT_EQ(bow->transform().localScale(), glm::vec3(1.5f));
+  EXPECT_FLOAT_EQ(animator->normalizedTime(), 0.5f);
+  EXPECT_EQ(BowPosition(), glm::vec3(0, 0.5f, 0));  // the shot does not move the position
+  test::RunFrame(scene, kDt);                         // the shot ends: back to Idle at its start
+  EXPECT_EQ(animator->currentState(), "Idle");
+  EXPECT_EQ(BowPosition(), glm::vec3(0, 0, 0));
+  EXPECT_EQ(bow->transform().localScale(), glm::vec3(2));  // held where the shot left it
+}
+
+TEST_F(AnimatorTest, PlayingTheSameStateAgainRestartsItAndUnknownStatesChangeNothing) {
+  animator->Play("Shot");
+  test::RunFrame(scene, kDt);
+  animator->Play("Shot");
+  EXPECT_EQ(animator->normalizedTime(), 0);
+  EXPECT_FALSE(animator->Play("Open"));
+  EXPECT_EQ(animator->currentState(), "Shot");
+}
+
+TEST_F(AnimatorTest, ScaledClockHoldsThePoseAtTimeScaleZeroUnlessUnscaled) {
+  test::RunFrame(scene, kDt);
+  scene.time().SetTimeScale(0);
+  test::RunFrames(scene, 3, kDt);
+  EXPECT_EQ(BowPosition(), glm::vec3(0, 0.5f, 0));
+  animator->unscaledTime = true;  // a paused game's panels still animate
+  test::RunFrame(scene, kDt);
+  EXPECT_EQ(BowPosition(), glm::vec3(0, 1, 0));
+}
+
+TEST(AnimatorContentTest, KeysOutOfOrderAreSortedAndMissingTargetsAreSkipped) {
+  Context context;
+  Scene scene(context);
+  GameObject* root = scene.CreateObject("Panel");
+  auto a = std::make_unique<Animator>();
+  a->states = {State("Open", 0, false,
+                     {Track("NoSuchChild", AnimationTrack::Property::kScale, {{0, {0, 0, 0}}}),
+                      Track("", AnimationTrack::Property::kScale, {{1, {1, 1, 1}}, {0, {0, 0, 0}}})})};
+  auto* animator = static_cast<Animator*>(root->AttachUnawoken(std::move(a)));
+  scene.AwakeAll();
+  EXPECT_GT(animator->states[0].duration, 0);  // a zero duration is made positive
+  EXPECT_EQ(animator->states[0].tracks[1].keys[0].time, 0);
+  animator->Play("Open");
+  EXPECT_EQ(root->transform().localScale(), glm::vec3(0));
+  animator->Step(10);
+  // Held at the end of its (tiny) duration: the sorted keys give their value there.
+  EXPECT_LT(root->transform().localScale().x, 0.01f);
+}
+
+TEST_F(AnimatorTest, CopiesPlayOnTheirOwnChildren) {
+  GameObject* copy = scene.Instantiate(*root, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+  auto* copied = copy->GetComponent<Animator>();
+  copied->Play("Shot");
+  copied->Step(0.5f);
+  Transform* copiedBow = copy->transform().Find("Figure")->Find("Bow");
+  EXPECT_EQ(copiedBow->localScale(), glm::vec3(2));
+  EXPECT_EQ(bow->transform().localScale(), glm::vec3(1));
+}
+
+}  // namespace
+}  // namespace gk

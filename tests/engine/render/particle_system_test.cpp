@@ -1,0 +1,195 @@
+// ParticleSystem: lifetime and stopping on the scaled clock, pausing, bursts and density,
+// repeatability, self-removal.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/render/particle_settings.h"
+#include "engine/render/particle_system.h"
+#include "scene_frames.h"
+
+namespace gk {
+namespace {
+
+// Frames of a quarter second: exact in binary, so ages add up without rounding.
+constexpr float kDt = 0.25f;
+
+class ParticleTest : public ::testing::Test {
+ protected:
+  // A system with its fields set before it wakes, as a file would set them.
+  ParticleSystem* Make(void (*setup)(ParticleSystem&)) {
+    GameObject* o = scene.CreateObject("fx");
+    auto p = std::make_unique<ParticleSystem>();
+    setup(*p);
+    auto* raw = static_cast<ParticleSystem*>(o->AttachUnawoken(std::move(p)));
+    scene.AwakeAll();
+    return raw;
+  }
+  Context context;
+  Scene scene{context};
+};
+
+TEST_F(ParticleTest, ParticlesLiveTheirLifetimeOnTheScaledClockAndStopOnlyEndsEmission) {
+  ParticleSystem* fx = Make([](ParticleSystem& p) {
+    p.looping = true;
+    p.rateOverTime = 4;  // one particle per frame of 0.25 s
+    p.startLifetime = {1, 1};
+  });
+  test::RunFrames(scene, 8, kDt);
+  // Each frame adds one; each lives four frames (born, then aged 0.25 .. 0.75).
+  EXPECT_EQ(fx->particleCount(), 4);
+  fx->Stop();
+  EXPECT_FALSE(fx->isEmitting());
+  EXPECT_TRUE(fx->isAlive());
+  test::RunFrame(scene, kDt);
+  EXPECT_EQ(fx->particleCount(), 3);  // the oldest dies, none is born
+  scene.time().SetTimeScale(0.5f);    // half speed: two frames per quarter second of game time
+  test::RunFrames(scene, 4, kDt);
+  EXPECT_EQ(fx->particleCount(), 1);
+  test::RunFrames(scene, 2, kDt);
+  EXPECT_EQ(fx->particleCount(), 0);
+  EXPECT_FALSE(fx->isAlive());
+}
+
+TEST_F(ParticleTest, TimeScaleZeroFreezesParticlesInPlace) {
+  ParticleSystem* fx = Make([](ParticleSystem& p) {
+    p.looping = true;
+    p.rateOverTime = 8;
+    p.startSpeed = {3, 3};
+    p.gravityModifier = 1;
+  });
+  test::RunFrames(scene, 3, kDt);
+  const std::vector<Particle> before = fx->particles();
+  ASSERT_FALSE(before.empty());
+  scene.time().SetTimeScale(0);
+  test::RunFrames(scene, 20, kDt);
+  ASSERT_EQ(fx->particles().size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(fx->particles()[i].position, before[i].position);
+    EXPECT_EQ(fx->particles()[i].age, before[i].age);
+  }
+  EXPECT_TRUE(fx->isEmitting());
+}
+
+TEST_F(ParticleTest, BurstsFireOncePerCycleScaledByDensity) {
+  struct Case {
+    float density;
+    bool looping;
+    int cycles;
+    int expected;
+  } cases[] = {{1, false, 3, 10}, {1, true, 3, 30}, {0.5f, true, 2, 10}, {0.01f, false, 1, 1},
+               {0, true, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "density " << c.density << " looping " << c.looping);
+    Context ctx;
+    Scene s(ctx);
+    ParticleSettings::Of(ctx).SetDensity(c.density);
+    auto p = std::make_unique<ParticleSystem>();
+    p->looping = c.looping;
+    p->rateOverTime = 0;
+    p->duration = 1;
+    p->startLifetime = {100, 100};
+    p->bursts = {ParticleBurst(0.5f, 10)};
+    auto* fx = static_cast<ParticleSystem*>(s.CreateObject("fx")->AttachUnawoken(std::move(p)));
+    s.AwakeAll();
+    test::RunFrames(s, 4 * c.cycles, kDt);
+    EXPECT_EQ(fx->particleCount(), c.expected);
+  }
+}
+
+TEST_F(ParticleTest, NonLoopingSystemStopsAfterItsDurationAndCanRemoveItself) {
+  ParticleSystem* fx = Make([](ParticleSystem& p) {
+    p.duration = 0.5f;
+    p.rateOverTime = 4;
+    p.startLifetime = {0.5f, 0.5f};
+    p.destroyWhenDone = true;
+  });
+  Ref<GameObject> object = fx->gameObject();
+  test::RunFrames(scene, 2, kDt);
+  EXPECT_FALSE(fx->isEmitting());  // the half-second cycle is over
+  EXPECT_EQ(fx->particleCount(), 2);
+  test::RunFrame(scene, kDt);
+  EXPECT_TRUE(object);  // one particle still in the air
+  test::RunFrame(scene, kDt);
+  EXPECT_FALSE(object);  // its last particle gone, the effect removed itself
+}
+
+TEST_F(ParticleTest, PlayRestartsEmissionAndStopReachesChildSystems) {
+  ParticleSystem* fx = Make([](ParticleSystem& p) {
+    p.playOnAwake = false;
+    p.looping = true;
+    p.rateOverTime = 4;
+  });
+  GameObject* child = scene.CreateObject("trail", &fx->transform());
+  auto* trail = child->AddComponent<ParticleSystem>();
+  trail->looping = true;
+  EXPECT_FALSE(fx->isEmitting());
+  EXPECT_TRUE(trail->isEmitting());  // its own playOnAwake
+  fx->Play();
+  test::RunFrame(scene, kDt);
+  EXPECT_EQ(fx->particleCount(), 1);
+  fx->Stop();
+  EXPECT_FALSE(trail->isEmitting());
+}
+
+TEST_F(ParticleTest, SameSeedGivesTheSameParticlesAndTheGameSequenceIsUntouched) {
+  auto run = [](std::uint64_t seed) {
+    Context ctx;
+    Scene s(ctx);
+    ParticleSettings::Of(ctx).Seed(seed);
+    auto* fx = s.CreateObject("fx")->AddComponent<ParticleSystem>();
+    fx->shape = ParticleSystem::Shape::kSphere;
+    fx->radius = 1;
+    fx->startSpeed = {1, 4};
+    fx->looping = true;
+    fx->rateOverTime = 40;
+    test::RunFrames(s, 10, kDt);
+    std::vector<glm::vec3> where;
+    for (const Particle& p : fx->particles()) where.push_back(p.position);
+    const float gameDraw = ctx.random().Value();
+    return std::make_pair(where, gameDraw);
+  };
+  const auto a = run(7);
+  const auto b = run(7);
+  const auto c = run(8);
+  EXPECT_EQ(a.first, b.first);
+  EXPECT_NE(a.first, c.first);
+  EXPECT_EQ(a.second, Random(1).Value());  // particles never draw from the game's generator
+}
+
+TEST_F(ParticleTest, ConeEmitsAlongTheObjectsForwardWithinItsAngle) {
+  ParticleSystem* fx = Make([](ParticleSystem& p) {
+    p.playOnAwake = false;
+    p.shape = ParticleSystem::Shape::kCone;
+    p.radius = 0;
+    p.angle = 20;
+    p.startSpeed = {1, 1};
+  });
+  fx->transform().SetEulerAngles({0, 90, 0});  // forward is +x
+  fx->Emit(200);
+  ASSERT_EQ(fx->particleCount(), 200);
+  for (const Particle& p : fx->particles()) {
+    const float degrees = glm::degrees(std::acos(glm::clamp(p.velocity.x, -1.0f, 1.0f)));
+    EXPECT_LE(degrees, 20.01f);
+  }
+}
+
+TEST_F(ParticleTest, ColourAndSizeMoveTowardsTheirEndValuesAndMaxParticlesCaps) {
+  ParticleSystem* fx = Make([](ParticleSystem& p) {
+    p.playOnAwake = false;
+    p.startLifetime = {1, 1};
+    p.startColor = {1, 0, 0, 1};
+    p.endColor = {0, 0, 1, 0};
+    p.startSize = {2, 2};
+    p.endSize = 0;
+    p.maxParticles = 3;
+  });
+  fx->Emit(5);
+  EXPECT_EQ(fx->particleCount(), 3);
+  fx->Simulate(0.5f);
+  const Particle& p = fx->particles().front();
+  EXPECT_EQ(p.color, glm::vec4(0.5f, 0, 0.5f, 0.5f));
+  EXPECT_FLOAT_EQ(p.size, 1);
+}
+
+}  // namespace
+}  // namespace gk
