@@ -1,11 +1,10 @@
-// LevelRecord: its JSON text.
+// LevelRecord: its JSON text, through the engine's record writer.
 #include "game/level/level_record.h"
+
+#include "engine/data/json_record.h"
 
 namespace gk {
 
-std::string LevelRecordJson(LevelRecord& record) {
-  return "{\"starAmount\":" + std::to_string(record.starAmount) +
-         ",\"isPassed\":" + (record.isPassed ? "true" : "false") + "}";
-}
+std::string LevelRecordJson(LevelRecord& record) { return ToJson(record); }
 
 }  // namespace gk
