@@ -32,8 +32,6 @@ T* EnabledComponent(const GameObject& object) {
   return nullptr;
 }
 
-glm::vec4 Multiply(const glm::vec4& a, const glm::vec4& b) { return a * b; }
-
 }  // namespace
 
 UiSystem::UiSystem(Scene& scene) : scene_(&scene), events_(&scene.Service<EventSystem>()) {
@@ -255,7 +253,7 @@ void UiSystem::ApplyTints() {
     if (!item.graphic) continue;
     auto it = std::lower_bound(tints_.begin(), tints_.end(), Tint{item.graphic, {}}, byGraphic);
     for (; it != tints_.end() && it->graphic == item.graphic; ++it) {
-      item.color = Multiply(item.color, it->tint);
+      item.color *= it->tint;
     }
   }
 }

@@ -45,6 +45,8 @@ class RectTransform;
 class Scene;
 
 // One thing to draw: a rectangle (an image, or a part of an open dropdown list) or a text.
+// The picture and text views point into the components: draw right after Layout, before
+// anything changes them.
 struct UiDrawItem {
   enum class Kind { kImage, kText };
 

@@ -19,7 +19,7 @@ TEST(UiHitTest, FrontMostTargetWinsAcrossSortOrderHierarchyAndActivity) {
   GameObject* back = f.Box(f.canvas, "back", {0, 0}, {400, 400});
   GameObject* front = f.Box(f.canvas, "front", {100, 100}, {100, 100});  // later sibling
   GameObject* child = f.Box(back, "child", {150, 150}, {20, 20});        // under `front`
-  GameObject* popupCanvas = f.MakeCanvas("popups", 5);  // an earlier root in a higher order
+  GameObject* popupCanvas = f.MakeCanvas("popups", 5);  // a later root in a higher order
   GameObject* popup = f.Box(popupCanvas, "popup", {180, 180}, {50, 50});
   GameObject* label = f.scene.CreateObject("label", &back->transform());
   auto* labelRect = label->AddComponent<RectTransform>();  // centred at 100, 200
@@ -47,6 +47,12 @@ TEST(UiHitTest, FrontMostTargetWinsAcrossSortOrderHierarchyAndActivity) {
          {{100, 200}, back},  // the label does not catch pointers
          {{450, 10}, nullptr}},
         "all shown");
+
+  // Sort order beats hierarchy order: the later canvas goes behind in a lower order.
+  popupCanvas->GetComponent<Canvas>()->sortingOrder = -1;
+  check({{{190, 190}, front}, {{205, 205}, back}}, "popups sorted behind");
+  EXPECT_EQ(f.ui().drawList().front().object, popup);
+  popupCanvas->GetComponent<Canvas>()->sortingOrder = 5;
 
   front->SetActive(false);
   popup->GetComponent<Image>()->SetEnabled(false);
