@@ -2,6 +2,8 @@
 // distributions, which the standard leaves open.
 #include "engine/core/random.h"
 
+#include <cmath>
+
 namespace gk {
 
 int Random::Range(int minInclusive, int maxExclusive) {
@@ -16,10 +18,15 @@ int Random::Range(int minInclusive, int maxExclusive) {
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
+  return ScaleToRange(engine_(), minInclusive, maxInclusive);
+}
+
+float Random::ScaleToRange(std::uint64_t raw, float minInclusive, float maxInclusive) {
   constexpr std::uint64_t kSteps = 1u << 24;  // a float's mantissa
-  const std::uint64_t r = engine_() % (kSteps + 1);
+  const std::uint64_t r = raw % (kSteps + 1);
   const float t = static_cast<float>(r) / static_cast<float>(kSteps);
-  return minInclusive + (maxInclusive - minInclusive) * t;
+  // lerp is exact at both ends; min + (max - min) * 1 can miss max by a rounding step.
+  return std::lerp(minInclusive, maxInclusive, t);
 }
 
 }  // namespace gk

@@ -18,6 +18,10 @@ class Random {
   // A float in [0, 1].
   [[nodiscard]] float Value() { return Range(0.0f, 1.0f); }
 
+  // How a raw draw becomes a float: raw % (2^24 + 1) steps of 2^-24 between the ends, each
+  // end reached exactly (the lowest and the highest step). Public so tests can check the ends.
+  [[nodiscard]] static float ScaleToRange(std::uint64_t raw, float minInclusive, float maxInclusive);
+
  private:
   std::mt19937_64 engine_;  // its sequence is fixed by the standard, so runs repeat anywhere
 };
