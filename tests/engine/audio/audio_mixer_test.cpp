@@ -1,0 +1,131 @@
+// AudioMixer: mixing voices with pitch and volume, looping, clamping, the silent clock without
+// a device, and the game thread and audio thread at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_mixer.h"
+
+namespace gk {
+namespace {
+
+std::shared_ptr<const AudioClip> Constant(float value, int samples, int rate = 44100) {
+  auto c = std::make_shared<AudioClip>();
+  c->sampleRate = rate;
+  c->samples.assign(static_cast<std::size_t>(samples), value);
+  return c;
+}
+
+std::vector<float> MixFrames(AudioMixer& m, int frames) {
+  std::vector<float> out(static_cast<std::size_t>(frames * m.channels()), -9.0f);
+  m.Mix(out.data(), frames);
+  return out;
+}
+
+TEST(AudioMixerTest, TwoVoicesAddUpAndPitchSetsTheirLength) {
+  AudioMixer m(44100, 2);
+  const auto slow = m.Play(Constant(0.25f, 100), 1, 1);
+  const auto fast = m.Play(Constant(1.0f, 100), 0.5f, 2);  // an octave up: over in 50 frames
+  const std::vector<float> out = MixFrames(m, 120);
+  struct Case {
+    int frame;
+    float expected;
+  } cases[] = {{0, 0.75f}, {49, 0.75f}, {50, 0.25f}, {99, 0.25f}, {100, 0}, {119, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(c.frame * 2)], c.expected);
+    EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(c.frame * 2 + 1)], c.expected);  // both channels
+  }
+  EXPECT_FALSE(m.IsPlaying(slow));
+  EXPECT_FALSE(m.IsPlaying(fast));
+  EXPECT_EQ(m.voiceCount(), 0);
+}
+
+TEST(AudioMixerTest, LowPitchInterpolatesBetweenSamples) {
+  auto ramp = std::make_shared<AudioClip>();
+  for (int i = 0; i < 10; ++i) ramp->samples.push_back(static_cast<float>(i) / 10);
+  AudioMixer m(44100, 1);
+  m.Play(ramp, 1, 0.5f);
+  const std::vector<float> out = MixFrames(m, 6);
+  const std::vector<float> expected{0, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f);
+}
+
+TEST(AudioMixerTest, ClipsAtOtherRatesAreResampledAndLoopsWrap) {
+  AudioMixer m(48000, 1);
+  const auto id = m.Play(Constant(0.5f, 24000, 24000), 1, 1, true);  // one second at 24 kHz
+  MixFrames(m, 48000 + 100);
+  EXPECT_TRUE(m.IsPlaying(id));  // looped past its end
+  m.Stop(id);
+  EXPECT_FALSE(m.IsPlaying(id));
+  EXPECT_EQ(MixFrames(m, 4), std::vector<float>(4, 0.0f));
+}
+
+TEST(AudioMixerTest, LoudMixIsClampedAndBadValuesAreMadeSafe) {
+  AudioMixer m(44100, 1);
+  m.Play(Constant(0.8f, 10), 1, 1);
+  m.Play(Constant(0.8f, 10), 1, 1);
+  m.Play(Constant(-0.8f, 10), 1, 1);
+  m.Play(Constant(-0.8f, 10), 5, 1);
+  EXPECT_EQ(MixFrames(m, 1)[0], -1.0f);
+  m.StopAll();
+  // A pitch of 0 would never end and a negative volume would invert the sound.
+  const auto stalled = m.Play(Constant(0.5f, 10), -1, 0);
+  EXPECT_EQ(MixFrames(m, 1)[0], 0.0f);
+  MixFrames(m, 1000);
+  EXPECT_FALSE(m.IsPlaying(stalled));
+  EXPECT_EQ(m.Play(nullptr), 0u);
+  EXPECT_EQ(m.Play(Constant(1, 0)), 0u);
+}
+
+TEST(AudioMixerTest, WithoutADeviceTickMovesVoicesOnByRealTimeOncePerFrame) {
+  AudioMixer m(44100, 2);
+  const auto id = m.Play(Constant(0.1f, 44100 / 10), 1, 1);  // 0.1 s
+  m.Tick(1, 0.05f);
+  m.Tick(1, 0.05f);  // the same frame again: no further
+  EXPECT_TRUE(m.IsPlaying(id));
+  m.Tick(2, 0.06f);
+  EXPECT_FALSE(m.IsPlaying(id));
+
+  m.AttachDevice(true);  // the device's callback moves it now, not Tick
+  const auto pulled = m.Play(Constant(0.1f, 10), 1, 1);
+  m.Tick(3, 1.0f);
+  EXPECT_TRUE(m.IsPlaying(pulled));
+}
+
+TEST(AudioMixerTest, OldestVoiceGivesWayWhenAllAreBusy) {
+  AudioMixer m(44100, 1);
+  const auto first = m.Play(Constant(0.01f, 1000), 1, 1);
+  for (int i = 0; i < AudioMixer::kMaxVoices; ++i) m.Play(Constant(0.01f, 1000), 1, 1);
+  EXPECT_FALSE(m.IsPlaying(first));
+  EXPECT_EQ(m.voiceCount(), AudioMixer::kMaxVoices);
+}
+
+// The device's thread mixes while the game thread starts, changes and stops voices.
+TEST(AudioMixerTest, GameAndAudioThreadsShareTheMixerSafely) {
+  AudioMixer m(44100, 2);
+  m.AttachDevice(true);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<float> buffer(256 * 2);
+    while (!done.load()) {
+      m.Mix(buffer.data(), 256);
+      for (float s : buffer) ASSERT_TRUE(s >= -1 && s <= 1);
+    }
+  });
+  for (int i = 0; i < 3000; ++i) {
+    const auto id = m.Play(Constant(0.2f, 64 + i % 500), 0.5f, 0.5f + static_cast<float>(i % 7) * 0.25f, i % 5 == 0);
+    if (i % 3 == 0) m.SetVoice(id, 0.1f, 1.5f);
+    if (i % 4 == 0) m.Stop(id);
+    (void)m.IsPlaying(id);
+  }
+  done = true;
+  audio.join();
+  m.StopAll();
+  EXPECT_EQ(m.voiceCount(), 0);
+}
+
+}  // namespace
+}  // namespace gk
