@@ -85,3 +85,67 @@ TEST(Lifecycle, DestroyedObjectStaysReadableAndReferencedUntilTheFrameEnds) {
 
 }  // namespace
 }  // namespace gk
+
+namespace gk {
+namespace {
+
+// Spawns a copy of a template from its Awake, as a level's start-up does.
+class Spawner : public Component {
+  GK_COMPONENT(Spawner)
+  Log* log = nullptr;
+  const GameObject* spawn = nullptr;
+  void Awake() override {
+    log->lines.push_back("awake spawner");
+    if (spawn) scene().Instantiate(*spawn, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  }
+  void Start() override { log->lines.push_back("start spawner"); }
+};
+
+TEST(Lifecycle, ObjectsMadeDuringAwakeAlsoWakeBeforeAnyStart) {
+  Context ctx;
+  Scene scene(ctx);
+  Log log;
+  auto spawned = std::make_unique<GameObject>("spawned");
+  auto* probe = spawned->AddComponent<Probe>(&log, "copy");
+  (void)probe;
+  for (const char* id : {"a", "b"}) {
+    auto object = std::make_unique<GameObject>(id);
+    auto spawner = std::make_unique<Spawner>();
+    spawner->log = &log;
+    spawner->spawn = std::string(id) == "a" ? spawned.get() : nullptr;
+    object->AttachUnawoken(std::move(spawner));
+    scene.AdoptRoot(std::move(object));
+  }
+  scene.AwakeAll();
+  Frame(scene);
+  // Every Awake (the copy's too) before the first Start, and each Start once.
+  ASSERT_EQ(log.lines.size(), 7u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(log.lines[i].rfind("awake", 0), 0u) << log.lines[i];
+  for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(log.lines[i].rfind("start", 0), 0u) << log.lines[i];
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "start copy"), 1);
+  EXPECT_EQ(log.lines[6], "update copy");
+}
+
+TEST(Lifecycle, ADestroyedComponentEmptiesItsRefsAtTheSweepAndItsObjectStays) {
+  Context ctx;
+  Scene scene(ctx);
+  Log log;
+  GameObject* object = scene.CreateObject("o");
+  Probe* first = object->AddComponent<Probe>(&log, "first");
+  Probe* second = object->AddComponent<Probe>(&log, "second");
+  Ref<Probe> firstRef = first;
+  Frame(scene);
+  scene.Destroy(first);
+  EXPECT_TRUE(firstRef);
+  EXPECT_EQ(object->GetComponent<Probe>(), second);  // a marked component is no longer found
+  scene.Sweep();
+  EXPECT_FALSE(firstRef);
+  EXPECT_EQ(object->components().size(), 1u);
+  EXPECT_EQ(scene.components().size(), 1u);
+  Ref<GameObject> objectRef = object;
+  EXPECT_TRUE(objectRef);
+  EXPECT_EQ(log.lines.back(), "destroy first");
+}
+
+}  // namespace
+}  // namespace gk

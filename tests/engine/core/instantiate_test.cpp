@@ -1,0 +1,97 @@
+// Instantiate: a deep copy whose references into the original tree point into the copy, while
+// references to objects outside the tree stay; and a copy wakes at once, before any Start.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "tests/engine/core/frame_helpers.h"
+
+namespace gk {
+namespace {
+
+struct Slot : Reflectable {
+  Ref<GameObject> where;
+  void Reflect(FieldVisitor& v) override { GK_FIELD(v, where); }
+};
+
+class Linker : public Component {
+  GK_COMPONENT(Linker)
+  Ref<Component> sibling;        // another component on the same object
+  Ref<Linker> child;             // a component of its own child
+  Ref<GameObject> outside;       // an object outside the tree
+  Ref<GameObject> self;          // the tree's root
+  std::vector<Slot> slots;       // references inside nested records
+  std::vector<Ref<Linker>> all;  // a list of references
+  int value = 0;
+  void Reflect(FieldVisitor& v) override {
+    GK_FIELD(v, sibling);
+    GK_FIELD(v, child);
+    GK_FIELD(v, outside);
+    GK_FIELD(v, self);
+    GK_FIELD(v, slots);
+    GK_FIELD(v, all);
+    GK_FIELD(v, value);
+  }
+};
+
+class Marker : public Component {
+  GK_COMPONENT(Marker)
+};
+
+TEST(Instantiate, ReferencesInsideTheTreePointIntoTheCopy) {
+  Context ctx;
+  Scene scene(ctx);
+  GameObject* world = scene.CreateObject("world");
+
+  // The template: a free tree in no scene, as the template library keeps them.
+  auto root = std::make_unique<GameObject>("Enemy");
+  auto* linker = root->AddComponent<Linker>();
+  auto* marker = root->AddComponent<Marker>();
+  auto child = std::make_unique<GameObject>("Panel");
+  auto* childLinker = child->AddComponent<Linker>();
+  child->transform().SetLocalPosition({0, 2, 0});
+  root->AdoptChild(std::move(child));
+  linker->sibling = marker;
+  linker->child = childLinker;
+  linker->outside = world;
+  linker->self = root.get();
+  linker->slots.resize(2);
+  linker->slots[0].where = root->children()[0].get();
+  linker->slots[1].where = world;
+  linker->all = {linker, childLinker};
+  linker->value = 5;
+  childLinker->self = root.get();
+
+  GameObject* copy = scene.Instantiate(*root, {3, 0, 0}, glm::quat(1, 0, 0, 0), &world->transform());
+  auto* copyLinker = copy->GetComponent<Linker>();
+  GameObject* copyChild = copy->children()[0].get();
+  auto* copyChildLinker = copyChild->GetComponent<Linker>();
+
+  EXPECT_NE(copy, root.get());
+  EXPECT_EQ(copy->transform().parent(), &world->transform());
+  EXPECT_EQ(copyLinker->sibling.get(), copy->GetComponent<Marker>());
+  EXPECT_EQ(copyLinker->child.get(), copyChildLinker);
+  EXPECT_EQ(copyLinker->self.get(), copy);
+  EXPECT_EQ(copyChildLinker->self.get(), copy);
+  EXPECT_EQ(copyLinker->slots[0].where.get(), copyChild);
+  EXPECT_EQ(copyLinker->all[0].get(), copyLinker);
+  EXPECT_EQ(copyLinker->all[1].get(), copyChildLinker);
+  EXPECT_EQ(copyLinker->outside.get(), world);           // outside the tree: unchanged
+  EXPECT_EQ(copyLinker->slots[1].where.get(), world);
+  EXPECT_EQ(copyLinker->value, 5);
+  EXPECT_FLOAT_EQ(copyChild->transform().position().y, 2);
+
+  // The template is untouched and still points into itself.
+  EXPECT_EQ(linker->child.get(), childLinker);
+  EXPECT_EQ(linker->all[0].get(), linker);
+  EXPECT_EQ(root->scene(), nullptr);
+
+  // Destroying the copy empties the references to it; the template's stay.
+  Ref<Linker> toCopy = copyLinker;
+  scene.Destroy(copy);
+  testing_core::RunFrame(scene);
+  EXPECT_FALSE(toCopy);
+  EXPECT_TRUE(linker->child);
+}
+
+}  // namespace
+}  // namespace gk
