@@ -79,7 +79,7 @@ AudioClip FireballWhoosh() {
   float low = 0;
   for (std::size_t i = 0; i < c.samples.size(); ++i) {
     const float t = static_cast<float>(i) / 0.6f / kRate;  // 0 .. 1 over the clip
-    const float cutoff = 300 + 2500 * std::sin(kPi * t);    // opens, then closes
+    const float cutoff = 300 + 2500 * std::sin(kPi * t);   // opens, then closes
     const float a = 1 - std::exp(-2 * kPi * cutoff / kRate);
     low += a * (noise.Next() - low);
     const float swell = std::sin(kPi * t);
@@ -151,21 +151,26 @@ void PlayNotes(AudioClip& c, const Note* notes, int count, float decay) {
   for (int n = 0; n < count; ++n) {
     const Note& note = notes[n];
     const auto first = static_cast<std::size_t>(note.start * kRate);
-    const auto last = std::min(c.samples.size(), static_cast<std::size_t>((note.start + note.length) * kRate));
+    const auto last =
+        std::min(c.samples.size(), static_cast<std::size_t>((note.start + note.length) * kRate));
     for (std::size_t i = first; i < last; ++i) {
       const float t = static_cast<float>(i - first) / kRate;
       const float attack = std::min(1.0f, t / 0.01f);
       const float release = std::min(1.0f, (note.length - t) / 0.03f);
       const float vibrato = 1 + 0.004f * std::sin(2 * kPi * 5 * t);
-      c.samples[i] += Voice(2 * kPi * note.hz * vibrato * t) * attack * release * std::exp(-t * decay);
+      c.samples[i] +=
+          Voice(2 * kPi * note.hz * vibrato * t) * attack * release * std::exp(-t * decay);
     }
   }
 }
 
 AudioClip VictoryJingle() {
   AudioClip c = MakeClip("VictoryJingle", 1.3f);
-  const Note notes[] = {{523.25f, 0.00f, 0.16f}, {659.25f, 0.15f, 0.16f}, {783.99f, 0.30f, 0.16f},
-                        {1046.5f, 0.45f, 0.80f}, {783.99f, 0.45f, 0.80f}};
+  const Note notes[] = {{523.25f, 0.00f, 0.16f},
+                        {659.25f, 0.15f, 0.16f},
+                        {783.99f, 0.30f, 0.16f},
+                        {1046.5f, 0.45f, 0.80f},
+                        {783.99f, 0.45f, 0.80f}};
   PlayNotes(c, notes, 5, 2.5f);
   Finish(c, 0.7f);
   return c;

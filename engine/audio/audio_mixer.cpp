@@ -12,7 +12,9 @@ namespace gk {
 namespace {
 
 // Values from content or code that would stall or blow up a voice are brought into range.
-float SafePitch(float pitch) { return pitch >= AudioMixer::kMinPitch ? pitch : AudioMixer::kMinPitch; }
+float SafePitch(float pitch) {
+  return pitch >= AudioMixer::kMinPitch ? pitch : AudioMixer::kMinPitch;
+}
 float SafeVolume(float volume) { return volume > 0 ? volume : 0; }
 
 }  // namespace
@@ -66,7 +68,8 @@ void AudioMixer::SetVoice(VoiceId voice, float volume, float pitch) {
 bool AudioMixer::IsPlaying(VoiceId voice) const {
   if (voice == 0) return false;
   std::lock_guard lock(mutex_);
-  return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [voice](const Voice& v) { return v.id == voice; });
 }
 
 int AudioMixer::voiceCount() const {

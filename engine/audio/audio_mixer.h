@@ -27,9 +27,9 @@ class Context;
 
 class AudioMixer {
  public:
-  using VoiceId = std::uint32_t;  // 0 is never a voice
-  static constexpr int kMaxVoices = 64;         // the oldest voice gives way to a new one
-  static constexpr float kMinPitch = 0.01f;     // lower pitches are raised to this
+  using VoiceId = std::uint32_t;             // 0 is never a voice
+  static constexpr int kMaxVoices = 64;      // the oldest voice gives way to a new one
+  static constexpr float kMinPitch = 0.01f;  // lower pitches are raised to this
 
   explicit AudioMixer(int sampleRate = 44100, int channels = 2);
   AudioMixer(const AudioMixer&) = delete;
@@ -78,13 +78,13 @@ class AudioMixer {
   // REQUIRES: mutex_ held. Mixes (out != nullptr) or just advances the voices.
   void Render(float* out, int frames);
 
-  const int sampleRate_;            // output samples per second
-  const int channels_;              // 1 or 2, interleaved
-  mutable std::mutex mutex_;        // guards everything below
-  std::vector<Voice> voices_;       // the playing voices, oldest first
-  VoiceId nextId_ = 1;              // ids are never reused
-  float masterVolume_ = 1;          // multiplies every voice
-  bool deviceAttached_ = false;     // a device's callback calls Mix
+  const int sampleRate_;             // output samples per second
+  const int channels_;               // 1 or 2, interleaved
+  mutable std::mutex mutex_;         // guards everything below
+  std::vector<Voice> voices_;        // the playing voices, oldest first
+  VoiceId nextId_ = 1;               // ids are never reused
+  float masterVolume_ = 1;           // multiplies every voice
+  bool deviceAttached_ = false;      // a device's callback calls Mix
   std::int64_t lastTickFrame_ = -1;  // the frame Tick last ran in
   double tickCarry_ = 0;             // fraction of an output frame owed by Tick
 };

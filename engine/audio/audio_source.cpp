@@ -57,7 +57,9 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
   pendingShots_.emplace_back(clipName.empty() ? clip : clipName, volumeScale);
 }
 
-bool AudioSource::isPlaying() const { return pendingPlay_ || (voice_ != 0 && mixer().IsPlaying(voice_)); }
+bool AudioSource::isPlaying() const {
+  return pendingPlay_ || (voice_ != 0 && mixer().IsPlaying(voice_));
+}
 
 void AudioSource::Flush() {
   AudioMixer& m = mixer();

@@ -45,12 +45,12 @@ class AudioSource : public Component {
   void Flush();
   [[nodiscard]] AudioMixer& mixer() const;
 
-  AudioMixer::VoiceId voice_ = 0;            // the main sound, 0 when none
-  std::vector<AudioMixer::VoiceId> shots_;   // one-shot sounds still tracked
+  AudioMixer::VoiceId voice_ = 0;                            // the main sound, 0 when none
+  std::vector<AudioMixer::VoiceId> shots_;                   // one-shot sounds still tracked
   std::vector<std::pair<std::string, float>> pendingShots_;  // one-shots of this frame
-  bool pendingPlay_ = false;                 // Play asked for, to start at LateUpdate
-  float sentVolume_ = 1;                     // what the mixer has for voice_
-  float sentPitch_ = 1;                      // what the mixer has for voice_
+  bool pendingPlay_ = false;  // Play asked for, to start at LateUpdate
+  float sentVolume_ = 1;      // what the mixer has for voice_
+  float sentPitch_ = 1;       // what the mixer has for voice_
 };
 
 }  // namespace gk

@@ -49,15 +49,19 @@ void Animator::Awake() {
   const std::string& owner = gameObject()->name();
   for (AnimatorState& s : states) {
     if (!(s.duration >= kMinDuration)) {
-      std::fprintf(stderr, "gridkeep: Animator on \"%s\", state \"%s\": duration %g is not positive; using %g\n",
-                   owner.c_str(), s.name.c_str(), static_cast<double>(s.duration),
-                   static_cast<double>(kMinDuration));
+      std::fprintf(
+          stderr,
+          "gridkeep: Animator on \"%s\", state \"%s\": duration %g is not positive; using %g\n",
+          owner.c_str(), s.name.c_str(), static_cast<double>(s.duration),
+          static_cast<double>(kMinDuration));
       s.duration = kMinDuration;
     }
     for (AnimationTrack& t : s.tracks) {
       auto byTime = [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; };
       if (!std::is_sorted(t.keys.begin(), t.keys.end(), byTime)) {
-        std::fprintf(stderr, "gridkeep: Animator on \"%s\", state \"%s\", track \"%s\": keys out of time order; sorted\n",
+        std::fprintf(stderr,
+                     "gridkeep: Animator on \"%s\", state \"%s\", track \"%s\": keys out of time "
+                     "order; sorted\n",
                      owner.c_str(), s.name.c_str(), t.target.c_str());
         std::stable_sort(t.keys.begin(), t.keys.end(), byTime);
       }
@@ -66,9 +70,7 @@ void Animator::Awake() {
   if (!defaultState.empty()) Play(defaultState);
 }
 
-void Animator::Update() {
-  Step(unscaledTime ? time().unscaledDeltaTime() : time().deltaTime());
-}
+void Animator::Update() { Step(unscaledTime ? time().unscaledDeltaTime() : time().deltaTime()); }
 
 int Animator::FindState(const std::string& stateName) const {
   for (std::size_t i = 0; i < states.size(); ++i) {
@@ -145,9 +147,15 @@ void Animator::ApplyPose() {
     const glm::vec3 value = track.Evaluate(t);
     Transform& tr = target->transform();
     switch (track.property) {
-      case AnimationTrack::Property::kPosition: tr.SetLocalPosition(value); break;
-      case AnimationTrack::Property::kRotation: tr.SetLocalRotation(EulerToQuat(value)); break;
-      case AnimationTrack::Property::kScale: tr.SetLocalScale(value); break;
+      case AnimationTrack::Property::kPosition:
+        tr.SetLocalPosition(value);
+        break;
+      case AnimationTrack::Property::kRotation:
+        tr.SetLocalRotation(EulerToQuat(value));
+        break;
+      case AnimationTrack::Property::kScale:
+        tr.SetLocalScale(value);
+        break;
     }
   }
 }

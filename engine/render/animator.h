@@ -13,10 +13,9 @@
 // in its Update.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -25,8 +24,8 @@
 namespace gk {
 
 struct AnimationKey : Reflectable {
-  float time = 0;          // seconds from the state's start
-  glm::vec3 value{0};      // position, Euler degrees or scale
+  float time = 0;      // seconds from the state's start
+  glm::vec3 value{0};  // position, Euler degrees or scale
 
   AnimationKey() = default;
   AnimationKey(float t, const glm::vec3& v) : time(t), value(v) {}
@@ -39,9 +38,9 @@ struct AnimationKey : Reflectable {
 struct AnimationTrack : Reflectable {
   enum class Property { kPosition = 0, kRotation = 1, kScale = 2 };
 
-  std::string target;                     // path of child names; empty: the animator's object
+  std::string target;                       // path of child names; empty: the animator's object
   Property property = Property::kPosition;  // which local value the keys set
-  std::vector<AnimationKey> keys;         // in order of time
+  std::vector<AnimationKey> keys;           // in order of time
 
   void Reflect(FieldVisitor& v) override {
     GK_FIELD(v, target);
@@ -101,9 +100,9 @@ class Animator : public Component {
   void ApplyPose();
   [[nodiscard]] Transform* ResolveTarget(const std::string& path) const;
 
-  int current_ = -1;                        // index into states, or -1
-  float stateTime_ = 0;                     // seconds since the state began
-  std::vector<Ref<GameObject>> targets_;    // per track of the current state; resolved on Enter
+  int current_ = -1;                      // index into states, or -1
+  float stateTime_ = 0;                   // seconds since the state began
+  std::vector<Ref<GameObject>> targets_;  // per track of the current state; resolved on Enter
 };
 
 }  // namespace gk

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene.h"
@@ -22,7 +21,8 @@ glm::vec2 HalfExtent(const Camera& c) {
     const float h = std::max(std::abs(c.orthographicSize), kTiny);
     return {h * c.aspect(), h};
   }
-  const float t = std::max(std::tan(glm::radians(std::clamp(c.fieldOfView, 0.01f, 179.0f)) * 0.5f), kTiny);
+  const float t =
+      std::max(std::tan(glm::radians(std::clamp(c.fieldOfView, 0.01f, 179.0f)) * 0.5f), kTiny);
   return {t * c.aspect(), t};
 }
 
@@ -59,7 +59,8 @@ float Camera::aspect() const { return Display::Of(context()).aspect(); }
 
 glm::mat4 Camera::worldToCameraMatrix() const {
   const Transform& t = transform();
-  const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+  const glm::mat4 cameraToWorld =
+      glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
   return glm::inverse(cameraToWorld);
 }
 
@@ -71,7 +72,9 @@ glm::mat4 Camera::projectionMatrix() const {
   return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
-glm::mat4 Camera::viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+glm::mat4 Camera::viewProjectionMatrix() const {
+  return projectionMatrix() * worldToCameraMatrix();
+}
 
 Ray Camera::ViewportPointToRay(const glm::vec2& viewportPoint) const {
   const Transform& t = transform();

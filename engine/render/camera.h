@@ -39,11 +39,11 @@ class Camera : public Component {
 
   static constexpr const char* kMainCameraTag = "MainCamera";
 
-  bool orthographic = false;    // orthographic projection instead of perspective
-  float orthographicSize = 5;   // orthographic: half the view's height, world units
-  float fieldOfView = 60;       // perspective: the view's vertical angle, degrees
-  float nearClipPlane = 0.3f;   // world units in front of the camera
-  float farClipPlane = 1000;    // world units in front of the camera
+  bool orthographic = false;   // orthographic projection instead of perspective
+  float orthographicSize = 5;  // orthographic: half the view's height, world units
+  float fieldOfView = 60;      // perspective: the view's vertical angle, degrees
+  float nearClipPlane = 0.3f;  // world units in front of the camera
+  float farClipPlane = 1000;   // world units in front of the camera
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1};  // the clear colour
 
   void Reflect(FieldVisitor& v) override;

@@ -9,11 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <span>
+#include <vector>
 
 namespace gk {
 
@@ -51,7 +50,6 @@ class DebugDraw {
   [[nodiscard]] bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   void Toggle() { SetEnabled(!enabled_); }
-
 
   void DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
   void DrawRay(const glm::vec3& from, const glm::vec3& direction, const glm::vec4& color);

@@ -38,8 +38,8 @@ MeshBatch& FrameGatherer::BatchFor(MeshKind mesh, const Material& material, bool
                                    bool translucent, bool castShadows, bool receiveShadows) {
   auto matches = [&](const MeshBatch& b) {
     return b.mesh == mesh && b.material == &material && b.unlit == unlit &&
-           b.translucent == translucent &&
-           b.castShadows == castShadows && b.receiveShadows == receiveShadows;
+           b.translucent == translucent && b.castShadows == castShadows &&
+           b.receiveShadows == receiveShadows;
   };
   std::vector<MeshBatch>& batches = frame_.batches;
   if (lastBatch_ < batches.size() && matches(batches[lastBatch_])) return batches[lastBatch_];
@@ -99,7 +99,8 @@ const RenderFrame& FrameGatherer::Gather(Scene& scene) {
   frame_.particles.clear();
   for (ParticleSystem* system : world.particleSystems.items()) {
     if (system->destroyed()) continue;
-    for (const Particle& p : system->particles()) frame_.particles.push_back({p.position, p.size, p.color});
+    for (const Particle& p : system->particles())
+      frame_.particles.push_back({p.position, p.size, p.color});
   }
 
   const DebugDraw& debug = DebugDraw::Of(context);

@@ -5,10 +5,9 @@
 // its own.
 #pragma once
 
-#include <string>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
 
 namespace gk {
 
@@ -33,10 +32,10 @@ class Material {
   [[nodiscard]] Material MakeInstance() const;
 
  private:
-  std::string name_;                 // the library name, or "<name> (Instance)"
-  glm::vec4 color_{1, 1, 1, 1};      // linear RGBA; alpha below 1 is translucent
-  glm::vec3 emission_{0, 0, 0};      // added after lighting
-  bool unlit_ = false;               // drawn in its colour alone, ignoring lights
+  std::string name_;                  // the library name, or "<name> (Instance)"
+  glm::vec4 color_{1, 1, 1, 1};       // linear RGBA; alpha below 1 is translucent
+  glm::vec3 emission_{0, 0, 0};       // added after lighting
+  bool unlit_ = false;                // drawn in its colour alone, ignoring lights
   const Material* source_ = nullptr;  // the shared material of an instance copy
 };
 

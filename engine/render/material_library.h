@@ -5,9 +5,8 @@
 #pragma once
 
 #include <deque>
-#include <string>
-
 #include <glm/vec4.hpp>
+#include <string>
 
 #include "engine/render/material.h"
 

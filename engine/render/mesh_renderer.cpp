@@ -71,9 +71,7 @@ Material& MeshRenderer::material() {
   return *instance_;
 }
 
-const Material& MeshRenderer::drawnMaterial() {
-  return instance_ ? *instance_ : sharedMaterial();
-}
+const Material& MeshRenderer::drawnMaterial() { return instance_ ? *instance_ : sharedMaterial(); }
 
 const Material& MeshRenderer::groupMaterial() {
   const Material& drawn = drawnMaterial();

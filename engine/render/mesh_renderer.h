@@ -12,10 +12,9 @@
 // calls do not grow with the number of objects.
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
@@ -57,10 +56,10 @@ class MeshRenderer : public Component {
  private:
   void Resolve();
 
-  Material* shared_ = nullptr;           // in the library, or private_.get()
-  std::unique_ptr<Material> private_;    // the material of a renderer without a name
-  std::unique_ptr<Material> instance_;   // the copy made by material()
-  RenderSlot slot_;                      // place in the scene's RenderWorld while enabled
+  Material* shared_ = nullptr;          // in the library, or private_.get()
+  std::unique_ptr<Material> private_;   // the material of a renderer without a name
+  std::unique_ptr<Material> instance_;  // the copy made by material()
+  RenderSlot slot_;                     // place in the scene's RenderWorld while enabled
 };
 
 }  // namespace gk

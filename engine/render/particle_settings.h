@@ -28,8 +28,8 @@ class ParticleSettings {
   void Seed(std::uint64_t seed) { random_.Seed(seed); }
 
  private:
-  float density_ = 1;             // multiplies rates and burst counts
-  Random random_{kDefaultSeed};   // particles' own sequence
+  float density_ = 1;            // multiplies rates and burst counts
+  Random random_{kDefaultSeed};  // particles' own sequence
 };
 
 }  // namespace gk

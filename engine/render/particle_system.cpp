@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/random.h"
@@ -15,7 +14,7 @@ namespace gk {
 
 namespace {
 
-constexpr float kGravity = 9.81f;           // world units per second squared
+constexpr float kGravity = 9.81f;            // world units per second squared
 constexpr float kMinDuration = 1.0f / 1000;  // a cycle of 0 would never end
 constexpr float kTwoPi = 6.283185307f;
 
@@ -105,7 +104,8 @@ void ParticleSystem::Spawn(Random& random) {
     const float phi = random.Range(0.0f, kTwoPi);
     const float tilt = glm::radians(angle) * f;
     localPosition = glm::vec3(std::cos(phi), std::sin(phi), 0) * (radius * f);
-    localDirection = {std::cos(phi) * std::sin(tilt), std::sin(phi) * std::sin(tilt), std::cos(tilt)};
+    localDirection = {std::cos(phi) * std::sin(tilt), std::sin(phi) * std::sin(tilt),
+                      std::cos(tilt)};
   }
   Particle p;
   p.position = t.position() + rotation * localPosition;

@@ -13,11 +13,10 @@
 // Ranges ([min, max] as a vec2) draw a value per particle; equal ends give a constant.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/data/reflect.h"
@@ -56,23 +55,23 @@ class ParticleSystem : public Component {
 
   enum class Shape { kSphere = 0, kCone = 1 };
 
-  float duration = 1;                     // seconds of one emission cycle
-  bool looping = false;                   // start the next cycle at the end of this one
-  bool playOnAwake = true;                // start emitting whenever the object becomes active
-  bool destroyWhenDone = false;           // remove the object once stopped and empty
-  glm::vec2 startLifetime{1, 1};          // seconds, [min, max]
-  glm::vec2 startSpeed{2, 2};             // world units per second, [min, max]
-  glm::vec2 startSize{0.2f, 0.2f};        // world units, [min, max]
-  glm::vec4 startColor{1, 1, 1, 1};       // at birth
-  glm::vec4 endColor{1, 1, 1, 0};         // at the end of life
-  float endSize = 1;                      // size at the end of life, times the start size
-  float gravityModifier = 0;              // times 9.81 world units per second squared, down
-  float rateOverTime = 10;                // particles per second while emitting
-  std::vector<ParticleBurst> bursts;      // extra particles at times in [0, duration)
-  Shape shape = Shape::kCone;             // where particles start and which way they fly
-  float radius = 0.1f;                    // sphere radius, or the cone's base radius
-  float angle = 25;                       // cone: degrees between its axis and its side
-  int maxParticles = 1000;                // no more live particles than this
+  float duration = 1;                 // seconds of one emission cycle
+  bool looping = false;               // start the next cycle at the end of this one
+  bool playOnAwake = true;            // start emitting whenever the object becomes active
+  bool destroyWhenDone = false;       // remove the object once stopped and empty
+  glm::vec2 startLifetime{1, 1};      // seconds, [min, max]
+  glm::vec2 startSpeed{2, 2};         // world units per second, [min, max]
+  glm::vec2 startSize{0.2f, 0.2f};    // world units, [min, max]
+  glm::vec4 startColor{1, 1, 1, 1};   // at birth
+  glm::vec4 endColor{1, 1, 1, 0};     // at the end of life
+  float endSize = 1;                  // size at the end of life, times the start size
+  float gravityModifier = 0;          // times 9.81 world units per second squared, down
+  float rateOverTime = 10;            // particles per second while emitting
+  std::vector<ParticleBurst> bursts;  // extra particles at times in [0, duration)
+  Shape shape = Shape::kCone;         // where particles start and which way they fly
+  float radius = 0.1f;                // sphere radius, or the cone's base radius
+  float angle = 25;                   // cone: degrees between its axis and its side
+  int maxParticles = 1000;            // no more live particles than this
 
   void Reflect(FieldVisitor& v) override;
   void OnEnable() override;

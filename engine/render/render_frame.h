@@ -9,11 +9,10 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/render/debug_draw.h"
 #include "engine/render/mesh_kind.h"
@@ -23,18 +22,18 @@ namespace gk {
 class Material;
 
 struct CameraView {
-  bool valid = false;            // false when the scene has no enabled camera
-  glm::mat4 view{1};             // world -> view (see Camera)
-  glm::mat4 projection{1};       // view -> GL clip space
-  glm::mat4 viewProjection{1};   // projection * view
-  glm::vec3 position{0};         // world
-  glm::vec3 forward{0, 0, 1};    // world, unit length
+  bool valid = false;           // false when the scene has no enabled camera
+  glm::mat4 view{1};            // world -> view (see Camera)
+  glm::mat4 projection{1};      // view -> GL clip space
+  glm::mat4 viewProjection{1};  // projection * view
+  glm::vec3 position{0};        // world
+  glm::vec3 forward{0, 0, 1};   // world, unit length
   glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1};
   bool orthographic = false;
   float orthographicSize = 5;
   float nearClip = 0.3f;
   float farClip = 1000;
-  int width = 1280;              // pixels the matrices were made for
+  int width = 1280;  // pixels the matrices were made for
   int height = 720;
 };
 
@@ -47,9 +46,9 @@ struct LightView {
 // One object of a batch. 96 bytes: model at offset 0 (four vec4 columns), color at 64,
 // emission at 80 (w unused).
 struct MeshInstance {
-  glm::mat4 model{1};       // object -> world
-  glm::vec4 color{1};       // the renderer's material colour, alpha included
-  glm::vec4 emission{0};    // xyz added after lighting
+  glm::mat4 model{1};     // object -> world
+  glm::vec4 color{1};     // the renderer's material colour, alpha included
+  glm::vec4 emission{0};  // xyz added after lighting
 };
 static_assert(sizeof(MeshInstance) == 96, "MeshInstance is uploaded as is");
 

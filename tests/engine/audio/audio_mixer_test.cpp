@@ -1,12 +1,12 @@
 // AudioMixer: mixing voices with pitch and volume, looping, clamping, the silent clock without
 // a device, and the game thread and audio thread at once.
+#include "engine/audio/audio_mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
-
-#include "engine/audio/audio_mixer.h"
 
 namespace gk {
 namespace {
@@ -116,7 +116,8 @@ TEST(AudioMixerTest, GameAndAudioThreadsShareTheMixerSafely) {
     }
   });
   for (int i = 0; i < 3000; ++i) {
-    const auto id = m.Play(Constant(0.2f, 64 + i % 500), 0.5f, 0.5f + static_cast<float>(i % 7) * 0.25f, i % 5 == 0);
+    const auto id = m.Play(Constant(0.2f, 64 + i % 500), 0.5f,
+                           0.5f + static_cast<float>(i % 7) * 0.25f, i % 5 == 0);
     if (i % 3 == 0) m.SetVoice(id, 0.1f, 1.5f);
     if (i % 4 == 0) m.Stop(id);
     (void)m.IsPlaying(id);

@@ -1,11 +1,12 @@
 // AudioSource and AudioClips: the game's sounds exist and are sound; a source plays at the end
 // of the frame with the pitch its frame left; disabling stops it; bad clip names are reported.
+#include "engine/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/audio/audio_clips.h"
-#include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 
 namespace gk {
@@ -36,9 +37,9 @@ class PitchInStart : public Component {
 TEST(AudioClipsTest, TheGamesSoundsAreMadeInRangeAndTheSameEveryRun) {
   const AudioClips a;
   const AudioClips b;
-  const std::vector<std::string> expected{"BowTwang",   "Click",       "CoinDing",
-                                          "DefeatTone", "FireballWhoosh", "MillCreak",
-                                          "MortarThump", "PotionPop",  "VictoryJingle"};
+  const std::vector<std::string> expected{"BowTwang",    "Click",          "CoinDing",
+                                          "DefeatTone",  "FireballWhoosh", "MillCreak",
+                                          "MortarThump", "PotionPop",      "VictoryJingle"};
   EXPECT_EQ(a.names(), expected);
   for (const std::string& name : expected) {
     SCOPED_TRACE(name);

@@ -1,10 +1,11 @@
 // Animator: keyframe interpolation, state switches, loops, follow-on states, clocks, and
 // hand-written content that is out of order or names a missing child.
+#include "engine/render/animator.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
-#include "engine/render/animator.h"
 #include "scene_frames.h"
 
 namespace gk {
@@ -40,15 +41,15 @@ class AnimatorTest : public ::testing::Test {
     GameObject* figure = scene.CreateObject("Figure", &root->transform());
     bow = scene.CreateObject("Bow", &figure->transform());
     auto a = std::make_unique<Animator>();
-    a->states = {
-        State("Idle", 1, true,
-              {Track("Figure/Bow", AnimationTrack::Property::kPosition,
-                     {{0, {0, 0, 0}}, {0.5f, {0, 1, 0}}, {1, {0, 0, 0}}})}),
-        State("Shot", 0.5f, false,
-              {Track("Figure/Bow", AnimationTrack::Property::kRotation,
-                     {{0, {0, 0, 0}}, {0.5f, {0, 0, 90}}}),
-               Track("Figure/Bow", AnimationTrack::Property::kScale, {{0, {1, 1, 1}}, {0.5f, {2, 2, 2}}})},
-              "Idle")};
+    a->states = {State("Idle", 1, true,
+                       {Track("Figure/Bow", AnimationTrack::Property::kPosition,
+                              {{0, {0, 0, 0}}, {0.5f, {0, 1, 0}}, {1, {0, 0, 0}}})}),
+                 State("Shot", 0.5f, false,
+                       {Track("Figure/Bow", AnimationTrack::Property::kRotation,
+                              {{0, {0, 0, 0}}, {0.5f, {0, 0, 90}}}),
+                        Track("Figure/Bow", AnimationTrack::Property::kScale,
+                              {{0, {1, 1, 1}}, {0.5f, {2, 2, 2}}})},
+                       "Idle")};
     a->defaultState = "Idle";
     animator = static_cast<Animator*>(root->AttachUnawoken(std::move(a)));
     scene.AwakeAll();
@@ -67,8 +68,8 @@ TEST(AnimationTrackTest, InterpolatesBetweenKeysAndHoldsTheEnds) {
   struct Case {
     float time;
     glm::vec3 expected;
-  } cases[] = {{0, {0, 0, 0}},   {1, {0, 0, 0}},     {1.5f, {5, 0, 0}}, {2, {10, 0, 0}},
-               {3, {10, 10, 0}}, {4, {10, 20, 0}},   {9, {10, 20, 0}}};
+  } cases[] = {{0, {0, 0, 0}},   {1, {0, 0, 0}},   {1.5f, {5, 0, 0}}, {2, {10, 0, 0}},
+               {3, {10, 10, 0}}, {4, {10, 20, 0}}, {9, {10, 20, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
     EXPECT_EQ(t.Evaluate(c.time), c.expected);
@@ -95,7 +96,7 @@ TEST_F(AnimatorTest, PlaySwitchesStateFromItsStartThenFollowsOnToTheNextState) {
   EXPECT_EQ(bow->transform().localScale(), glm::vec3(1.5f));
   EXPECT_FLOAT_EQ(animator->normalizedTime(), 0.5f);
   EXPECT_EQ(BowPosition(), glm::vec3(0, 0.5f, 0));  // the shot does not move the position
-  test::RunFrame(scene, kDt);                         // the shot ends: back to Idle at its start
+  test::RunFrame(scene, kDt);                       // the shot ends: back to Idle at its start
   EXPECT_EQ(animator->currentState(), "Idle");
   EXPECT_EQ(BowPosition(), glm::vec3(0, 0, 0));
   EXPECT_EQ(bow->transform().localScale(), glm::vec3(2));  // held where the shot left it
@@ -125,9 +126,10 @@ TEST(AnimatorContentTest, KeysOutOfOrderAreSortedAndMissingTargetsAreSkipped) {
   Scene scene(context);
   GameObject* root = scene.CreateObject("Panel");
   auto a = std::make_unique<Animator>();
-  a->states = {State("Open", 0, false,
-                     {Track("NoSuchChild", AnimationTrack::Property::kScale, {{0, {0, 0, 0}}}),
-                      Track("", AnimationTrack::Property::kScale, {{1, {1, 1, 1}}, {0, {0, 0, 0}}})})};
+  a->states = {
+      State("Open", 0, false,
+            {Track("NoSuchChild", AnimationTrack::Property::kScale, {{0, {0, 0, 0}}}),
+             Track("", AnimationTrack::Property::kScale, {{1, {1, 1, 1}}, {0, {0, 0, 0}}})})};
   auto* animator = static_cast<Animator*>(root->AttachUnawoken(std::move(a)));
   scene.AwakeAll();
   EXPECT_GT(animator->states[0].duration, 0);  // a zero duration is made positive

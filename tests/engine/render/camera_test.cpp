@@ -1,14 +1,14 @@
 // Camera: rays through screen points, world <-> screen mappings, the GL matrices, the main
 // camera.
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
-#include "engine/render/camera.h"
 #include "engine/render/display.h"
 
 namespace gk {
@@ -61,8 +61,8 @@ TEST_F(CameraTest, OrthographicRaysAtAnAngleHitTheGroundWhereTheViewShowsIt) {
   struct Case {
     glm::vec2 screen;
     float sx, sy;  // offset from the centre in half-extents
-  } cases[] = {{{640, 360}, 0, 0},  {{0, 0}, -1, -1},     {{1280, 0}, 1, -1},
-               {{0, 720}, -1, 1},   {{1280, 720}, 1, 1},  {{960, 540}, 0.5f, 0.5f}};
+  } cases[] = {{{640, 360}, 0, 0}, {{0, 0}, -1, -1},    {{1280, 0}, 1, -1},
+               {{0, 720}, -1, 1},  {{1280, 720}, 1, 1}, {{960, 540}, 0.5f, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "screen " << c.screen.x << "," << c.screen.y);
     const Ray ray = cam->ScreenPointToRay(c.screen);

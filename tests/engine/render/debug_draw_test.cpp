@@ -1,11 +1,12 @@
 // DebugDraw: off costs nothing, shapes last one frame, wire shapes become lines of the right
 // size.
+#include "engine/render/debug_draw.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/context.h"
-#include "engine/render/debug_draw.h"
 
 namespace gk {
 namespace {

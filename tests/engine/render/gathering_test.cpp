@@ -21,8 +21,8 @@ namespace {
 
 class GatheringTest : public ::testing::Test {
  protected:
-  MeshRenderer* Add(MeshKind mesh, const std::string& material, const glm::vec4& color = {1, 1, 1, 1},
-                    const glm::vec3& at = {0, 0, 0}) {
+  MeshRenderer* Add(MeshKind mesh, const std::string& material,
+                    const glm::vec4& color = {1, 1, 1, 1}, const glm::vec3& at = {0, 0, 0}) {
     GameObject* o = scene.CreateObject("thing");
     o->transform().SetPosition(at);
     // Built as a file sets fields: before the component wakes.
@@ -52,7 +52,7 @@ TEST_F(GatheringTest, RenderersGroupByShapeAndSharedMaterial) {
   for (int i = 0; i < 2; ++i) Add(MeshKind::kSphere, "Stone");
   for (int i = 0; i < 2; ++i) Add(MeshKind::kCube, "Grass");
   Add(MeshKind::kCube, "Stone")->material().SetColor({1, 0, 0, 1});  // an instance copy
-  Add(MeshKind::kCube, "");                                         // a private colour
+  Add(MeshKind::kCube, "");                                          // a private colour
   Add(MeshKind::kCube, "", {0, 0, 1, 1});
   const std::map<std::pair<MeshKind, std::string>, std::size_t> expected{
       {{MeshKind::kCube, "Stone"}, 4},

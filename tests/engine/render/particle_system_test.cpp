@@ -1,10 +1,11 @@
 // ParticleSystem: lifetime and stopping on the scaled clock, pausing, bursts and density,
 // repeatability, self-removal.
+#include "engine/render/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/render/particle_settings.h"
-#include "engine/render/particle_system.h"
 #include "scene_frames.h"
 
 namespace gk {
@@ -76,7 +77,10 @@ TEST_F(ParticleTest, BurstsFireOncePerCycleScaledByDensity) {
     bool looping;
     int cycles;
     int expected;
-  } cases[] = {{1, false, 3, 10}, {1, true, 3, 30}, {0.5f, true, 2, 10}, {0.01f, false, 1, 1},
+  } cases[] = {{1, false, 3, 10},
+               {1, true, 3, 30},
+               {0.5f, true, 2, 10},
+               {0.01f, false, 1, 1},
                {0, true, 2, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "density " << c.density << " looping " << c.looping);
