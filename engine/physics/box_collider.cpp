@@ -15,10 +15,10 @@ void BoxCollider::Reflect(FieldVisitor& v) {
 void BoxCollider::ComputeWorldShape() const {
   cachedCenterField_ = center;
   cachedSizeField_ = size;
-  const Transform& t = transform();
-  worldCenter_ = t.TransformPoint(center);
-  axes_ = glm::mat3_cast(t.rotation());
-  halfExtents_ = glm::abs(size * t.lossyScale()) * 0.5f;
+  const Placement t = WorldPlacement();
+  worldCenter_ = t.Point(center);
+  axes_ = glm::mat3_cast(t.rotation);
+  halfExtents_ = glm::abs(size * t.lossyScale) * 0.5f;
 }
 
 bool BoxCollider::ShapeFieldsChanged() const {

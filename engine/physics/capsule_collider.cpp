@@ -49,15 +49,15 @@ void CapsuleCollider::ComputeWorldShape() const {
   cachedHeightField_ = height;
   cachedDirectionField_ = direction;
   const int axis = direction >= 0 && direction <= 2 ? direction : 1;  // bad data: upright
-  const Transform& t = transform();
-  const glm::vec3 s = glm::abs(t.lossyScale());
+  const Placement t = WorldPlacement();
+  const glm::vec3 s = glm::abs(t.lossyScale);
   const float other = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
   worldRadius_ = std::abs(radius) * other;
   const float halfLength = std::max(std::abs(height) * s[axis] * 0.5f - worldRadius_, 0.0f);
   glm::vec3 localAxis(0);
   localAxis[axis] = 1;
-  const glm::vec3 worldAxis = t.rotation() * localAxis;
-  const glm::vec3 c = t.TransformPoint(center);
+  const glm::vec3 worldAxis = t.rotation * localAxis;
+  const glm::vec3 c = t.Point(center);
   a_ = c - worldAxis * halfLength;
   b_ = c + worldAxis * halfLength;
 }

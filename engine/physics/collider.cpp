@@ -45,6 +45,23 @@ void Collider::OnDestroy() {
 
 int Collider::layer() const { return gameObject() ? gameObject()->layer : 0; }
 
+Collider::Placement Collider::WorldPlacement() const {
+  const Transform& t = transform();
+  Placement p;
+  if (!t.parent()) {
+    p.position = t.localPosition();
+    p.rotation = t.localRotation();
+    p.lossyScale = t.localScale();
+    return p;
+  }
+  p.root = false;
+  p.matrix = t.localToWorldMatrix();
+  p.position = glm::vec3(p.matrix[3]);
+  p.rotation = t.rotation();
+  p.lossyScale = t.lossyScale();
+  return p;
+}
+
 void Collider::EnsureWorldShape() const {
   if (shapeVersion_ > 0 && !ShapeFieldsChanged()) {
     bool moved = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 #include "engine/physics/bounds.h"
@@ -46,6 +47,22 @@ class Collider : public Component {
                              glm::vec3& normal) const;
 
  protected:
+  // The object's world placement, worked out once per shape update: a root object's comes
+  // straight from its local values, a child's from the chain of parents.
+  struct Placement {
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 lossyScale{1};
+    bool root = true;    // no parent: Point needs no matrix
+    glm::mat4 matrix{1};  // local to world, for children
+    // A point of the object's local space in world space.
+    [[nodiscard]] glm::vec3 Point(const glm::vec3& local) const {
+      return root ? position + rotation * (lossyScale * local)
+                  : glm::vec3(matrix * glm::vec4(local, 1));
+    }
+  };
+  [[nodiscard]] Placement WorldPlacement() const;
+
   // Recomputes the cached world shape (mutable members of the shape class) from the
   // transform and the shape's fields.
   virtual void ComputeWorldShape() const = 0;

@@ -37,12 +37,7 @@ bool ByCreation(const Collider* a, const Collider* b) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene) {
-  // Shape fields edited by code have no change counter; pick them up once per physics step
-  // and once per frame (no step runs at time scale 0).
-  scene.beforeFixedUpdate.push_back([this] { Refresh(true); });
-  scene.afterUpdate.push_back([this] { Refresh(true); });
-}
+PhysicsWorld::PhysicsWorld(Scene& scene) : time_(&scene.time()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_) {
@@ -95,7 +90,11 @@ std::vector<Collider*> PhysicsWorld::colliders() const {
 // ---- the grid --------------------------------------------------------------------------
 
 int PhysicsWorld::CellIndex(float coordinate) const {
-  return static_cast<int>(std::floor(coordinate / cellSize_));
+  // Cast and step down for negatives: cheaper than floor, which is a library call on
+  // baseline x86-64. REQUIRES: |coordinate| within kMaxCoordinate (CellRangeOf checks).
+  const float scaled = coordinate * inverseCellSize_;
+  const int i = static_cast<int>(scaled);
+  return scaled < static_cast<float>(i) ? i - 1 : i;
 }
 
 bool PhysicsWorld::CellRangeOf(const Bounds& b, CellRange& out) const {
@@ -160,6 +159,9 @@ void PhysicsWorld::Unfile(std::uint32_t slot) {
 void PhysicsWorld::Refresh(bool full) {
   const std::uint64_t stamp = Transform::changeCount();
   if (recent_.size() > kMaxRecent) full = true;  // cheaper to look at everything once
+  // Shape fields edited by code have no change counter: look at everything once in each
+  // frame and each physics step that queries (the clock differs between them).
+  if (time_->frameCount() != fullFrame_ || time_->timePrecise() != fullTime_) full = true;
   if (!full && stamp == syncedStamp_) {
     for (const auto& [slot, collider] : recent_) {
       Proxy& p = proxies_[slot];
@@ -204,7 +206,11 @@ void PhysicsWorld::Refresh(bool full) {
   }
   occupied_ = occupied;
   syncedStamp_ = stamp;
-  if (full) recent_.clear();
+  if (full) {
+    recent_.clear();
+    fullFrame_ = time_->frameCount();
+    fullTime_ = time_->timePrecise();
+  }
 }
 
 void PhysicsWorld::SyncColliders() { Refresh(true); }
@@ -213,6 +219,7 @@ void PhysicsWorld::SetCellSize(float size) {
   assert(size > 0 && "the grid's cell size must be positive");
   if (!(size > 0) || !std::isfinite(size)) return;
   cellSize_ = size;
+  inverseCellSize_ = 1 / size;
   cells_.clear();
   oversized_.clear();
   occupied_ = {};

@@ -8,8 +8,9 @@
 // tests. The grid is brought up to date lazily: a query first checks the run-wide transform
 // change counter, and only when something moved does it re-check each collider's placement
 // and move those whose cells changed. Edits of the shapes' own fields (radius, size, ...) are
-// seen at once on colliders added since the last physics step, and on all colliders before each
-// physics step and after each Update; call SyncColliders() to see other such edits at once.
+// seen at once on colliders added since the last full check, and on all colliders by the first
+// query of each frame and of each physics step; call SyncColliders() to see other such edits
+// at once.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 namespace gk {
 
 class Scene;
+class Time;
 
 class PhysicsWorld {
  public:
@@ -97,6 +99,9 @@ class PhysicsWorld {
   // Tests one proxy against the ball; appends it to scratch_ when it overlaps.
   void SphereTest(std::uint32_t slot, const glm::vec3& center, float radius, LayerMask layerMask);
 
+  const Time* time_;                            // the scene's clocks: frames and steps
+  std::int64_t fullFrame_ = -1;                 // frame of the last full refresh
+  double fullTime_ = -1;                        // clock of the last full refresh
   std::vector<Proxy> proxies_;                  // by slot; colliders keep their slot
   std::vector<std::uint32_t> freeSlots_;        // slots to reuse
   std::vector<std::uint32_t> oversized_;        // slots tested by every query
@@ -104,6 +109,7 @@ class PhysicsWorld {
   CellRange occupied_;                          // cells that ever held a collider (grows)
   std::size_t liveCount_ = 0;                   // registered colliders
   float cellSize_ = kDefaultCellSize;           // the grid's cell edge
+  float inverseCellSize_ = 1 / kDefaultCellSize;  // 1 / cellSize_
   std::uint64_t syncedStamp_ = 0;               // Transform::changeCount() at the last refresh
   // Colliders added since the last full refresh: code often sets a new collider's fields
   // right after AddComponent, so queries re-check these until the next physics step.

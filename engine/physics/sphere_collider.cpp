@@ -23,9 +23,9 @@ float SphereCollider::worldRadius() const {
 void SphereCollider::ComputeWorldShape() const {
   cachedCenterField_ = center;
   cachedRadiusField_ = radius;
-  const Transform& t = transform();
-  const glm::vec3 s = glm::abs(t.lossyScale());
-  worldCenter_ = t.TransformPoint(center);
+  const Placement t = WorldPlacement();
+  const glm::vec3 s = glm::abs(t.lossyScale);
+  worldCenter_ = t.Point(center);
   worldRadius_ = std::abs(radius) * std::max(s.x, std::max(s.y, s.z));
 }
 

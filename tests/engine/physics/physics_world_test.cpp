@@ -169,6 +169,9 @@ TEST_F(PhysicsWorldTest, MovedCollidersAreFoundAtTheirNewPlaceAtOnce) {
   late->radius = 15;
   world.SyncColliders();
   EXPECT_EQ(Names(world.OverlapSphere({0, 0, 15.5f}, 0.6f)), (std::vector<std::string>{"late"}));
+  late->radius = 20;  // without a sync: seen by the next frame's queries
+  Frame();
+  EXPECT_EQ(Names(world.OverlapSphere({0, 0, 10.5f}, 0.6f)), (std::vector<std::string>{"late"}));
 }
 
 TEST_F(PhysicsWorldTest, CopiesOfATemplateTakePartAndTheTemplateDoesNot) {

@@ -1,0 +1,168 @@
+// Physics queries among many colliders: the physics world's grid against a scan of every
+// collider. 5,000 colliders (mostly enemy-sized balls and capsules, some boxes) spread over a
+// 200 x 200 area; ball queries of radius 5, as a tower's range search makes them.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace {
+
+constexpr int kColliders = 5000;
+constexpr float kHalfArea = 100;  // the area is 200 x 200
+constexpr float kRadius = 5;
+
+struct Field {
+  gk::Context ctx;
+  gk::Scene scene{ctx};
+  gk::PhysicsWorld& world = scene.Service<gk::PhysicsWorld>();
+  std::vector<gk::Collider*> colliders;  // in creation order
+  std::vector<glm::vec3> centers;        // query points
+  std::mt19937 rng{301};
+
+  Field() {
+    std::uniform_real_distribution<float> pos(-kHalfArea, kHalfArea);
+    for (int i = 0; i < kColliders; ++i) {
+      gk::GameObject* o = scene.CreateObject("c");
+      o->transform().SetPosition({pos(rng), 0, pos(rng)});
+      if (i % 10 == 0) {
+        o->AddComponent<gk::BoxCollider>()->size = {2, 2, 2};  // a tower
+      } else if (i % 2 == 0) {
+        o->AddComponent<gk::CapsuleCollider>();
+      } else {
+        o->AddComponent<gk::SphereCollider>();
+      }
+      colliders.push_back(o->GetComponent<gk::Collider>());
+    }
+    for (int i = 0; i < 1024; ++i) centers.push_back({pos(rng), 0, pos(rng)});
+  }
+
+  // Every collider takes a small step, as enemies do every physics step.
+  void MoveAll() {
+    std::uniform_real_distribution<float> step(-0.05f, 0.05f);
+    for (gk::Collider* c : colliders) {
+      gk::Transform& t = c->transform();
+      t.SetPosition(t.position() + glm::vec3(step(rng), 0, step(rng)));
+    }
+  }
+
+  void Brute(const glm::vec3& center, std::vector<gk::Collider*>& found) const {
+    found.clear();
+    for (gk::Collider* c : colliders) {
+      if (c->OverlapsSphere(center, kRadius)) found.push_back(c);
+    }
+  }
+};
+
+Field& SharedField() {
+  static Field field;
+  return field;
+}
+
+void BM_OverlapSphere(benchmark::State& state) {
+  Field& f = SharedField();
+  std::vector<gk::Collider*> found;
+  std::size_t i = 0;
+  std::size_t total = 0;
+  for (auto _ : state) {
+    total += f.world.OverlapSphere(f.centers[i++ % f.centers.size()], kRadius, found);
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.counters["found"] = benchmark::Counter(static_cast<double>(total) / state.iterations());
+}
+BENCHMARK(BM_OverlapSphere);
+
+void BM_OverlapBrute(benchmark::State& state) {
+  Field& f = SharedField();
+  std::vector<gk::Collider*> found;
+  std::size_t i = 0;
+  std::size_t total = 0;
+  for (auto _ : state) {
+    f.Brute(f.centers[i++ % f.centers.size()], found);
+    total += found.size();
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.counters["found"] = benchmark::Counter(static_cast<double>(total) / state.iterations());
+}
+BENCHMARK(BM_OverlapBrute);
+
+// The moves alone, to tell the grid's refresh from the cost of moving.
+void BM_StepMovingOnly(benchmark::State& state) {
+  Field& f = SharedField();
+  for (auto _ : state) f.MoveAll();
+}
+BENCHMARK(BM_StepMovingOnly)->Unit(benchmark::kMicrosecond);
+
+// One physics step of a crowded level: every collider moves, then 20 towers search.
+void BM_StepMovingThenOverlap(benchmark::State& state) {
+  Field& f = SharedField();
+  std::vector<gk::Collider*> found;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    f.MoveAll();
+    for (int q = 0; q < 20; ++q) {
+      f.world.OverlapSphere(f.centers[i++ % f.centers.size()], kRadius, found);
+      benchmark::DoNotOptimize(found.data());
+    }
+  }
+}
+BENCHMARK(BM_StepMovingThenOverlap)->Unit(benchmark::kMicrosecond);
+
+void BM_StepMovingThenBrute(benchmark::State& state) {
+  Field& f = SharedField();
+  std::vector<gk::Collider*> found;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    f.MoveAll();
+    for (int q = 0; q < 20; ++q) {
+      f.Brute(f.centers[i++ % f.centers.size()], found);
+      benchmark::DoNotOptimize(found.data());
+    }
+  }
+}
+BENCHMARK(BM_StepMovingThenBrute)->Unit(benchmark::kMicrosecond);
+
+// A pointer ray from a camera above the field down onto it.
+void BM_Raycast(benchmark::State& state) {
+  Field& f = SharedField();
+  std::size_t i = 0;
+  gk::RaycastHit hit;
+  for (auto _ : state) {
+    const glm::vec3 target = f.centers[i++ % f.centers.size()];
+    const glm::vec3 eye = target + glm::vec3(-30, 40, -30);
+    benchmark::DoNotOptimize(f.world.Raycast(gk::Ray{eye, target - eye}, hit));
+  }
+}
+BENCHMARK(BM_Raycast);
+
+void BM_RaycastBrute(benchmark::State& state) {
+  Field& f = SharedField();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const glm::vec3 target = f.centers[i++ % f.centers.size()];
+    const glm::vec3 eye = target + glm::vec3(-30, 40, -30);
+    const gk::Ray ray{eye, target - eye};
+    float best = gk::PhysicsWorld::kInfinity;
+    gk::Collider* nearest = nullptr;
+    for (gk::Collider* c : f.colliders) {
+      float t = 0;
+      glm::vec3 n;
+      if (c->Raycast(ray, best, t, n) && t < best) {
+        best = t;
+        nearest = c;
+      }
+    }
+    benchmark::DoNotOptimize(nearest);
+  }
+}
+BENCHMARK(BM_RaycastBrute);
+
+}  // namespace
+
+BENCHMARK_MAIN();
