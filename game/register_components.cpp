@@ -13,6 +13,14 @@
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
 #include "game/level/ui_controller.h"
+#include "game/towers/archer_tower.h"
+#include "game/towers/arrow.h"
+#include "game/towers/bottle_potion.h"
+#include "game/towers/fireball.h"
+#include "game/towers/mortar_tower.h"
+#include "game/towers/shell.h"
+#include "game/towers/sorcerer_tower.h"
+#include "game/towers/wizard_tower.h"
 
 namespace gk {
 
@@ -29,6 +37,14 @@ void RegisterGameComponents(Context& context) {
   r.Add<GameManager>();
   r.Add<HudButton>();
   r.Add<UIController>();
+  r.Add<ArcherTower>();
+  r.Add<Arrow>();
+  r.Add<BottlePotion>();
+  r.Add<Fireball>();
+  r.Add<MortarTower>();
+  r.Add<Shell>();
+  r.Add<SorcererTower>();
+  r.Add<WizardTower>();
 }
 
 }  // namespace gk

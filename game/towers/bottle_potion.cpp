@@ -1,0 +1,40 @@
+// BottlePotion: a scattered aim point, the spin, and status effects over an area.
+#include "game/towers/bottle_potion.h"
+
+#include "engine/core/math.h"
+
+namespace gk {
+
+void BottlePotion::Reflect(FieldVisitor& v) {
+  Projectile::Reflect(v);
+  GK_FIELD(v, buffs);
+  GK_FIELD(v, AOERadius);
+  GK_FIELD(v, scatter);
+  GK_FIELD(v, influencePoint);
+  GK_FIELD(v, randomPos);
+}
+
+void BottlePotion::SetInitialParameters(Enemy* targetValue, float AOERadiusValue) {
+  target = targetValue;
+  AOERadius = AOERadiusValue;
+  startPos = transform().position();
+  randomPos = ScatterOffset(scatter);
+  endPos = targetValue ? targetValue->Position() + randomPos : startPos;
+}
+
+void BottlePotion::FixedUpdate() {
+  if (TargetAlive()) endPos = target->Position() + randomPos;
+  transform().Rotate(kRight, kSpinDegrees, Transform::Space::kSelf);
+  Movement();
+}
+
+void BottlePotion::Movement() { LobbedFlight(); }
+
+void BottlePotion::ApplyDamage() {
+  influencePoint = endPos;
+  for (Enemy* enemy : EnemiesAround(influencePoint, AOERadius)) {
+    for (const Prefab& buff : buffs) enemy->ThrowBuff(buff);
+  }
+}
+
+}  // namespace gk

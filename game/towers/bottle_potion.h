@@ -1,0 +1,34 @@
+// BottlePotion: the sorcerer's shot. Lobbed, spinning, at a point scattered beyond the
+// enemy's position; on arrival it throws each of its status effects on every enemy whose
+// collider touches its area.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/prefab.h"
+#include "game/towers/projectile.h"
+
+namespace gk {
+
+class BottlePotion : public Projectile {
+  GK_COMPONENT(BottlePotion)
+
+  static constexpr float kSpinDegrees = 15;  // turn about its own right axis, per step
+
+  std::vector<Prefab> buffs;    // status-effect templates thrown on every enemy in the area
+  float AOERadius = 1;          // radius of the area
+  float scatter = 0;            // largest offset of the aim point per horizontal axis
+  glm::vec3 influencePoint{0};  // centre of the area
+  glm::vec3 randomPos{0};       // offset of the aim point from the enemy's position
+
+  void Reflect(FieldVisitor& v) override;
+  void FixedUpdate() override;
+  void Movement() override;
+  void ApplyDamage() override;
+
+  void SetInitialParameters(Enemy* targetValue, float AOERadiusValue);
+};
+
+}  // namespace gk

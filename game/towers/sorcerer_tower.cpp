@@ -1,0 +1,22 @@
+// SorcererTower: a potion bottle under the tower, with no cue.
+#include "game/towers/sorcerer_tower.h"
+
+#include "game/towers/bottle_potion.h"
+
+namespace gk {
+
+void SorcererTower::Reflect(FieldVisitor& v) {
+  Tower::Reflect(v);
+  GK_FIELD(v, sorcererAnimator);
+  GK_FIELD(v, attackPosition);
+  GK_FIELD(v, bottle);
+  GK_FIELD(v, AOERadius);
+}
+
+void SorcererTower::Attack() {
+  BottlePotion* shot = SpawnProjectile<BottlePotion>(bottle, LaunchPoint(attackPosition),
+                                                     glm::quat(1, 0, 0, 0), &transform());
+  if (shot) shot->SetInitialParameters(target.get(), AOERadius);
+}
+
+}  // namespace gk

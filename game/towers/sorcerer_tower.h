@@ -1,0 +1,24 @@
+// SorcererTower: throws potion bottles that put status effects on every enemy in an area.
+// The bottles fly as the tower's children; the throw gives no visible cue.
+#pragma once
+
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "engine/render/animator.h"
+#include "game/towers/tower.h"
+
+namespace gk {
+
+class SorcererTower : public Tower {
+  GK_COMPONENT(SorcererTower)
+
+  Ref<Animator> sorcererAnimator;  // the sorcerer figure; the throw does not drive it
+  Ref<GameObject> attackPosition;  // the launch point
+  Prefab bottle;                   // the BottlePotion template
+  float AOERadius = 1;             // radius within which the bottle's effects are thrown
+
+  void Reflect(FieldVisitor& v) override;
+  void Attack() override;
+};
+
+}  // namespace gk

@@ -1,0 +1,142 @@
+// Tower: the per-step targeting and attack, the figure's turn, upgrade and removal.
+#include "game/towers/tower.h"
+
+#include <limits>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/debug_draw.h"
+#include "game/battlefield/obstacle_controller.h"
+
+namespace gk {
+
+namespace {
+constexpr float kTurnRate = 10;  // how far the figure's forward tip may move per second
+const glm::vec4 kRangeColor{1, 0, 0, 1};
+
+// The footprint as a list of [x, y] pairs, for files and the inspector.
+class PointListAccess final : public ListAccess {
+ public:
+  explicit PointListAccess(std::vector<Point>& points) : points_(points) {}
+  [[nodiscard]] std::size_t size() const override { return points_.size(); }
+  void resize(std::size_t n) override { points_.resize(n); }
+  void VisitElement(FieldVisitor& v, std::size_t i) override {
+    glm::ivec2 cell{points_[i].x(), points_[i].y()};
+    v.Field(nullptr, cell);
+    points_[i] = Point(cell.x, cell.y);
+  }
+
+ private:
+  std::vector<Point>& points_;  // the reflected footprint
+};
+}  // namespace
+
+void Tower::Reflect(FieldVisitor& v) {
+  GK_FIELD(v, buildCost);
+  GK_FIELD(v, upgradeCost);
+  GK_FIELD(v, removeCost);
+  GK_FIELD(v, actionRadius);
+  GK_FIELD(v, cooldown);
+  GK_FIELD(v, target);
+  GK_FIELD(v, hero);
+  GK_FIELD(v, circleMesh);
+  PointListAccess points(occupiedPoints);
+  v.List("occupiedPoints", points);
+  GK_FIELD(v, nextLvlTower);
+  GK_FIELD(v, isStand);
+  GK_FIELD(v, nextAttack);
+}
+
+bool Tower::IsAlive(const Enemy* enemy) {
+  return enemy && !enemy->destroyed() && !enemy->gone() && !enemy->gameObject()->destroyed();
+}
+
+void Tower::FixedUpdate() {
+  if (TargetIsOut()) target = nullptr;
+  if (IsAlive(target.get())) {
+    const float now = time().time();
+    if (now > nextAttack) {
+      Attack();
+      nextAttack = now + cooldown;
+    }
+    LookTarget();
+    return;
+  }
+  target = GetClosestTarget();
+}
+
+bool Tower::TargetIsOut() const {
+  const Enemy* enemy = target.get();
+  if (!IsAlive(enemy)) return false;
+  return glm::distance(transform().position(), enemy->Position()) > actionRadius;
+}
+
+Enemy* Tower::GetClosestTarget() {
+  if (!isStand) return nullptr;
+  const glm::vec3 here = transform().position();
+  scene().Service<PhysicsWorld>().OverlapSphere(here, actionRadius, found_);
+  float bestDistance = std::numeric_limits<float>::infinity();
+  GameObject* best = nullptr;
+  for (Collider* collider : found_) {
+    GameObject* object = collider->gameObject();
+    if (!object->CompareTag("Enemy")) continue;
+    const glm::vec3 d = object->transform().position() - here;
+    const float squared = glm::dot(d, d);
+    if (squared < bestDistance) {
+      bestDistance = squared;
+      best = object;
+    }
+  }
+  found_.clear();  // the pointers mean nothing after this step
+  if (!best || best->destroyed()) return nullptr;
+  Enemy* enemy = best->GetComponent<Enemy>();
+  return IsAlive(enemy) ? enemy : nullptr;
+}
+
+void Tower::LookTarget() {
+  GameObject* figure = hero.get();
+  const Enemy* enemy = target.get();
+  if (!figure || figure->destroyed() || !enemy) return;
+  Transform& t = figure->transform();
+  glm::vec3 flat = enemy->Position() - t.position();
+  flat.y = 0;
+  t.SetForward(MoveTowards(t.forward(), flat, kTurnRate * time().deltaTime()));
+}
+
+void Tower::Upgrade() {
+  // A tower already replaced or removed in this frame is readable but no longer acts.
+  if (!nextLvlTower || gameObject()->destroyed()) return;
+  GameObject* copy = scene().Instantiate(nextLvlTower, transform().position(), glm::quat(1, 0, 0, 0));
+  Tower* next = copy->GetComponent<Tower>();
+  if (!next) next = copy->GetComponentInChildren<Tower>(true);
+  if (next) {
+    next->occupiedPoints = occupiedPoints;
+    next->Stand();
+  }
+  Destroy(gameObject());
+}
+
+void Tower::Remove() {
+  if (gameObject()->destroyed()) return;
+  ObstacleController::ClearObstacles(occupiedPoints);
+  Destroy(gameObject());
+}
+
+glm::vec3 Tower::LaunchPoint(const Ref<GameObject>& point) const {
+  return point ? point->transform().position() : transform().position();
+}
+
+void Tower::LateUpdate() { DrawGizmos(); }
+
+void Tower::DrawGizmos() {
+  DebugDraw& overlay = DebugDraw::Of(context());
+  if (!overlay.enabled()) return;
+  overlay.DrawWireSphere(transform().position(), actionRadius, kRangeColor);
+}
+
+}  // namespace gk

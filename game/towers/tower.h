@@ -1,0 +1,90 @@
+// Tower: the base of every placed tower. It holds the prices, the range and the attack
+// interval, keeps one target at a time (the closest enemy in range, kept until it leaves the
+// range or dies), turns its figure towards it, and calls the kind's Attack on its cooldown. It
+// answers the placement tool and the edit panel: prices, footprint, standing, upgrade
+// (replacement by the next level on the same cells) and removal (cells freed).
+#pragma once
+
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "engine/render/mesh_kind.h"
+#include "game/battlefield/buildable_tower.h"
+#include "game/battlefield/node.h"
+#include "game/enemies/enemy.h"
+
+namespace gk {
+
+class Collider;
+
+class Tower : public Component, public BuildableTower {
+ public:
+  int buildCost = 0;        // coins charged when the tower is placed
+  int upgradeCost = 0;      // coins charged for the upgrade to nextLvlTower
+  int removeCost = 0;       // coins paid back on removal
+  float actionRadius = 3;   // range, from the tower's own position
+  float cooldown = 1;       // seconds of game time between two attacks
+  Ref<Enemy> target;        // the enemy being attacked; may be empty
+  Ref<GameObject> hero;     // the figure that turns towards the target; may be empty
+  MeshKind circleMesh = MeshKind::kCylinder;  // kept for scene data; nothing reads it
+  std::vector<Point> occupiedPoints;  // the cells this tower blocks
+  Prefab nextLvlTower;      // the template that replaces this tower on upgrade; may be empty
+  bool isStand = false;     // true once the tower stands on the field
+  float nextAttack = 0;     // the game time that must be passed before the next attack
+
+  void Reflect(FieldVisitor& v) override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+  [[nodiscard]] int BuildCost() const override { return buildCost; }
+  [[nodiscard]] int UpgradeCost() const override { return upgradeCost; }
+  [[nodiscard]] int RemoveCost() const override { return removeCost; }
+  [[nodiscard]] Enemy* Target() const { return target.get(); }
+  void SetTarget(Enemy* enemy) { target = enemy; }
+  void SetOccupiedPoints(const std::vector<Point>& points) override { occupiedPoints = points; }
+  void Stand() override { isStand = true; }
+
+  // True when a live target is held whose recorded position lies beyond the range.
+  [[nodiscard]] bool TargetIsOut() const;
+  // The closest live enemy whose collider reaches into the range (ties: query order); none
+  // while the tower is not standing.
+  [[nodiscard]] Enemy* GetClosestTarget();
+  // Swings the figure's forward one bounded step towards the target, on the ground plane.
+  void LookTarget();
+  // The kind's shot; called only while a live target is held and the cooldown has run out.
+  virtual void Attack() = 0;
+  // Replaces this tower by a standing copy of nextLvlTower on the same cells.
+  void Upgrade() override;
+  // Frees this tower's cells (every enemy searches its route again) and destroys it.
+  void Remove() override;
+  // The range as a red wire sphere, when the debug overlay is on.
+  void DrawGizmos();
+
+  // A target that exists and is still in play.
+  [[nodiscard]] static bool IsAlive(const Enemy* enemy);
+
+ protected:
+  Tower() = default;
+  Tower(const Tower&) = default;
+
+  // The world position of a launch point; the tower's own position when it has none.
+  [[nodiscard]] glm::vec3 LaunchPoint(const Ref<GameObject>& point) const;
+  // A copy of a projectile template, or nullptr (and no copy) when the template is empty or
+  // carries no P: a misconfigured tower simply does not shoot.
+  template <class P>
+  P* SpawnProjectile(const Prefab& projectile, const glm::vec3& position, const glm::quat& rotation,
+                     Transform* parent) const {
+    if (!projectile || !projectile.root->GetComponent<P>()) return nullptr;
+    return Instantiate(projectile, position, rotation, parent)->template GetComponent<P>();
+  }
+
+ private:
+  std::vector<Collider*> found_;  // the overlap query's results, reused every search
+};
+
+}  // namespace gk

@@ -1,0 +1,25 @@
+// WizardTower: the "Shot" animation, then a fireball at the top level, turned like the tower.
+#include "game/towers/wizard_tower.h"
+
+#include "game/towers/fireball.h"
+
+namespace gk {
+
+void WizardTower::Reflect(FieldVisitor& v) {
+  Tower::Reflect(v);
+  GK_FIELD(v, wizardAnimator);
+  GK_FIELD(v, attackPosition);
+  GK_FIELD(v, fireball);
+  GK_FIELD(v, damage);
+  GK_FIELD(v, damageMultiplier);
+  GK_FIELD(v, criticalChance);
+}
+
+void WizardTower::Attack() {
+  if (wizardAnimator) wizardAnimator->Play("Shot");
+  Fireball* shot = SpawnProjectile<Fireball>(fireball, LaunchPoint(attackPosition),
+                                             transform().rotation(), nullptr);
+  if (shot) shot->SetInitialParameters(target.get(), damage, criticalChance, damageMultiplier);
+}
+
+}  // namespace gk

@@ -1,0 +1,26 @@
+// WizardTower: casts fireballs, which start turned like the tower and fly on after it is
+// upgraded or removed.
+#pragma once
+
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "engine/render/animator.h"
+#include "game/towers/tower.h"
+
+namespace gk {
+
+class WizardTower : public Tower {
+  GK_COMPONENT(WizardTower)
+
+  Ref<Animator> wizardAnimator;    // the wizard figure; plays "Shot" on every attack
+  Ref<GameObject> attackPosition;  // the launch point
+  Prefab fireball;                 // the Fireball template
+  float damage = 10;               // damage of one fireball
+  float damageMultiplier = 2;      // factor of a critical hit
+  float criticalChance = 0.1f;     // 0..1
+
+  void Reflect(FieldVisitor& v) override;
+  void Attack() override;
+};
+
+}  // namespace gk
