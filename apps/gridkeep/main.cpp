@@ -1,0 +1,91 @@
+// gridkeep: the game in a window.
+//
+//   gridkeep [--level NAME] [--data-dir DIR] [--seed N] [--windowed WxH]
+//            [--screenshot FILE --frames N]
+//
+// Initialization: options, the data folder and preference store, the scenes (game_setup.h),
+// the engine. Main loop: gk::sdl::Frontend. De-initialization: the store flushes as the engine
+// goes. Exit codes: 0 normal end, 1 the window or a file failed, 2 bad options or scene.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "apps/gridkeep/game_setup.h"
+#include "engine/app/engine.h"
+#include "engine/app/scene_manager.h"
+#include "engine/prefs/data_folder.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/sdl/frontend.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Gridkeep: a tower-defence game"};
+  std::string level, dataDir, windowed, screenshot;
+  std::uint64_t seed = 1;
+  int frames = 1;
+  app.add_option("--level", level, "start in this level (a scene name) instead of the main menu");
+  app.add_option("--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
+  app.add_option("--seed", seed, "seed of the run's random numbers");
+  app.add_option("--windowed", windowed, "play in a window of this size, e.g. 1280x720 (default: full screen)");
+  app.add_option("--screenshot", screenshot, "draw --frames frames, write this PNG and exit");
+  app.add_option("--frames", frames, "frames to draw before the screenshot (1 or more)")->check(CLI::Range(1, 1000000));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+
+  gk::sdl::FrontendOptions options;
+  options.fullscreen = windowed.empty() && screenshot.empty();
+  if (!windowed.empty()) {
+    std::string error;
+    if (!gk::sdl::ParseWindowSize(windowed, options.windowSize, error)) {
+      std::fprintf(stderr, "gridkeep: --windowed: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (!level.empty() && !gk::SceneManager::IsValidSceneName(level)) {
+    std::fprintf(stderr, "gridkeep: --level \"%s\": a level name has only letters, digits, '_' and '-'\n",
+                 level.c_str());
+    return 2;
+  }
+  options.screenshotPath = screenshot;
+  options.frames = frames;
+
+  std::filesystem::path folder = dataDir.empty() ? gk::DefaultDataFolder() : std::filesystem::path(dataDir);
+  gridkeep::GameSetup setup = gridkeep::ChooseScenes(gridkeep::FindAssetsFolder());
+  if (!setup.error.empty()) {
+    std::fprintf(stderr, "gridkeep: %s\n", setup.error.c_str());
+    return 2;
+  }
+  if (!setup.note.empty()) std::fprintf(stderr, "gridkeep: %s\n", setup.note.c_str());
+
+  gk::Engine engine(setup.source, setup.buildOrder);
+  gk::Context& context = engine.context();
+  context.random().Seed(seed);
+  if (setup.staged) engine.scenes().SetStagedSource(setup.staged);
+  gridkeep::RegisterAllComponents(context);
+  if (!folder.empty()) options.screenshotFolder = folder.string();
+  gk::PreferenceStore& prefs =
+      folder.empty() ? context.Own<gk::PreferenceStore>() : context.Own<gk::PreferenceStore>(folder);
+  if (!prefs.openStatus().message().empty()) std::fprintf(stderr, "gridkeep: %s\n", prefs.openStatus().message().c_str());
+  engine.endOfFrame.push_back([&prefs] {
+    if (gk::PrefsStatus s = prefs.Flush(); !s.ok()) std::fprintf(stderr, "gridkeep: %s\n", s.message().c_str());
+  });
+
+  const std::string first = level.empty() ? setup.firstScene : level;
+  if (std::string error = engine.scenes().LoadNow(first); !error.empty()) {
+    std::fprintf(stderr, "gridkeep: %s\n", error.c_str());
+    return 2;
+  }
+
+  gk::sdl::Frontend frontend(options);
+  gk::sdl::FrontendResult result = frontend.Run(engine);
+  if (result.noDisplay) {
+    std::fprintf(stderr, "gridkeep: no display to open a window on; play headless with gridkeep-sim\n");
+    return 1;
+  }
+  if (!result.error.empty()) std::fprintf(stderr, "gridkeep: %s\n", result.error.c_str());
+  return result.exitCode;
+}

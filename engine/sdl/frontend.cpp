@@ -1,0 +1,310 @@
+// Frontend: window start-up, the event loop and the draw hook.
+#include "engine/sdl/frontend.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "engine/app/engine.h"
+#include "engine/app/quality.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/debug_draw.h"
+#include "engine/render/display.h"
+#include "engine/render/frame_gatherer.h"
+#include "engine/render/particle_settings.h"
+#include "engine/sdl/audio_device.h"
+#include "engine/sdl/frame_targets.h"
+#include "engine/sdl/gl.h"
+#include "engine/sdl/input_feeder.h"
+#include "engine/sdl/inspector.h"
+#include "engine/sdl/renderer.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/sdl/ui_fonts.h"
+#include "engine/sdl/ui_painter.h"
+#include "engine/sdl/window.h"
+#include "engine/ui/ui_system.h"
+
+namespace gk::sdl {
+
+struct Frontend::State {
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  FrameTargets targets;
+  FrameGatherer gatherer;
+  UiFonts fonts;
+  std::unique_ptr<UiPainter> painter;
+  Inspector inspector;
+  AudioDevice audio;
+  std::unique_ptr<InputFeeder> feeder;
+  Input* input = nullptr;
+  Quality* quality = nullptr;
+  int qualityListener = 0;
+  RenderSettings settings;
+  bool imguiReady = false;
+  bool drewThisFrame = false;
+  bool screenshotWanted = false;   // F12 in this frame
+  std::string lastMessage;         // shown briefly over the picture (screenshots written)
+  double messageUntil = 0;         // unscaled time the message stays until
+  float fps = 0;                   // smoothed, for the debug overlay
+};
+
+namespace {
+
+// A file name for a screenshot taken while playing: gridkeep-YYYYMMDD-HHMMSS.png.
+std::string ScreenshotName(const std::string& folder) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "gridkeep-%Y%m%d-%H%M%S.png", &local);
+  return (std::filesystem::path(folder) / name).string();
+}
+
+}  // namespace
+
+Frontend::Frontend(FrontendOptions options) : options_(std::move(options)) {}
+Frontend::~Frontend() = default;
+
+FrontendResult Frontend::Run(Engine& engine) {
+  FrontendResult result;
+  const bool screenshotRun = !options_.screenshotPath.empty();
+  state_ = std::make_unique<State>();
+  State& s = *state_;
+
+  WindowOptions wo;
+  wo.size = options_.windowSize;
+  wo.fullscreen = options_.fullscreen && !screenshotRun;
+  wo.vsync = options_.vsync && !screenshotRun;
+  wo.allowHeadless = screenshotRun;
+  WindowOpen opened = Window::Open(wo);
+  if (!opened.window) {
+    result.exitCode = 1;
+    result.noDisplay = opened.noDisplay;
+    result.error = opened.error;
+    state_.reset();
+    return result;
+  }
+  s.window = std::move(opened.window);
+  RendererBuild built = Renderer::Create();
+  if (!built.renderer) {
+    result.exitCode = 1;
+    result.error = built.error;
+    state_.reset();
+    return result;
+  }
+  s.renderer = std::move(built.renderer);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini dropped into whatever folder the game runs from
+  ImGui::StyleColorsDark();
+  ImGui::GetStyle().WindowRounding = 6;
+  ImGui::GetStyle().FrameRounding = 4;
+  if (std::string note = s.fonts.Load(); !note.empty()) std::fprintf(stderr, "gridkeep: %s\n", note.c_str());
+  ImGui_ImplSDL2_InitForOpenGL(s.window->handle(), s.window->glContext());
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  s.imguiReady = true;
+  s.painter = std::make_unique<UiPainter>(s.fonts);
+
+  Context& context = engine.context();
+  s.input = context.Find<Input>();
+  if (!s.input) s.input = &context.Own<Input>();
+  s.input->SetDevices(true, SDL_GetNumTouchDevices() > 0);
+  s.feeder = std::make_unique<InputFeeder>(*s.input);
+  s.quality = context.Find<Quality>();
+  if (!s.quality) s.quality = &context.Own<Quality>();
+  s.settings = SettingsFor(s.quality->settings());
+  ParticleSettings::Of(context).SetDensity(s.quality->settings().particleDensity);
+  s.qualityListener = s.quality->AddListener([&s, &context](const QualityLevel& now, const QualityLevel&) {
+    // Applied at once: the frame targets rebuild on this frame's draw, the shadow map here.
+    s.settings = SettingsFor(now);
+    s.renderer->Apply(s.settings);
+    ParticleSettings::Of(context).SetDensity(now.particleDensity);
+  });
+  s.renderer->Apply(s.settings);
+  s.inspector.SetVisible(options_.inspector);
+  if (options_.audio && !screenshotRun) {
+    if (std::string why = s.audio.Open(AudioMixer::Of(context)); !why.empty()) {
+      std::fprintf(stderr, "gridkeep: %s; playing silent\n", why.c_str());
+    }
+  }
+
+  // ---- engine hooks (removed again before Run returns) ----
+  const std::size_t beforeUpdateIndex = engine.beforeUpdate.size();
+  engine.beforeUpdate.push_back([](Scene& scene) {
+    // The interface sees this frame's pointers (from the run's Input) before any Update.
+    scene.Service<UiSystem>().Frame();
+  });
+  const std::size_t endOfFrameIndex = engine.endOfFrame.size();
+  engine.endOfFrame.push_back([&s] { s.input->EndFrame(); });
+  std::function<void(Scene&)> previousDraw = engine.draw;
+  engine.draw = [this, &s, &context](Scene& scene) {
+    s.drewThisFrame = true;
+    const glm::ivec2 drawable = s.window->drawableSize();
+    if (std::string note = s.targets.Prepare(drawable, s.settings); !note.empty()) {
+      std::fprintf(stderr, "gridkeep: %s\n", note.c_str());
+    }
+    const RenderFrame& frame = s.gatherer.Gather(scene);
+    s.targets.BindScene();
+    s.renderer->Draw(frame, s.targets.sceneSize());
+    s.targets.Present();
+    glViewport(0, 0, drawable.x, drawable.y);
+
+    UiSystem& ui = scene.Service<UiSystem>();
+    Scene* scenePtr = &scene;
+    ui.SetWorldToScreen([scenePtr](const glm::vec3& world) -> std::optional<glm::vec2> {
+      Camera* camera = Camera::main(*scenePtr);
+      if (!camera) return std::nullopt;
+      const glm::vec3 p = camera->WorldToScreenPoint(world);
+      if (p.z <= 0) return std::nullopt;
+      return glm::vec2(p);
+    });
+    ui.Layout(glm::vec2(drawable));
+    const float unitsPerPixel = ImGui::GetIO().DisplaySize.x / static_cast<float>(std::max(1, drawable.x));
+    s.painter->Paint(*ImGui::GetBackgroundDrawList(), ui.drawList(), glm::vec2(drawable), unitsPerPixel);
+
+    if (DebugDraw::Of(context).enabled()) {
+      const RenderStats& stats = s.renderer->stats();
+      // Bottom left: the corners above hold the HUD's counters and buttons.
+      ImGui::SetNextWindowPos(ImVec2(12, ImGui::GetIO().DisplaySize.y - 12), ImGuiCond_Always, ImVec2(0, 1));
+      ImGui::SetNextWindowBgAlpha(0.55f);
+      ImGui::Begin("##stats", nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
+      ImGui::Text("%.0f fps   %d draw calls", s.fps, stats.drawCalls);
+      ImGui::Text("%d instances   %zu particles", stats.instances, frame.particles.size());
+      ImGui::Text("%s   %dx%d  x%d MSAA", s.quality->settings().name.c_str(), s.targets.sceneSize().x,
+                  s.targets.sceneSize().y, s.targets.samples());
+      ImGui::End();
+    }
+    if (!s.lastMessage.empty() && context.time().unscaledTime() < s.messageUntil) {
+      ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f, ImGui::GetIO().DisplaySize.y - 24),
+                              ImGuiCond_Always, ImVec2(0.5f, 1));
+      ImGui::SetNextWindowBgAlpha(0.6f);
+      ImGui::Begin("##message", nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs);
+      ImGui::TextUnformatted(s.lastMessage.c_str());
+      ImGui::End();
+    }
+    s.inspector.Draw(scene);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  };
+
+  // ---- the loop ----
+  const float fixedFrame = 1.0f / 60;
+  const int framesWanted = std::max(1, options_.frames);
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  bool running = true;
+  while (running && !engine.quitRequested()) {
+    s.feeder->ClearPressedKeys();
+    const ImGuiIO& imio = ImGui::GetIO();
+    const bool pointerToGame = !imio.WantCaptureMouse;
+    const bool keysToGame = !imio.WantCaptureKeyboard;
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(s.window->handle(), &windowW, &windowH);
+    const glm::ivec2 drawable = s.window->drawableSize();
+    s.input->SetScreenSize(drawable.x, drawable.y);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      ImGui_ImplSDL2_ProcessEvent(&event);
+      if (event.type == SDL_QUIT) running = false;
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+      s.feeder->Feed(event, {windowW, windowH}, drawable, pointerToGame, keysToGame);
+    }
+    for (KeyCode key : s.feeder->pressedKeys()) {
+      if (key == KeyCode::kF1) s.inspector.Toggle();
+      if (key == KeyCode::kF3) DebugDraw::Of(context).Toggle();
+      if (key == KeyCode::kF11) s.window->SetFullscreen(!s.window->fullscreen());
+      if (key == KeyCode::kF12) s.screenshotWanted = true;
+    }
+    if (!running) break;
+
+    Display& display = Display::Of(context);
+    display.width = drawable.x;
+    display.height = drawable.y;
+
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    last = now;
+    if (screenshotRun) dt = fixedFrame;  // the same picture on a fast or slow machine
+    if (dt > 0) s.fps = s.fps == 0 ? 1 / dt : s.fps * 0.95f + 0.05f / dt;
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    s.drewThisFrame = false;
+    engine.Frame(dt);
+    if (!s.drewThisFrame) {
+      // No scene ran this frame (none loaded yet): an empty picture, the ImGui frame closed.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, drawable.x, drawable.y);
+      glClearColor(0.08f, 0.09f, 0.11f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      ImGui::Render();
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    ++result.framesRun;
+
+    if (screenshotRun && result.framesRun >= framesWanted) {
+      if (std::string err = WritePng(options_.screenshotPath, ReadBackBuffer(drawable)); !err.empty()) {
+        result.exitCode = 1;
+        result.error = err;
+      }
+      break;
+    }
+    if (s.screenshotWanted) {
+      s.screenshotWanted = false;
+      const std::string path = ScreenshotName(options_.screenshotFolder);
+      const std::string err = WritePng(path, ReadBackBuffer(drawable));
+      s.lastMessage = err.empty() ? "Screenshot saved: " + path : err;
+      s.messageUntil = context.time().unscaledTime() + 2.5;
+      std::fprintf(stderr, "gridkeep: %s\n", s.lastMessage.c_str());
+    }
+    s.window->Swap();
+  }
+
+  // ---- shut down, in reverse ----
+  engine.draw = previousDraw;
+  engine.beforeUpdate.erase(engine.beforeUpdate.begin() + static_cast<std::ptrdiff_t>(beforeUpdateIndex));
+  engine.endOfFrame.erase(engine.endOfFrame.begin() + static_cast<std::ptrdiff_t>(endOfFrameIndex));
+  s.quality->RemoveListener(s.qualityListener);
+  s.audio.Close();
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  s.renderer.reset();
+  state_.reset();  // GL objects go while the context is still current; then the window
+  return result;
+}
+
+bool ParseWindowSize(const std::string& text, glm::ivec2& size, std::string& error) {
+  int w = 0, h = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) {
+    error = "window size \"" + text + "\" is not WIDTHxHEIGHT (for example 1280x720)";
+    return false;
+  }
+  if (w < 160 || h < 120 || w > 16384 || h > 16384) {
+    error = "window size \"" + text + "\" is out of range (160x120 to 16384x16384)";
+    return false;
+  }
+  size = {w, h};
+  return true;
+}
+
+}  // namespace gk::sdl

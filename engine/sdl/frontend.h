@@ -1,0 +1,64 @@
+// Frontend: the game in a window. Opens the SDL window with its GL context, sets up Dear ImGui,
+// the audio device and the engine services it feeds (Input, Display), then runs the loop:
+//
+//   events -> Input (and the front end's own keys: F1 inspector, F3 debug overlay,
+//             F11 full screen, F12 screenshot)
+//   Engine::Frame(real frame time), whose draw hook draws the scene (RenderFrame via the
+//             renderer into the quality level's framebuffers), then the user interface
+//             (UiSystem's draw list through ImGui) and the developer windows
+//   swap
+//
+// A screenshot run (`screenshotPath` set) draws `frames` frames of a fixed 1/60 s each, writes
+// the last back buffer as a PNG and stops; it works on SDL's offscreen driver without a display.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace gk {
+class Engine;
+}
+
+namespace gk::sdl {
+
+struct FrontendOptions {
+  glm::ivec2 windowSize{1280, 720};
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string screenshotPath;        // non-empty: a screenshot run
+  int frames = 1;                    // frames a screenshot run draws before it writes
+  std::string screenshotFolder = ".";  // where F12 puts its pictures
+  bool audio = true;                 // open the sound device (screenshot runs never do)
+  bool inspector = false;            // the developer inspector open from the start
+};
+
+struct FrontendResult {
+  int exitCode = 0;
+  bool noDisplay = false;  // no display to open a window on: the caller points at gridkeep-sim
+  std::string error;       // what stopped the run, empty after a normal end
+  int framesRun = 0;
+};
+
+class Frontend {
+ public:
+  explicit Frontend(FrontendOptions options);
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+  ~Frontend();
+
+  // Runs until the window closes, the engine quits, or the screenshot is written.
+  FrontendResult Run(Engine& engine);
+
+ private:
+  struct State;  // the window, renderer, ImGui and per-run state; exists only inside Run
+  FrontendOptions options_;      // as given
+  std::unique_ptr<State> state_;  // alive during Run
+};
+
+// "1280x720" as a window size; nothing (and `error` saying why) for anything else. Sizes run
+// from 160x120 to 16384x16384.
+[[nodiscard]] bool ParseWindowSize(const std::string& text, glm::ivec2& size, std::string& error);
+
+}  // namespace gk::sdl

@@ -1,0 +1,20 @@
+// RenderSettings: reading a quality level.
+#include "engine/sdl/render_settings.h"
+
+#include <algorithm>
+
+#include "engine/app/quality.h"
+
+namespace gk::sdl {
+
+RenderSettings SettingsFor(const QualityLevel& level) {
+  RenderSettings s;
+  s.msaaSamples = std::clamp(level.msaaSamples, 1, 16);
+  s.resolutionScale = std::clamp(level.resolutionScale, 0.25f, 2.0f);
+  s.shadowMapSize = level.shadows && level.shadowResolution > 0
+                        ? std::clamp(level.shadowResolution, 256, 8192)
+                        : 0;
+  return s;
+}
+
+}  // namespace gk::sdl

@@ -1,0 +1,23 @@
+// RenderSettings: what a quality level asks of the renderer (multisampling, resolution scale,
+// shadows). The front end turns the engine's quality level into these and hands them to the
+// renderer and the frame targets, which rebuild at once when they change.
+#pragma once
+
+namespace gk {
+struct QualityLevel;
+}
+
+namespace gk::sdl {
+
+struct RenderSettings {
+  int msaaSamples = 4;          // 1 means no multisampling
+  float resolutionScale = 1;    // scene resolution relative to the window, in [0.25, 2]; above 1 the scene is supersampled
+  int shadowMapSize = 2048;     // 0 means no shadows
+  bool operator==(const RenderSettings&) const = default;
+};
+
+// The renderer's reading of a quality level: out-of-range values are brought into range
+// (samples 1..16, scale 0.25..2, shadow maps 0 or 256..8192 texels).
+[[nodiscard]] RenderSettings SettingsFor(const QualityLevel& level);
+
+}  // namespace gk::sdl

@@ -1,0 +1,565 @@
+// Renderer: shaders, mesh upload and the frame's passes.
+#include "engine/sdl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/sdl/gl_state_guard.h"
+
+namespace gk::sdl {
+namespace {
+
+// Attribute slots shared by the mesh programs.
+constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2 /* 2..5 */, kColor = 6, kEmission = 7;
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmission;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out vec4 vLight;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  // For a rotation-and-scale matrix the normal matrix is M * S^-2: divide by squared axis lengths.
+  mat3 m = mat3(aModel);
+  vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = m * (aNormal / max(scale2, vec3(1e-8)));
+  vWorld = world.xyz;
+  // Colours are written as they should look on screen; light is added in linear space.
+  vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)), aColor.a);
+  vEmission = pow(max(aEmission.rgb, vec3(0.0)), vec3(2.2));
+  vLight = uLightViewProjection * world;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in vec4 vLight;
+uniform int uUnlit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uToViewer;
+uniform int uShadows;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+float Shadow(vec3 n) {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float bias = max(0.0025 * (1.0 - dot(n, uToLight)), 0.0008);
+  float lit = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
+  return lit / 9.0;
+}
+void main() {
+  if (uUnlit == 1) {
+    fragColor = vec4(pow(vColor.rgb + vEmission, vec3(1.0 / 2.2)), vColor.a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;  // planes and quads are lit on whichever side is seen
+  float diffuse = max(dot(n, uToLight), 0.0);
+  float shadow = diffuse > 0.0 ? Shadow(n) : 1.0;
+  // Hemisphere ambient: surfaces facing the sky get more fill than those facing the ground.
+  vec3 ambient = uAmbient * mix(0.55, 1.0, n.y * 0.5 + 0.5);
+  vec3 h = normalize(uToLight + uToViewer);
+  float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.18 * shadow * step(0.0, diffuse);
+  vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular + vEmission;
+  // A light distance haze keeps far ground from looking like a flat cut-out.
+  float d = distance(uCameraPosition, vWorld);
+  float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 0.35);
+  lit = mix(lit, uFogColor, fog);
+  fragColor = vec4(pow(lit, vec3(1.0 / 2.2)), vColor.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 p = aCentreSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCentreSize.w;
+  vCorner = aCorner;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner) * 2.0;
+  float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+  if (a <= 0.003) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+const char* const kDebugVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDebugFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Grows a dynamic buffer to hold `bytes`, orphaning the old storage so the driver need not
+// wait for the previous frame's draws to finish reading it.
+void Upload(GLenum target, GLuint buffer, const void* data, std::size_t bytes) {
+  glBindBuffer(target, buffer);
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+RendererBuild Renderer::Create() {
+  RendererBuild out;
+  std::unique_ptr<Renderer> r(new Renderer());
+  out.error = r->Build();
+  if (out.error.empty()) out.renderer = std::move(r);
+  return out;
+}
+
+Renderer::~Renderer() = default;
+
+std::string Renderer::Build() {
+  struct Source {
+    ShaderProgram* target;
+    const char* label;
+    const char* vertex;
+    const char* fragment;
+  };
+  const Source sources[] = {
+      {&litProgram_, "lit mesh shader", kLitVertex, kLitFragment},
+      {&depthProgram_, "shadow depth shader", kDepthVertex, kDepthFragment},
+      {&particleProgram_, "particle shader", kParticleVertex, kParticleFragment},
+      {&debugProgram_, "debug overlay shader", kDebugVertex, kDebugFragment},
+  };
+  for (const Source& s : sources) {
+    ShaderBuild built = ShaderProgram::Build(s.label, s.vertex, s.fragment);
+    if (!built.error.empty()) return built.error;
+    *s.target = std::move(built.program);
+  }
+
+  GLint boundArray = 0, boundBuffer = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundArray);
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundBuffer);
+
+  instanceBuffer_ = GlBuffer::Generate();
+  for (int i = 0; i < kMeshKindCount; ++i) {
+    PrimitiveMesh cpu = MakePrimitive(static_cast<MeshKind>(i));
+    GpuMesh& gpu = meshes_[static_cast<std::size_t>(i)];
+    gpu.vertexArray = GlVertexArray::Generate();
+    gpu.vertices = GlBuffer::Generate();
+    gpu.indices = GlBuffer::Generate();
+    gpu.indexCount = static_cast<GLsizei>(cpu.indices.size());
+    gpu.boundsMin = cpu.boundsMin;
+    gpu.boundsMax = cpu.boundsMax;
+    glBindVertexArray(gpu.vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cpu.vertices.size() * sizeof(MeshVertex)),
+                 cpu.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(cpu.indices.size() * sizeof(std::uint32_t)),
+                 cpu.indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = kModel; a <= kEmission; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+
+  particleArray_ = GlVertexArray::Generate();
+  particleCorners_ = GlBuffer::Generate();
+  particleBuffer_ = GlBuffer::Generate();
+  glBindVertexArray(particleArray_.get());
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glBindBuffer(GL_ARRAY_BUFFER, particleCorners_.get());
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_.get());
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+  glVertexAttribDivisor(2, 1);
+
+  debugArray_ = GlVertexArray::Generate();
+  debugBuffer_ = GlBuffer::Generate();
+  glBindVertexArray(debugArray_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, debugBuffer_.get());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+
+  glBindVertexArray(static_cast<GLuint>(boundArray));
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(boundBuffer));
+  Apply(settings_);
+  return {};
+}
+
+void Renderer::Apply(const RenderSettings& settings) {
+  settings_ = settings;
+  const int size = std::max(0, settings.shadowMapSize);
+  if (size == shadowSize_ && (size == 0 || shadowTexture_)) return;
+  shadowSize_ = size;
+  shadowFramebuffer_.Reset();
+  shadowTexture_.Reset();
+  if (size == 0) return;
+
+  GLint boundTexture = 0, boundFramebuffer = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
+  shadowTexture_ = GlTexture::Generate();
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  shadowFramebuffer_ = GlFramebuffer::Generate();
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_.get(), 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+  if (!complete) {  // a driver without depth textures simply draws without shadows
+    shadowFramebuffer_.Reset();
+    shadowTexture_.Reset();
+    shadowSize_ = 0;
+  }
+}
+
+void Renderer::UploadInstances(const RenderFrame& frame) {
+  const std::vector<MeshBatch>& batches = frame.batches;
+  batchOffsets_.resize(batches.size());
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    batchOffsets_[i] = total;
+    total += batches[i].instances.size();
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+  if (total > instanceCapacity_) {
+    instanceCapacity_ = std::max<std::size_t>(total, instanceCapacity_ * 2);
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)),
+               nullptr, GL_STREAM_DRAW);
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const auto& inst = batches[i].instances;
+    if (inst.empty()) continue;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batchOffsets_[i] * sizeof(MeshInstance)),
+                    static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data());
+  }
+}
+
+void Renderer::BindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
+  glBindVertexArray(mesh.vertexArray.get());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+  const std::size_t base = firstInstance * sizeof(MeshInstance);
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, model) +
+                                                  column * sizeof(glm::vec4)));
+  }
+  glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+  glVertexAttribPointer(kEmission, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
+}
+
+void Renderer::FitLight(const RenderFrame& frame) {
+  // The shadow map covers what is both in the scene and in the camera's view, so a large
+  // ground plane does not spread its texels over land nobody sees.
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const MeshBatch& b : frame.batches) {
+    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+    const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+    const glm::vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    for (const MeshInstance& inst : b.instances) {
+      const glm::mat3 m(inst.model);
+      const glm::vec3 c = glm::vec3(inst.model * glm::vec4(centre, 1));
+      const glm::vec3 e = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+      lo = glm::min(lo, c - e);
+      hi = glm::max(hi, c + e);
+    }
+  }
+  if (lo.x > hi.x) {
+    lightViewProjection_ = glm::mat4(1);
+    return;
+  }
+  const glm::mat4 inverseView = glm::inverse(frame.camera.viewProjection);
+  glm::vec3 vlo(std::numeric_limits<float>::max()), vhi(-std::numeric_limits<float>::max());
+  for (int i = 0; i < 8; ++i) {
+    glm::vec4 p = inverseView * glm::vec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1, 1);
+    if (std::abs(p.w) < 1e-6f) continue;
+    glm::vec3 q = glm::vec3(p) / p.w;
+    vlo = glm::min(vlo, q);
+    vhi = glm::max(vhi, q);
+  }
+  // Only the horizontal extent is clipped to the view: casters above it still throw shadows in.
+  lo.x = std::max(lo.x, vlo.x - 2);
+  lo.z = std::max(lo.z, vlo.z - 2);
+  hi.x = std::min(hi.x, vhi.x + 2);
+  hi.z = std::min(hi.z, vhi.z + 2);
+  if (lo.x > hi.x || lo.z > hi.z) {
+    lightViewProjection_ = glm::mat4(1);
+    return;
+  }
+  const glm::vec3 centre = (lo + hi) * 0.5f;
+  const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f);
+  glm::vec3 dir = glm::normalize(frame.light.direction);
+  glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
+  const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+  lightViewProjection_ = proj * view;
+}
+
+void Renderer::ShadowPass(const RenderFrame& frame) {
+  FitLight(frame);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  depthProgram_.Use();
+  SetUniform(depthProgram_.Uniform("uLightViewProjection"), lightViewProjection_);
+  const std::vector<MeshBatch>& batches = frame.batches;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const MeshBatch& b = batches[i];
+    if (b.instances.empty() || !b.castShadows || b.translucent) continue;
+    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+    BindInstances(mesh, batchOffsets_[i]);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats_.drawCalls;
+    stats_.shadowCasters += static_cast<int>(b.instances.size());
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
+  const std::vector<MeshBatch>& batches = frame.batches;
+  const GLint unlit = litProgram_.Uniform("uUnlit");
+  const GLint receive = litProgram_.Uniform("uShadows");
+  const int shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows ? 1 : 0;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const MeshBatch& b = batches[i];
+    if (b.instances.empty() || b.translucent != translucent) continue;
+    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+    SetUniform(unlit, b.unlit ? 1 : 0);
+    SetUniform(receive, b.receiveShadows ? shadows : 0);
+    BindInstances(mesh, batchOffsets_[i]);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(b.instances.size());
+  }
+}
+
+void Renderer::ParticlePass(const RenderFrame& frame) {
+  const auto& particles = frame.particles;
+  if (particles.empty()) return;
+  Upload(GL_ARRAY_BUFFER, particleBuffer_.get(), particles.data(), particles.size() * sizeof(ParticleInstance));
+  particleProgram_.Use();
+  const glm::mat4& v = frame.camera.view;
+  SetUniform(particleProgram_.Uniform("uViewProjection"), frame.camera.viewProjection);
+  SetUniform(particleProgram_.Uniform("uCameraRight"), glm::vec3(v[0][0], v[1][0], v[2][0]));
+  SetUniform(particleProgram_.Uniform("uCameraUp"), glm::vec3(v[0][1], v[1][1], v[2][1]));
+  glBindVertexArray(particleArray_.get());
+  glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(particles.size()));
+  ++stats_.drawCalls;
+}
+
+void Renderer::DebugPass(const RenderFrame& frame) {
+  const auto& lines = frame.debugLines;
+  const auto& tris = frame.debugTriangles;
+  const auto& cubes = frame.debugCubes;
+  if (lines.empty() && tris.empty() && cubes.empty()) return;
+  debugScratch_.clear();
+  auto vertex = [this](const glm::vec3& p, const glm::vec4& c) {
+    debugScratch_.insert(debugScratch_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+  };
+  for (const DebugTriangle& t : tris) {
+    vertex(t.a, t.color);
+    vertex(t.b, t.color);
+    vertex(t.c, t.color);
+  }
+  // Solid cubes as twelve triangles each, from the cube mesh's own corners.
+  static constexpr int kFaces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3},
+                                       {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+  for (const DebugCube& c : cubes) {
+    glm::vec3 corner[8];
+    for (int i = 0; i < 8; ++i) {
+      corner[i] = c.center + c.size * glm::vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                                                (i & 4) ? 0.5f : -0.5f);
+    }
+    for (const auto& f : kFaces) {
+      vertex(corner[f[0]], c.color);
+      vertex(corner[f[1]], c.color);
+      vertex(corner[f[2]], c.color);
+      vertex(corner[f[0]], c.color);
+      vertex(corner[f[2]], c.color);
+      vertex(corner[f[3]], c.color);
+    }
+  }
+  const auto filled = static_cast<GLsizei>(debugScratch_.size() / 7);
+  for (const DebugLine& l : lines) {
+    vertex(l.from, l.color);
+    vertex(l.to, l.color);
+  }
+  Upload(GL_ARRAY_BUFFER, debugBuffer_.get(), debugScratch_.data(), debugScratch_.size() * sizeof(float));
+  debugProgram_.Use();
+  SetUniform(debugProgram_.Uniform("uViewProjection"), frame.camera.viewProjection);
+  glBindVertexArray(debugArray_.get());
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (filled > 0) {
+    glDrawArrays(GL_TRIANGLES, 0, filled);
+    ++stats_.drawCalls;
+  }
+  if (!lines.empty()) {
+    glDrawArrays(GL_LINES, filled, static_cast<GLsizei>(lines.size() * 2));
+    ++stats_.drawCalls;
+  }
+}
+
+void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::vec4& fallbackClear) {
+  GlStateGuard guard;
+  stats_ = {};
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const CameraView& camera = frame.camera;
+  const glm::vec4 clear = camera.valid ? camera.clearColor : fallbackClear;
+  if (!camera.valid) {
+    glViewport(0, 0, viewport.x, viewport.y);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  UploadInstances(frame);
+
+  const bool shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows;
+  if (shadows) ShadowPass(frame);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, viewport.x, viewport.y);
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);  // scaled planes and quads are seen from both sides
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+
+  const glm::vec3 toViewer = -glm::normalize(camera.forward);
+  const glm::vec3 toLight = frame.hasLight ? -glm::normalize(frame.light.direction) : glm::vec3(0, 1, 0);
+  const glm::vec3 lightColor = frame.hasLight ? frame.light.color : glm::vec3(0);
+  const glm::vec3 linearClear = glm::pow(glm::vec3(clear), glm::vec3(2.2f));
+  const glm::vec3 linearAmbient = glm::pow(glm::max(frame.ambient, glm::vec3(0)), glm::vec3(2.2f));
+  // Haze starts past the camera's usual working distance, so it only softens the far field.
+  const float hazeStart = camera.orthographic ? camera.farClip : 40.0f;
+
+  litProgram_.Use();
+  SetUniform(litProgram_.Uniform("uViewProjection"), camera.viewProjection);
+  SetUniform(litProgram_.Uniform("uLightViewProjection"), lightViewProjection_);
+  SetUniform(litProgram_.Uniform("uToLight"), toLight);
+  SetUniform(litProgram_.Uniform("uLightColor"), lightColor);
+  SetUniform(litProgram_.Uniform("uAmbient"), linearAmbient);
+  SetUniform(litProgram_.Uniform("uToViewer"), toViewer);
+  SetUniform(litProgram_.Uniform("uShadowTexel"), shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  SetUniform(litProgram_.Uniform("uShadowMap"), 0);
+  SetUniform(litProgram_.Uniform("uFogColor"), linearClear);
+  SetUniform(litProgram_.Uniform("uFogRange"), glm::vec2(hazeStart, hazeStart * 3));
+  SetUniform(litProgram_.Uniform("uCameraPosition"), camera.position);
+  glActiveTexture(GL_TEXTURE0);
+  GLint boundTexture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_.get() : 0);
+
+  MeshPass(frame, false);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  MeshPass(frame, true);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+  ParticlePass(frame);
+  DebugPass(frame);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace gk::sdl

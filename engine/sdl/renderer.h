@@ -1,0 +1,98 @@
+// Renderer: draws a gathered RenderFrame with OpenGL 3.3: a shadow map from the directional
+// light (when the settings allow), lit instanced meshes (one draw call per batch, however many
+// instances it holds), translucent batches, camera-facing particles and the debug overlay's
+// lines, filled triangles and cubes. It draws into whatever framebuffer is bound and restores
+// every GL state it touches.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/render/render_frame.h"
+#include "engine/sdl/primitive_mesh.h"
+#include "engine/sdl/gl_handle.h"
+#include "engine/sdl/render_settings.h"
+#include "engine/sdl/shader_program.h"
+
+namespace gk::sdl {
+
+struct RenderStats {
+  int drawCalls = 0;      // every glDraw* of the last frame, all passes
+  int instances = 0;      // mesh instances drawn in the main pass
+  int shadowCasters = 0;  // instances drawn into the shadow map
+};
+
+class Renderer;
+
+struct RendererBuild {
+  std::unique_ptr<Renderer> renderer;
+  std::string error;  // empty on success
+};
+
+class Renderer {
+ public:
+  // REQUIRES: a current GL 3.3 core context. Compiles shaders and uploads the primitive meshes.
+  [[nodiscard]] static RendererBuild Create();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer();
+
+  // Takes a quality level's settings; the shadow map is rebuilt at once when its size changes.
+  void Apply(const RenderSettings& settings);
+  // Draws the frame into the bound framebuffer, whose size is `viewport`. A frame without a
+  // camera only clears to `fallbackClear`.
+  void Draw(const RenderFrame& frame, glm::ivec2 viewport,
+            const glm::vec4& fallbackClear = {0.08f, 0.09f, 0.11f, 1});
+
+  [[nodiscard]] const RenderStats& stats() const { return stats_; }
+  // The light's view-projection of the last frame (identity without shadows).
+  [[nodiscard]] const glm::mat4& lightViewProjection() const { return lightViewProjection_; }
+
+ private:
+  Renderer() = default;
+  struct GpuMesh {
+    GlVertexArray vertexArray;  // mesh attributes plus instance attributes
+    GlBuffer vertices;          // MeshVertex array
+    GlBuffer indices;           // uint32 triangle list
+    GLsizei indexCount = 0;
+    glm::vec3 boundsMin{0};     // object-space bounds, for fitting the shadow map
+    glm::vec3 boundsMax{0};
+  };
+
+  std::string Build();
+  void UploadInstances(const RenderFrame& frame);
+  void BindInstances(const GpuMesh& mesh, std::size_t firstInstance);
+  void ShadowPass(const RenderFrame& frame);
+  void MeshPass(const RenderFrame& frame, bool translucent);
+  void ParticlePass(const RenderFrame& frame);
+  void DebugPass(const RenderFrame& frame);
+  void FitLight(const RenderFrame& frame);
+
+  std::array<GpuMesh, kMeshKindCount> meshes_;   // one per built-in shape
+  ShaderProgram litProgram_;                     // lit, shadowed, instanced meshes
+  ShaderProgram depthProgram_;                   // shadow map pass
+  ShaderProgram particleProgram_;                // camera-facing soft quads
+  ShaderProgram debugProgram_;                   // coloured lines and triangles
+  GlBuffer instanceBuffer_;                      // every batch's instances, batch after batch
+  std::size_t instanceCapacity_ = 0;             // instances the buffer holds
+  std::vector<std::size_t> batchOffsets_;        // first instance of each batch in the buffer
+  GlVertexArray particleArray_;                  // quad corners plus particle attributes
+  GlBuffer particleCorners_;                     // four corners of the unit quad
+  GlBuffer particleBuffer_;                      // this frame's particles
+  GlVertexArray debugArray_;                     // position + colour vertices
+  GlBuffer debugBuffer_;                         // this frame's overlay vertices
+  std::vector<float> debugScratch_;              // reused between frames: no steady allocation
+  GlFramebuffer shadowFramebuffer_;              // depth-only target
+  GlTexture shadowTexture_;                      // depth texture with comparison
+  int shadowSize_ = 0;                           // texels a side; 0 without shadows
+  glm::mat4 lightViewProjection_{1};             // world -> shadow map clip space
+  RenderSettings settings_;                      // as last applied
+  RenderStats stats_;                            // of the last frame
+};
+
+}  // namespace gk::sdl

@@ -1,0 +1,36 @@
+// UiPainter: draws the user interface model's back-to-front draw list (UiSystem::drawList)
+// with an ImGui draw list: panels as rounded rectangles, pictures as drawn icons, filled
+// images as bars and pies, texts wrapped and aligned nine ways in DejaVu Sans. It only draws;
+// layout, hit testing and widget state belong to the model.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/ui/ui_system.h"
+
+struct ImDrawList;
+
+namespace gk::sdl {
+
+class UiFonts;
+
+class UiPainter {
+ public:
+  explicit UiPainter(const UiFonts& fonts) : fonts_(&fonts) {}
+
+  // Draws `items` in order for a screen of `screenSize` pixels (the model's y grows upwards,
+  // ImGui's downwards: flipped here once). `unitsPerPixel` maps pixels to ImGui's units,
+  // which are window units and differ from pixels on high-density screens.
+  void Paint(ImDrawList& draw, const std::vector<UiDrawItem>& items, glm::vec2 screenSize,
+             float unitsPerPixel = 1) const;
+
+ private:
+  void PaintImage(ImDrawList& draw, const UiDrawItem& item, float screenHeight, float k) const;
+  void PaintText(ImDrawList& draw, const UiDrawItem& item, float screenHeight, float k) const;
+
+  const UiFonts* fonts_;  // owned by the front end; outlives the painter
+};
+
+}  // namespace gk::sdl

@@ -1,0 +1,98 @@
+// Window: SDL video start-up, GL context creation and the no-display check.
+#include "engine/sdl/window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+
+#include "engine/sdl/gl.h"
+
+namespace gk::sdl {
+namespace {
+
+// True for SDL drivers that draw nowhere a person could see.
+bool IsHeadlessDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+WindowOpen Window::Open(const WindowOptions& options) {
+  WindowOpen out;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    out.noDisplay = true;
+    out.error = std::string("no display: ") + SDL_GetError();
+    return out;
+  }
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && !(asked && *asked) && !options.allowHeadless) {
+    // SDL fell back to drawing offscreen because it found no display.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    out.noDisplay = true;
+    out.error = "no display";
+    return out;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.size.x, options.size.y, flags);
+  if (!w->window_) {
+    out.error = std::string("could not open a window: ") + SDL_GetError();
+    return out;
+  }
+  w->fullscreen_ = options.fullscreen;
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    out.error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return out;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  // Adaptive vsync where offered, plain vsync otherwise; neither is an error.
+  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  out.window = std::move(w);
+  return out;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+void Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+std::string Window::driver() const {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
+
+std::string Window::glDescription() const {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string(version ? version : "?") + ", " + (renderer ? renderer : "?");
+}
+
+}  // namespace gk::sdl

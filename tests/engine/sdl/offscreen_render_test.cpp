@@ -1,0 +1,214 @@
+// Drawing through a real GL context on SDL's offscreen driver (Mesa's software rasteriser):
+// the demo scene's picture, batching, and framebuffers that follow the quality level.
+// Without a GL context (no offscreen driver, no Mesa) these tests skip, never fail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/app/engine.h"
+#include "engine/app/quality.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/render_frame.h"
+#include "engine/sdl/demo_scene.h"
+#include "engine/sdl/frame_targets.h"
+#include "engine/sdl/frontend.h"
+#include "engine/sdl/renderer.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/sdl/window.h"
+#include "engine/ui/rect_transform.h"
+
+namespace gk::sdl {
+namespace {
+
+// Never a real window, even on a desktop: the tests look at pixels, not at the screen.
+void UseOffscreenDriver() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
+std::string OutputPath(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(GK_BINARY_DIR) / "test-output";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The mean colour of a (2k+1)^2 patch around a screen point (origin bottom-left, y up).
+Rgb MeanAround(const Image& image, glm::vec2 screen, int k = 2) {
+  const int cx = static_cast<int>(screen.x), cy = image.size.y - 1 - static_cast<int>(screen.y);
+  int r = 0, g = 0, b = 0, n = 0;
+  for (int y = cy - k; y <= cy + k; ++y) {
+    for (int x = cx - k; x <= cx + k; ++x) {
+      if (x < 0 || y < 0 || x >= image.size.x || y >= image.size.y) continue;
+      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.size.x + x) * 4];
+      r += p[0];
+      g += p[1];
+      b += p[2];
+      ++n;
+    }
+  }
+  return n ? Rgb{r / n, g / n, b / n} : Rgb{0, 0, 0};
+}
+
+// Pixels inside a screen rectangle whose every channel is above `threshold`.
+int BrightPixelsIn(const Image& image, const Rect& rect, int threshold) {
+  int count = 0;
+  for (int sy = static_cast<int>(rect.min.y); sy < static_cast<int>(rect.max().y); ++sy) {
+    const int y = image.size.y - 1 - sy;
+    for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max().x); ++x) {
+      if (x < 0 || y < 0 || x >= image.size.x || y >= image.size.y) continue;
+      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.size.x + x) * 4];
+      if (p[0] > threshold && p[1] > threshold && p[2] > threshold) ++count;
+    }
+  }
+  return count;
+}
+
+TEST(OffscreenRender, DemoSceneShowsTheKeepTheButtonAndItsLabel) {
+  UseOffscreenDriver();
+  Engine engine(DemoScene::Source(), {DemoScene::kName});
+  ASSERT_EQ(engine.scenes().LoadNow(DemoScene::kName), "");
+  FrontendOptions options;
+  options.windowSize = {1280, 720};
+  options.screenshotPath = OutputPath("demo_scene.png");
+  options.frames = 3;
+  std::filesystem::remove(options.screenshotPath);
+  Frontend frontend(options);
+  const FrontendResult result = frontend.Run(engine);
+  if (result.noDisplay || result.error.find("OpenGL") != std::string::npos ||
+      result.error.find("window") != std::string::npos) {
+    GTEST_SKIP() << "no GL context on the offscreen driver: " << result.error;
+  }
+  ASSERT_EQ(result.exitCode, 0) << result.error;
+  EXPECT_EQ(result.framesRun, 3);
+
+  std::string error;
+  const Image image = ReadPng(options.screenshotPath, error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(image.size, glm::ivec2(1280, 720));
+
+  Scene& scene = *engine.activeScene();
+  // The keep: red where the camera sees the middle of its sunlit top face, near the centre
+  // of the picture.
+  Camera* camera = Camera::main(scene);
+  ASSERT_NE(camera, nullptr);
+  const Transform& keepTransform = scene.Find(DemoScene::kKeep)->transform();
+  const glm::vec3 keep = camera->WorldToScreenPoint(keepTransform.TransformPoint({0, 0.5f, 0}));
+  EXPECT_NEAR(keep.x, 640, 160);
+  EXPECT_NEAR(keep.y, 360, 120);
+  const Rgb cube = MeanAround(image, glm::vec2(keep));
+  EXPECT_GT(cube.r, 150);
+  EXPECT_GT(cube.r, 2 * cube.g);
+  EXPECT_GT(cube.r, 2 * cube.b);
+
+  // The Play button: its own green in the lower part of its rectangle, beside the label.
+  const Rect button = scene.Find(DemoScene::kPlayButton)->GetComponent<RectTransform>()->screenRect();
+  ASSERT_GT(button.size.x, 100);
+  const Rgb face = MeanAround(image, {button.min.x + 14, button.min.y + button.size.y * 0.25f}, 1);
+  EXPECT_NEAR(face.r, 51, 14);   // 0.20
+  EXPECT_NEAR(face.g, 158, 14);  // 0.62
+  EXPECT_NEAR(face.b, 66, 14);   // 0.26
+
+  // Its label: white glyph pixels inside the button, but far from filling it.
+  const Rect label = scene.Find(DemoScene::kPlayLabel)->GetComponent<RectTransform>()->screenRect();
+  const int white = BrightPixelsIn(image, label, 200);
+  EXPECT_GT(white, 150);
+  EXPECT_LT(white, static_cast<int>(label.size.x * label.size.y * 0.4f));
+  // And none of that white outside the button, just left of it (grass and road there).
+  EXPECT_EQ(BrightPixelsIn(image, {{button.min.x - 60, label.min.y}, {50, label.size.y}}, 200), 0);
+}
+
+// A window and renderer for tests that draw by hand.
+class GlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseOffscreenDriver();
+    WindowOptions options;
+    options.size = {320, 180};
+    options.allowHeadless = true;
+    options.vsync = false;
+    WindowOpen opened = Window::Open(options);
+    if (!opened.window) GTEST_SKIP() << "no GL context on the offscreen driver: " << opened.error;
+    window_ = std::move(opened.window);
+    RendererBuild built = Renderer::Create();
+    ASSERT_TRUE(built.renderer) << built.error;
+    renderer_ = std::move(built.renderer);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+  }
+
+  // A frame looking down at `count` cubes of one shared material in a grid.
+  static RenderFrame Cubes(int count, const Material* material) {
+    RenderFrame frame;
+    frame.camera.valid = true;
+    frame.camera.view = glm::lookAtLH(glm::vec3(0, 30, -30), glm::vec3(0), glm::vec3(0, 1, 0));
+    frame.camera.projection = glm::orthoLH_NO(-30.0f, 30.0f, -17.0f, 17.0f, 0.1f, 100.0f);
+    frame.camera.viewProjection = frame.camera.projection * frame.camera.view;
+    frame.camera.forward = glm::normalize(glm::vec3(0, -1, 1));
+    frame.hasLight = true;
+    MeshBatch batch;
+    batch.mesh = MeshKind::kCube;
+    batch.material = material;
+    for (int i = 0; i < count; ++i) {
+      const glm::vec3 at(static_cast<float>(i % 50) - 25, 0, static_cast<float>(i / 50) - 20);
+      batch.instances.push_back({glm::translate(glm::mat4(1), at), {0.8f, 0.3f, 0.2f, 1}, {0, 0, 0, 0}});
+    }
+    frame.batches.push_back(std::move(batch));
+    return frame;
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+TEST_F(GlTest, DrawCallsStayTheSameFromTenInstancesToTwoThousand) {
+  const Material material;
+  FrameTargets targets;
+  ASSERT_EQ(targets.Prepare({320, 180}, RenderSettings{1, 1, 512}), "");
+  renderer_->Apply(RenderSettings{1, 1, 512});
+  int calls[2] = {};
+  int instances[2] = {};
+  const int counts[2] = {10, 2000};
+  for (int i = 0; i < 2; ++i) {
+    targets.BindScene();
+    renderer_->Draw(Cubes(counts[i], &material), targets.sceneSize());
+    calls[i] = renderer_->stats().drawCalls;
+    instances[i] = renderer_->stats().instances;
+  }
+  EXPECT_EQ(calls[0], calls[1]);
+  EXPECT_EQ(calls[0], 2);  // the shadow map and the lit pass, one batch each
+  EXPECT_EQ(instances[0], 10);
+  EXPECT_EQ(instances[1], 2000);
+}
+
+TEST_F(GlTest, FramebuffersFollowEveryQualityLevelAndRebuildOnlyOnChange) {
+  FrameTargets targets;
+  GLint maxSamples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int rebuilds = 0;
+  for (const QualityLevel& level : Quality::Levels()) {
+    const RenderSettings settings = SettingsFor(level);
+    const std::string note = targets.Prepare({320, 180}, settings);
+    const glm::ivec2 expected = glm::ivec2(glm::round(glm::vec2(320, 180) * settings.resolutionScale));
+    EXPECT_EQ(targets.sceneSize(), expected) << level.name;
+    EXPECT_EQ(targets.samples(), std::min(settings.msaaSamples, maxSamples)) << level.name;
+    // A sample count beyond the driver's is granted as far as it goes, and said so.
+    EXPECT_EQ(note.empty(), settings.msaaSamples <= maxSamples) << level.name << ": " << note;
+    if (targets.rebuilds() > rebuilds) rebuilds = targets.rebuilds();
+    EXPECT_EQ(targets.Prepare({320, 180}, settings), "");
+    EXPECT_EQ(targets.rebuilds(), rebuilds) << "the same settings twice must not rebuild";
+  }
+  targets.Prepare({640, 360}, SettingsFor(Quality::Levels().back()));
+  EXPECT_EQ(targets.rebuilds(), rebuilds + 1) << "a new window size rebuilds";
+}
+
+}  // namespace
+}  // namespace gk::sdl
