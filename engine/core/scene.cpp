@@ -117,6 +117,26 @@ void Scene::ActiveChanged(GameObject& object, bool nowActive) {
 }
 
 GameObject* Scene::Find(const std::string& name) const {
+  if (const std::size_t slash = name.find('/'); slash != std::string::npos) {
+    const bool fromRoot = slash == 0;
+    const std::string rest = fromRoot ? name.substr(1) : name;
+    const std::size_t next = rest.find('/');
+    const std::string first = rest.substr(0, next);
+    const std::string below = next == std::string::npos ? "" : rest.substr(next + 1);
+    std::vector<GameObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (o->name() == first && !o->destroyed_) {
+        if (below.empty()) return o;
+        if (Transform* t = o->transform().Find(below)) return &t->gameObject();
+      }
+      if (fromRoot) continue;
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+  }
   std::vector<GameObject*> stack;
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {

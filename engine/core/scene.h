@@ -55,7 +55,9 @@ class Scene {
   void AwakeAll();
 
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-  // The first object of that name, depth first; nullptr when there is none.
+  // The first object of that name, depth first; nullptr when there is none. A name with '/'
+  // is a path of names down the hierarchy ("Canvas/Panel/Play"); a leading '/' makes its
+  // first name a root's.
   [[nodiscard]] GameObject* Find(const std::string& name) const;
   [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;
   // Every live component of type T, in creation order.

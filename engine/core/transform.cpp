@@ -116,8 +116,13 @@ Transform* Transform::GetChild(std::size_t index) const {
 }
 
 Transform* Transform::Find(const std::string& name) const {
+  const std::size_t slash = name.find('/');
+  const std::string first = name.substr(0, slash);
   for (const auto& c : owner_->children_) {
-    if (c->name() == name) return &c->transform_;
+    if (c->name() != first) continue;
+    if (slash == std::string::npos) return &c->transform_;
+    // Same-named siblings: the first one whose subtree has the rest of the path.
+    if (Transform* found = c->transform_.Find(name.substr(slash + 1))) return found;
   }
   return nullptr;
 }

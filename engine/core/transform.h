@@ -76,7 +76,8 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   [[nodiscard]] std::size_t childCount() const;
   [[nodiscard]] Transform* GetChild(std::size_t index) const;
-  // The first child of that name, or nullptr.
+  // The first child of that name, or nullptr. A name with '/' is a path of names through
+  // children, grandchildren and so on ("Panel/Play").
   [[nodiscard]] Transform* Find(const std::string& name) const;
   [[nodiscard]] bool IsChildOf(const Transform& other) const;
 

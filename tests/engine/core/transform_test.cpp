@@ -141,3 +141,32 @@ TEST(Transform, LookAtPointsForwardAndKeepsTheWorldUp) {
 
 }  // namespace
 }  // namespace gk
+
+namespace gk {
+namespace {
+
+TEST(Transform, FindFollowsPathsOfNames) {
+  Context ctx;
+  Scene scene(ctx);
+  GameObject* canvas = scene.CreateObject("Canvas");
+  GameObject* emptyPanel = scene.CreateObject("Panel", &canvas->transform());
+  GameObject* panel = scene.CreateObject("Panel", &canvas->transform());
+  GameObject* play = scene.CreateObject("Play", &panel->transform());
+  GameObject* other = scene.CreateObject("Other");
+  GameObject* deepCanvas = scene.CreateObject("Canvas", &other->transform());
+  GameObject* deepPlay = scene.CreateObject("Play", &deepCanvas->transform());
+  const std::pair<const char*, GameObject*> sceneCases[] = {
+      {"Play", play},          {"Panel", emptyPanel}, {"Canvas/Panel/Play", play},
+      {"/Canvas/Panel/Play", play}, {"Canvas/Play", deepPlay}, {"/Canvas/Play", nullptr},
+      {"/Other/Canvas", deepCanvas}, {"Canvas/Nope", nullptr}, {"Nope", nullptr},
+  };
+  for (const auto& [path, expected] : sceneCases) {
+    EXPECT_EQ(scene.Find(path), expected) << path;
+  }
+  EXPECT_EQ(canvas->transform().Find("Panel/Play"), &play->transform());  // past the empty Panel
+  EXPECT_EQ(canvas->transform().Find("Play"), nullptr);                 // children only
+  EXPECT_EQ(other->transform().Find("Canvas/Play"), &deepPlay->transform());
+}
+
+}  // namespace
+}  // namespace gk
