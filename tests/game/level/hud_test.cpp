@@ -1,0 +1,224 @@
+// The HUD: panels following the level's phases, the texts as the level writes them, the
+// buttons bound by name, the build costs, the tower edit panel's upgrade button and the
+// pop-up messages.
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas.h"
+#include "game/battlefield/buildable_tower.h"
+#include "game/battlefield/tower_builder.h"
+#include "game/level/hud_button.h"
+#include "game/level/test_level.h"
+
+namespace gk::testing {
+namespace {
+
+// A tower as the edit panel sees it: three prices and, maybe, a next level.
+class PricedTower : public Component, public BuildableTower {
+  GK_COMPONENT(PricedTower)
+  int buildCost = 50;
+  int upgradeCost = 70;
+  int removeCost = 25;
+  Prefab nextLvlTower;
+
+  void Reflect(FieldVisitor& v) override {
+    GK_FIELD(v, buildCost);
+    GK_FIELD(v, nextLvlTower);
+  }
+  int BuildCost() const override { return buildCost; }
+  int UpgradeCost() const override { return upgradeCost; }
+  int RemoveCost() const override { return removeCost; }
+  void SetOccupiedPoints(const std::vector<Point>&) override {}
+  void Stand() override {}
+  void Upgrade() override {}
+  void Remove() override {}
+};
+
+class HudTest : public ::testing::Test {
+ protected:
+  TestLevel level;
+
+  void SetUp() override {
+    level.waves = {TestLevel::MakeWave({TestLevel::Group(level.EnemyTemplate("E"), 1, 1)}, 0)};
+  }
+  Prefab TowerTemplate(const std::string& name, int buildCost) {
+    GameObject& root = level.templates().Root(name);
+    Attach<PricedTower>(root)->buildCost = buildCost;
+    return TemplateLibrary::PrefabOf(root);
+  }
+  // A placed tower selected in the level's building tool.
+  PricedTower& SelectTower(int upgradeCost, bool hasNext) {
+    GameObject* object = level.scene().CreateObject("Tower");
+    auto* tower = object->AddComponent<PricedTower>();
+    tower->upgradeCost = upgradeCost;
+    if (hasNext) tower->nextLvlTower = TowerTemplate("Next", 0);
+    TowerBuilder::current->curSelectedTower = tower;
+    return *tower;
+  }
+  void WithBuilder() {
+    level.extra = [](Scene& s) { Attach<TowerBuilder>(*s.CreateObject("Builder")); };
+  }
+};
+
+TEST_F(HudTest, PanelsFollowThePhases) {
+  level.Load();
+  level.Frames(1);
+  auto shown = [&] {
+    std::string out;
+    for (const char* p : {"StartPanel", "GamePanel", "PausePanel", "VictoryPanel", "GameOverPanel"}) {
+      if (level.Shown(p)) out += std::string(out.empty() ? "" : " ") + p;
+    }
+    return out;
+  };
+  EXPECT_EQ(shown(), "StartPanel");
+  level.hud().PlayBtnClick();
+  EXPECT_EQ(shown(), "GamePanel");
+  EXPECT_EQ(level.time().timeScale(), 1);
+  level.hud().PauseBtnClick();
+  EXPECT_EQ(shown(), "PausePanel");
+  EXPECT_EQ(level.time().timeScale(), 0);
+  level.hud().ResumeBtnClick();
+  EXPECT_EQ(shown(), "GamePanel");
+  EXPECT_EQ(level.time().timeScale(), 1);
+  level.hud().ShowGameOverPanel();
+  EXPECT_EQ(shown(), "GameOverPanel");
+}
+
+TEST_F(HudTest, TextsAreWrittenExactly) {
+  level.Load();
+  level.Frames(1);
+  struct Case {
+    int current, total;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 5, "Wave:1/5"}, Case{2, 3, "Wave:3/3"}, Case{9, 12, "Wave:10/12"}}) {
+    level.hud().SetWaveText(c.current, c.total);
+    EXPECT_EQ(level.TextOf("WaveText"), c.text);
+  }
+  EXPECT_EQ(level.TextOf("FPSText"), "FPS: 40");
+  level.gm().FPS = 7;
+  level.Frames(1);
+  EXPECT_EQ(level.TextOf("FPSText"), "FPS: 7");
+  level.gm().SetCoins(1234);
+  level.hud().UpdateCoins();
+  EXPECT_EQ(level.TextOf("CoinsText"), "1234");
+}
+
+TEST_F(HudTest, ButtonsCallTheirHandlersByName) {
+  level.extra = [](Scene& s) {
+    for (const char* action : {"Play", "Pause", "Resume", "Bogus"}) {
+      GameObject* o = s.CreateObject(std::string(action) + "Button");
+      Attach<Button>(*o);
+      Attach<HudButton>(*o)->action = action;
+    }
+  };
+  level.Load();
+  level.Frames(1);
+  auto press = [&](const char* action) {
+    level.scene().Find(std::string(action) + "Button")->GetComponent<Button>()->Press();
+  };
+  press("Play");
+  EXPECT_FALSE(level.Shown("StartPanel"));
+  EXPECT_EQ(level.CountOf("wave"), 1);
+  press("Pause");
+  EXPECT_EQ(level.time().timeScale(), 0);
+  press("Resume");
+  EXPECT_EQ(level.time().timeScale(), 1);
+  press("Bogus");  // reported at load, does nothing
+  EXPECT_TRUE(HudButton::IsKnownAction("Retry"));
+  EXPECT_FALSE(HudButton::IsKnownAction("Bogus"));
+}
+
+TEST_F(HudTest, BuildCostsShowTheTowerTemplatesPrices) {
+  Prefab archer = TowerTemplate("Archer", 40);
+  Prefab wizard = TowerTemplate("Wizard", 60);
+  Prefab mortar = TowerTemplate("Mortar", 80);
+  Prefab sorcerer = TowerTemplate("Sorcerer", 100);
+  level.Load();
+  UIController& hud = level.hud();
+  hud.archerTwr = archer;
+  hud.wizardTwr = wizard;
+  hud.mortarTwr = mortar;
+  hud.sorcererTwr = sorcerer;
+  level.Frames(1);
+  EXPECT_EQ(level.TextOf("ArcherCost"), "40");
+  EXPECT_EQ(level.TextOf("WizardCost"), "60");
+  EXPECT_EQ(level.TextOf("MortarCost"), "80");
+  EXPECT_EQ(level.TextOf("SorcererCost"), "100");
+}
+
+TEST_F(HudTest, TheUpgradeButtonFollowsTheCoinsAndTheNextLevel) {
+  struct Case {
+    bool hasNext;
+    int coins;
+    bool buttonShown, interactable, maxShown;
+  };
+  const Case cases[] = {
+      {true, 69, true, false, false},
+      {true, 70, true, true, false},
+      {false, 500, false, true, true},
+  };
+  WithBuilder();
+  for (const Case& c : cases) {
+    level.Load();
+    level.Frames(1);
+    SelectTower(70, c.hasNext);
+    level.gm().SetCoins(c.coins);
+    level.hud().ShowEditPanel({4, 0, 6});
+    EXPECT_TRUE(level.Shown("EditPanel"));
+    EXPECT_EQ(level.TextOf("UpgradeCost"), "70");
+    EXPECT_EQ(level.TextOf("RemoveCost"), "25");
+    EXPECT_EQ(level.Shown("UpgradeButton"), c.buttonShown) << c.coins;
+    EXPECT_EQ(level.hud().upgradeTwrBtn->interactable, c.interactable) << c.coins;
+    EXPECT_EQ(level.Shown("MaxLevel"), c.maxShown) << c.coins;
+  }
+}
+
+TEST_F(HudTest, AKillThatBringsEnoughCoinsEnablesAnOpenPanelsUpgrade) {
+  WithBuilder();
+  level.Load();
+  level.Frames(1);
+  SelectTower(70, true);
+  level.gm().SetCoins(65);
+  level.hud().ShowEditPanel({4, 0, 6});
+  EXPECT_FALSE(level.hud().upgradeTwrBtn->interactable);
+  level.gm().ChangeCoins(5);
+  EXPECT_TRUE(level.hud().upgradeTwrBtn->interactable);
+}
+
+TEST_F(HudTest, AGoneTowerLeavesThePanelsWidgetsAsTheyWere) {
+  WithBuilder();
+  level.Load();
+  level.Frames(1);
+  PricedTower& tower = SelectTower(70, true);
+  level.gm().SetCoins(100);
+  level.hud().ShowEditPanel({4, 0, 6});
+  level.hud().HideEditPanel();
+  EXPECT_FALSE(level.Shown("EditPanel"));
+  level.scene().Destroy(tower.gameObject());
+  level.Frames(1);
+  level.gm().ChangeCoins(-90);
+  EXPECT_TRUE(level.hud().upgradeTwrBtn->interactable) << "untouched: no live tower selected";
+  EXPECT_EQ(level.TextOf("UpgradeCost"), "70");
+}
+
+TEST_F(HudTest, TheEditPanelFloatsOverTheTowerAndPopupsAppearAtTheirPoint) {
+  GameObject& popup = level.templates().Root("Miss");
+  popup.transform().SetLocalEulerAngles({0, 45, 0});
+  level.extra = [](Scene& s) { Attach<Canvas>(*s.CreateObject("PopupCanvas"))->renderMode = Canvas::RenderMode::kWorldAnchored; };
+  level.Load();
+  level.hud().cameraCanvas = level.scene().Find("PopupCanvas")->GetComponent<Canvas>();
+  level.hud().missingMessage = TemplateLibrary::PrefabOf(popup);
+  level.Frames(1);
+  level.hud().ShowEditPanel({4, 0, 6});
+  level.Frames(1);
+  EXPECT_EQ(level.scene().Find("EditPanel")->transform().position(), glm::vec3(4, 0, 6));
+  level.hud().MissingMessage({7, 1, 2});
+  Transform& canvas = level.scene().Find("PopupCanvas")->transform();
+  ASSERT_EQ(canvas.childCount(), 1u);
+  const Transform& copy = *canvas.GetChild(0);
+  EXPECT_EQ(copy.position(), glm::vec3(7, 1, 2));
+  EXPECT_EQ(copy.localRotation(), glm::quat(1, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace gk::testing
