@@ -246,7 +246,7 @@ void PhysicsWorld::SphereTest(std::uint32_t slot, const glm::vec3& center, float
   if (!p.collider || p.mark == mark_) return;
   p.mark = mark_;
   Collider* c = p.collider;
-  if ((layerMask & LayerBit(c->layer())) == 0 || c->destroyed()) return;
+  if ((layerMask & LayerBit(c->layer())) == 0) return;
   if (p.bounds.SqrDistance(center) > radius * radius) return;
   if (c->CachedOverlapsSphere(center, radius)) scratch_.push_back(c);
 }
@@ -302,7 +302,7 @@ void PhysicsWorld::RayTest(std::uint32_t slot, const glm::vec3& origin, const gl
   if (!p.collider || p.mark == mark_) return;
   p.mark = mark_;
   Collider* c = p.collider;
-  if ((layerMask & LayerBit(c->layer())) == 0 || c->destroyed()) return;
+  if ((layerMask & LayerBit(c->layer())) == 0) return;
   float enter = 0;
   if (!p.bounds.IntersectRay(origin, dir, best, enter)) return;
   float t = 0;

@@ -1,7 +1,8 @@
 // PhysicsWorld: the scene's collider queries. Reached through scene.Service<PhysicsWorld>();
-// colliders join it when they are enabled on an active object and leave when disabled or
-// destroyed (a collider marked by Destroy takes no more part, though it is removed only at
-// the end of the frame).
+// colliders join it when they are enabled on an active object and leave when disabled,
+// deactivated or removed. Like the rest of a destroyed object, a collider marked by Destroy
+// is still found until the end-of-frame sweep removes it; callers that care test
+// gameObject()->destroyed().
 //
 // Colliders are kept in a uniform grid over the ground plane (x, z), each in the cells its
 // world bounds cover; very large ones (ground planes) sit in a short list that every query

@@ -115,13 +115,16 @@ TEST_F(PhysicsWorldTest, OverlapKeepsCreationOrderAndSkipsWhatTakesNoPart) {
   b->transform().SetPosition({0.5f, 0, 0});
   EXPECT_EQ(Names(world.OverlapSphere({0, 0, 0}, 4)), all);
 
-  // Inactive, disabled and destroyed colliders take no part; coming back restores the order.
+  // Inactive and disabled colliders take no part; a destroyed one is found until the sweep,
+  // like the rest of its object. Coming back restores the creation order.
   a->gameObject()->SetActive(false);
   b->SetEnabled(false);
   scene.Destroy(c->gameObject());
-  EXPECT_EQ(Names(world.OverlapSphere({0, 0, 0}, 4)), (std::vector<std::string>{"d"}));
-  EXPECT_FALSE(world.Raycast(Ray{{0, 10, 0.5f}, {0, -1, 0}}, *std::make_unique<RaycastHit>()));
+  EXPECT_EQ(Names(world.OverlapSphere({0, 0, 0}, 4)), (std::vector<std::string>{"c", "d"}));
+  RaycastHit hit;
+  EXPECT_FALSE(world.Raycast(Ray{{0, 10, 0.5f}, {0, -1, 0}}, hit));  // where a was
   Frame();  // the sweep removes c for good
+  EXPECT_EQ(Names(world.OverlapSphere({0, 0, 0}, 4)), (std::vector<std::string>{"d"}));
   EXPECT_EQ(world.colliderCount(), 2u);  // d and far
   a->gameObject()->SetActive(true);
   b->SetEnabled(true);
