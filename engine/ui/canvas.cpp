@@ -23,7 +23,8 @@ float Canvas::ScaleFor(glm::vec2 screenSize) const {
     return 1.0f;
   }
   // Blending in log space keeps the scale symmetric: twice as wide and half as high gives 1.
-  const float m = std::isnan(matchWidthOrHeight) ? 0.5f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  const float m =
+      std::isnan(matchWidthOrHeight) ? 0.5f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   const float logW = std::log2(screenSize.x / referenceResolution.x);
   const float logH = std::log2(screenSize.y / referenceResolution.y);
   return std::exp2(logW + (logH - logW) * m);

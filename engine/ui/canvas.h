@@ -18,12 +18,12 @@ class Canvas : public Component {
   enum class RenderMode { kScreenOverlay = 0, kWorldAnchored = 1 };
 
   RenderMode renderMode = RenderMode::kScreenOverlay;
-  int sortingOrder = 0;                   // higher draws later, in front
-  bool scaleWithScreenSize = true;        // layouts written for referenceResolution scale
+  int sortingOrder = 0;             // higher draws later, in front
+  bool scaleWithScreenSize = true;  // layouts written for referenceResolution scale
   glm::vec2 referenceResolution{1280, 720};
-  float matchWidthOrHeight = 0.5f;        // 0 follows the width, 1 the height, between blends
-  float scaleFactor = 1;                  // the fixed scale when not scaling with the screen
-  bool raycasting = true;                 // false: never under a pointer (display only)
+  float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height, between blends
+  float scaleFactor = 1;            // the fixed scale when not scaling with the screen
+  bool raycasting = true;           // false: never under a pointer (display only)
 
   void Reflect(FieldVisitor& v) override;
 

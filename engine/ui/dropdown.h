@@ -4,10 +4,9 @@
 // options, kept within them; listeners hear of a change of the value, and only of a change.
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "engine/core/ref.h"
 #include "engine/ui/selectable.h"
@@ -19,12 +18,12 @@ namespace gk {
 class Dropdown : public Selectable {
   GK_COMPONENT(Dropdown)
 
-  Ref<Text> captionText;       // shows the chosen option; may stay empty
-  float itemHeight = 0;        // height of one row of the open list, canvas units; 0: the
-                               // dropdown's own height
-  glm::vec4 listColor{0.96f, 0.96f, 0.96f, 1};   // the open list's background
+  Ref<Text> captionText;  // shows the chosen option; may stay empty
+  float itemHeight = 0;   // height of one row of the open list, canvas units; 0: the
+                          // dropdown's own height
+  glm::vec4 listColor{0.96f, 0.96f, 0.96f, 1};       // the open list's background
   glm::vec4 itemHighlightColor{0.78f, 0.86f, 1, 1};  // the row of the current value
-  UiEvent<int> onValueChanged;  // the new value
+  UiEvent<int> onValueChanged;                       // the new value
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;

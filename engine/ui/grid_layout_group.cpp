@@ -17,7 +17,8 @@ int GridLayoutGroup::Columns(float contentWidth, int children) const {
   if (children <= 0) return 1;
   if (constraintCount > 0) return std::min(constraintCount, children);
   const float step = cellSize.x + spacing.x;
-  const int fit = step > 0 ? static_cast<int>(std::floor((contentWidth + spacing.x) / step)) : children;
+  const int fit =
+      step > 0 ? static_cast<int>(std::floor((contentWidth + spacing.x) / step)) : children;
   return std::clamp(fit, 1, children);
 }
 

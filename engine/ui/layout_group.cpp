@@ -2,7 +2,6 @@
 #include "engine/ui/layout_group.h"
 
 #include <cassert>
-
 #include <glm/common.hpp>
 
 namespace gk {
@@ -26,8 +25,8 @@ void LayoutGroup::ArrangeLine(int axis, float spacing, const Rect& area,
 
   // Along the line: x runs from the left edge; y runs from the top edge downwards.
   const float free = content.size[axis] - total;
-  float cursor = axis == 0 ? content.min.x + free * align.x
-                           : content.max().y - free * (1.0f - align.y);
+  float cursor =
+      axis == 0 ? content.min.x + free * align.x : content.max().y - free * (1.0f - align.y);
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     const glm::vec2 s = sizes[i];
     glm::vec2 lo;

@@ -4,10 +4,9 @@
 // and its anchors and anchoredPosition are ignored while it is in a group.
 #pragma once
 
-#include <span>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <span>
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_geometry.h"

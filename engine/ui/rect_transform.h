@@ -50,12 +50,12 @@ class RectTransform : public Component {
 
  private:
   friend class UiSystem;
-  Rect screenRect_;                 // written by the layout
-  Rect localRect_;                  // written by the layout: min = -pivot * size
-  glm::vec2 screenPivot_{0};        // written by the layout
-  glm::vec2 parentOffset_{0};       // the parent's local-to-screen offset at the last layout
-  glm::vec2 parentScale_{0};        // the parent's local-to-screen scale; 0 when not placed
-  glm::vec2 anchorReference_{0};    // anchoredPosition counts from here, parent coordinates
+  Rect screenRect_;               // written by the layout
+  Rect localRect_;                // written by the layout: min = -pivot * size
+  glm::vec2 screenPivot_{0};      // written by the layout
+  glm::vec2 parentOffset_{0};     // the parent's local-to-screen offset at the last layout
+  glm::vec2 parentScale_{0};      // the parent's local-to-screen scale; 0 when not placed
+  glm::vec2 anchorReference_{0};  // anchoredPosition counts from here, parent coordinates
 };
 
 }  // namespace gk

@@ -15,7 +15,7 @@ namespace gk {
 class Slider : public Selectable {
   GK_COMPONENT(Slider)
 
-  Ref<Image> fillImage;        // filled horizontally by the value's fraction; may stay empty
+  Ref<Image> fillImage;           // filled horizontally by the value's fraction; may stay empty
   UiEvent<float> onValueChanged;  // the new value
 
   void Reflect(FieldVisitor& v) override;
@@ -46,10 +46,10 @@ class Slider : public Selectable {
  private:
   void Set(float value, bool notify);
 
-  float minValue_ = 0;        // lower end of the range
-  float maxValue_ = 1;        // upper end of the range
+  float minValue_ = 0;         // lower end of the range
+  float maxValue_ = 1;         // upper end of the range
   bool wholeNumbers_ = false;  // the value is rounded to an integer
-  float value_ = 0;           // always Clamp(value_, minValue_, maxValue_, wholeNumbers_)
+  float value_ = 0;            // always Clamp(value_, minValue_, maxValue_, wholeNumbers_)
 };
 
 }  // namespace gk

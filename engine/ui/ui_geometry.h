@@ -5,7 +5,6 @@
 #pragma once
 
 #include <algorithm>
-
 #include <glm/vec2.hpp>
 
 namespace gk {

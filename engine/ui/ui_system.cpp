@@ -91,7 +91,6 @@ void UiSystem::Layout(glm::vec2 screenSize) {
   scratchSizes_.clear();
   scratchRects_.clear();
   sequence_ = 0;
-  // By index: the walk changes nothing in the tree, but a root list may be long.
   const auto& roots = scene_->roots();
   for (std::size_t i = 0; i < roots.size(); ++i) Visit(*roots[i], nullptr, -1, nullptr);
   std::sort(items_.begin(), items_.end(), [](const UiDrawItem& a, const UiDrawItem& b) {
@@ -279,26 +278,21 @@ void UiSystem::AddOpenLists() {
     const Rect rows{{box.min.x, bottom}, {box.size.x, height}};
     lists_.push_back({dropdown, rows, rowHeight});
 
-    // An invisible blocker over the whole screen: the press that closes the list counts as
-    // on the interface, so it does not also reach the world behind it.
-    UiDrawItem blocker;
-    blocker.rect = {glm::vec2(0), screenSize_};
-    blocker.color = glm::vec4(0);
-    blocker.object = dropdown->gameObject();
-    blocker.raycastTarget = true;
-    blocker.sortingOrder = kListSortingOrder;
-    blocker.list = dropdown;
-    blocker.sequence = sequence_++;
-    items_.push_back(blocker);
-
     const Text* caption = dropdown->captionText.get();
     UiDrawItem back;
-    back.rect = rows;
-    back.color = dropdown->listColor;
     back.object = dropdown->gameObject();
     back.raycastTarget = true;
     back.sortingOrder = kListSortingOrder;
     back.list = dropdown;
+    // First an invisible blocker over the whole screen: the press that closes the list
+    // counts as on the interface, so it does not also reach the world behind it.
+    UiDrawItem blocker = back;
+    blocker.rect = {glm::vec2(0), screenSize_};
+    blocker.color = glm::vec4(0);
+    blocker.sequence = sequence_++;
+    items_.push_back(blocker);
+    back.rect = rows;
+    back.color = dropdown->listColor;
     back.sequence = sequence_++;
     items_.push_back(back);
     const auto& options = dropdown->options();
@@ -393,7 +387,8 @@ void UiSystem::HandlePointers(std::span<const PointerState> samples) {
     if (!p.seen && p.id != PointerState::kMouse && p.down) Release(p, true);
   }
   // Touches end with their finger; only the mouse keeps hovering.
-  std::erase_if(pointers_, [](const Pointer& p) { return p.id != PointerState::kMouse && !p.down; });
+  std::erase_if(pointers_,
+                [](const Pointer& p) { return p.id != PointerState::kMouse && !p.down; });
 }
 
 void UiSystem::Press(Pointer& p) {

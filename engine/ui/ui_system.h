@@ -15,6 +15,9 @@
 
 #include <climits>
 #include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,10 +25,6 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
@@ -51,23 +50,23 @@ struct UiDrawItem {
   enum class Kind { kImage, kText };
 
   Kind kind = Kind::kImage;
-  Rect rect;                      // screen pixels
-  glm::vec4 color{1};             // the graphic's colour times its widget's state tint
-  std::string_view picture;       // kImage: the picture's name, "" for a plain rectangle
+  Rect rect;                 // screen pixels
+  glm::vec4 color{1};        // the graphic's colour times its widget's state tint
+  std::string_view picture;  // kImage: the picture's name, "" for a plain rectangle
   Image::Type imageType = Image::Type::kSimple;
   Image::FillMethod fillMethod = Image::FillMethod::kHorizontal;
-  float fillAmount = 1;           // kImage: the part shown, 0..1
-  std::string_view text;          // kText: the text, lines split at '\n'
-  float fontSize = 0;             // kText: pixels
+  float fillAmount = 1;   // kImage: the part shown, 0..1
+  std::string_view text;  // kText: the text, lines split at '\n'
+  float fontSize = 0;     // kText: pixels
   TextAnchor alignment = TextAnchor::kUpperLeft;
   const Graphic* graphic = nullptr;  // the drawn component; nullptr for dropdown list parts
-  GameObject* object = nullptr;   // what a pointer over the item is over
-  bool raycastTarget = false;     // catches pointers
-  int sortingOrder = 0;           // of the item's canvas
-  int canvas = 0;                 // the canvas's place in hierarchy order
-  int sequence = 0;               // hierarchy order within the frame's walk
-  const Dropdown* list = nullptr;  // a row of this dropdown's open list
-  int option = -1;                // the row's option index
+  GameObject* object = nullptr;      // what a pointer over the item is over
+  bool raycastTarget = false;        // catches pointers
+  int sortingOrder = 0;              // of the item's canvas
+  int canvas = 0;                    // the canvas's place in hierarchy order
+  int sequence = 0;                  // hierarchy order within the frame's walk
+  const Dropdown* list = nullptr;    // a row of this dropdown's open list
+  int option = -1;                   // the row's option index
 };
 
 class UiSystem {
@@ -142,13 +141,13 @@ class UiSystem {
   struct Pointer {
     int id = PointerState::kMouse;
     glm::vec2 position{0};
-    Ref<GameObject> over;         // object of the front-most item under it
-    Ref<Selectable> overWidget;   // the widget that item belongs to
-    Ref<Selectable> pressedOn;    // the widget it went down on
-    Ref<Dropdown> listPressed;    // the open list it went down on
-    int listOption = -1;          // the row it went down on
-    bool down = false;            // held
-    bool seen = false;            // listed by the input layer in this frame
+    Ref<GameObject> over;        // object of the front-most item under it
+    Ref<Selectable> overWidget;  // the widget that item belongs to
+    Ref<Selectable> pressedOn;   // the widget it went down on
+    Ref<Dropdown> listPressed;   // the open list it went down on
+    int listOption = -1;         // the row it went down on
+    bool down = false;           // held
+    bool seen = false;           // listed by the input layer in this frame
   };
 
   // What a component is to the interface, as bits; found once per component type, since
@@ -184,21 +183,21 @@ class UiSystem {
   void Press(Pointer& p);
   void Release(Pointer& p, bool canceled);
 
-  Scene* scene_;                       // the scene whose canvases this lays out
-  WorldToScreen worldToScreen_;        // from the camera's owner
-  glm::vec2 screenSize_{0};            // of the last layout
-  std::vector<UiDrawItem> items_;      // the draw list, back to front
-  std::vector<CanvasEntry> canvases_;  // canvases met in the last layout, in hierarchy order
-  std::vector<OpenList> lists_;        // dropdown lists open at the last layout
-  std::vector<Selectable*> widgets_;   // widgets met in the last layout, for tints
-  std::vector<Tint> tints_;            // the widgets' tints by target graphic
+  Scene* scene_;                         // the scene whose canvases this lays out
+  WorldToScreen worldToScreen_;          // from the camera's owner
+  glm::vec2 screenSize_{0};              // of the last layout
+  std::vector<UiDrawItem> items_;        // the draw list, back to front
+  std::vector<CanvasEntry> canvases_;    // canvases met in the last layout, in hierarchy order
+  std::vector<OpenList> lists_;          // dropdown lists open at the last layout
+  std::vector<Selectable*> widgets_;     // widgets met in the last layout, for tints
+  std::vector<Tint> tints_;              // the widgets' tints by target graphic
   std::vector<glm::vec2> scratchSizes_;  // layout groups' child sizes, stacked by depth
   std::vector<Rect> scratchRects_;       // layout groups' chosen rectangles, stacked by depth
-  std::vector<Pointer> pointers_;      // the mouse and the touches down
+  std::vector<Pointer> pointers_;        // the mouse and the touches down
   std::unordered_map<const std::type_info*, unsigned> roles_;  // component type -> Role bits
-  EventSystem* events_;                // the scene's; keeps the selected element
+  EventSystem* events_;                                   // the scene's; keeps the selected element
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hit test's check that we live
-  int sequence_ = 0;                   // items emitted in this layout
+  int sequence_ = 0;                                      // items emitted in this layout
 };
 
 }  // namespace gk

@@ -29,8 +29,7 @@ TEST(HorizontalLayoutGroup, LinesChildrenUpWithSpacingPaddingAndAlignment) {
       {TextAnchor::kUpperLeft, {{{5, 30}, {20, 10}}, {{29, 20}, {30, 20}}, {{63, -10}, {10, 50}}}},
       {TextAnchor::kMiddleCenter,
        {{{65, 15}, {20, 10}}, {{89, 10}, {30, 20}}, {{123, -5}, {10, 50}}}},
-      {TextAnchor::kLowerRight,
-       {{{125, 0}, {20, 10}}, {{149, 0}, {30, 20}}, {{183, 0}, {10, 50}}}},
+      {TextAnchor::kLowerRight, {{{125, 0}, {20, 10}}, {{149, 0}, {30, 20}}, {{183, 0}, {10, 50}}}},
   };
   for (const Case& c : cases) {
     HorizontalLayoutGroup row;
@@ -70,7 +69,9 @@ TEST(HorizontalLayoutGroup, RowInASceneSkipsInactiveChildrenAndFollowsChanges) {
     icons.push_back(f.Box(rowObject, name, {999, 999}, {20, 20}));  // own position ignored
   }
   f.ui().Layout(test::UiFixture::kScreen);
-  auto at = [&](int i) { return icons[static_cast<std::size_t>(i)]->GetComponent<RectTransform>()->screenRect().min; };
+  auto at = [&](int i) {
+    return icons[static_cast<std::size_t>(i)]->GetComponent<RectTransform>()->screenRect().min;
+  };
   EXPECT_EQ(at(0), glm::vec2(100, 100));
   EXPECT_EQ(at(1), glm::vec2(125, 100));
   EXPECT_EQ(at(2), glm::vec2(150, 100));

@@ -128,13 +128,14 @@ TEST(UiPointer, TouchesAreTrackedApartAndACancelNeverClicks) {
     s.canceled = canceled;
     return s;
   };
-  f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(0, {10, 10}, true, true, false, false),
-                                                     touch(1, {300, 300}, true, true, false, false)});
+  f.ui().Frame(f.kScreen,
+               std::vector<PointerState>{touch(0, {10, 10}, true, true, false, false),
+                                         touch(1, {300, 300}, true, true, false, false)});
   EXPECT_TRUE(f.ui().IsPointerOverGameObject(0));
   EXPECT_FALSE(f.ui().IsPointerOverGameObject(1));
   // Finger 1 ends on the button it never pressed; finger 0 is canceled.
   f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(0, {10, 10}, false, false, false, true),
-                                                     touch(1, {20, 20}, false, false, true, false)});
+                                                    touch(1, {20, 20}, false, false, true, false)});
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(f.ui().IsPointerOverGameObject(0)) << "an ended touch is over nothing";
   f.ui().Frame(f.kScreen, std::vector<PointerState>{touch(2, {20, 20}, true, true, false, false)});
@@ -168,9 +169,9 @@ TEST(UiPointer, PressingAndDraggingASliderSetsItsValue) {
   std::vector<float> heard;
   slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
 
-  f.Down({150, 10});  // a quarter along
+  f.Down({150, 10});              // a quarter along
   EXPECT_EQ(slider->value(), 3);  // 2.5: halves round up
-  f.Drag({260, 300});  // off the slider vertically still drags
+  f.Drag({260, 300});             // off the slider vertically still drags
   EXPECT_EQ(slider->value(), 8);
   f.Drag({900, 10});
   EXPECT_EQ(slider->value(), 10);
@@ -199,7 +200,8 @@ TEST(UiPointer, DropdownOpensOnClickAndAnOptionClickChoosesIt) {
   ASSERT_TRUE(dropdown->IsExpanded());
   f.ui().Layout(f.kScreen);
   int rows = 0;
-  for (const UiDrawItem& item : f.ui().drawList()) rows += item.list == dropdown && item.option >= 0 && item.kind == UiDrawItem::Kind::kText;
+  for (const UiDrawItem& item : f.ui().drawList())
+    rows += item.list == dropdown && item.option >= 0 && item.kind == UiDrawItem::Kind::kText;
   EXPECT_EQ(rows, 4);
   EXPECT_EQ(f.ui().drawList().back().list, dropdown) << "the list draws in front";
 

@@ -1,11 +1,12 @@
 // Anchors, pivot and size placement, canvas scaling, nesting and world-anchored canvases.
+#include "engine/ui/rect_transform.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
 #include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 #include "ui_fixture.h"
 
 namespace gk {
@@ -20,19 +21,54 @@ struct PlaceCase {
 TEST(RectTransform, PlacesByAnchorsPivotSizeAndPosition) {
   const Rect parent{{100, 50}, {400, 200}};
   const PlaceCase cases[] = {
-      {"centred point anchors", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 40}, {0, 0},
+      {"centred point anchors",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {100, 40},
+       {0, 0},
        {{250, 130}, {100, 40}}},
-      {"bottom-left pivot, offset", {0, 0}, {0, 0}, {0, 0}, {100, 40}, {10, 20},
+      {"bottom-left pivot, offset",
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {100, 40},
+       {10, 20},
        {{110, 70}, {100, 40}}},
-      {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {100, 40}, {-5, -5},
+      {"top-right corner, pivot top-right",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {100, 40},
+       {-5, -5},
        {{395, 205}, {100, 40}}},
-      {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {0, 0},
+      {"stretched with margins",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {-20, -10},
+       {0, 0},
        {{110, 55}, {380, 190}}},
-      {"stretched sideways, offset pivot", {0, 0.5f}, {1, 0.5f}, {0, 1}, {0, 30}, {0, 0},
+      {"stretched sideways, offset pivot",
+       {0, 0.5f},
+       {1, 0.5f},
+       {0, 1},
+       {0, 30},
+       {0, 0},
        {{100, 120}, {400, 30}}},
-      {"pivot outside the rectangle", {0, 0}, {0, 0}, {2, 0}, {50, 50}, {0, 0},
+      {"pivot outside the rectangle",
+       {0, 0},
+       {0, 0},
+       {2, 0},
+       {50, 50},
+       {0, 0},
        {{0, 50}, {50, 50}}},
-      {"anchors span, shrunk past zero", {0.25f, 0}, {0.75f, 0}, {0.5f, 0}, {-300, 10}, {0, 0},
+      {"anchors span, shrunk past zero",
+       {0.25f, 0},
+       {0.75f, 0},
+       {0.5f, 0},
+       {-300, 10},
+       {0, 0},
        {{300, 50}, {0, 10}}},
   };
   for (const PlaceCase& c : cases) {
@@ -56,8 +92,8 @@ TEST(Canvas, ScaleFollowsTheScreenAgainstTheReferenceResolution) {
     float expected;
   };
   const Case cases[] = {
-      {{1280, 720}, 0.5f, 1},   {{2560, 1440}, 0.5f, 2}, {{640, 360}, 0.0f, 0.5f},
-      {{2560, 720}, 0.0f, 2},   {{2560, 720}, 1.0f, 1},  {{2560, 360}, 0.5f, 1},
+      {{1280, 720}, 0.5f, 1}, {{2560, 1440}, 0.5f, 2}, {{640, 360}, 0.0f, 0.5f},
+      {{2560, 720}, 0.0f, 2}, {{2560, 720}, 1.0f, 1},  {{2560, 360}, 0.5f, 1},
       {{0, 0}, 0.5f, 1},  // a minimised window keeps a usable scale
   };
   for (const Case& c : cases) {
@@ -78,7 +114,8 @@ TEST(UiLayout, NestedElementsScaleWithTheScreen) {
   c->scaleWithScreenSize = true;  // reference 1280x720
   GameObject* panel = f.Box(f.canvas, "panel", {100, 100}, {200, 100});
   GameObject* inner = f.Box(panel, "inner", {10, 20}, {50, 30});
-  auto* topRight = f.scene.CreateObject("topRight", &panel->transform())->AddComponent<RectTransform>();
+  auto* topRight =
+      f.scene.CreateObject("topRight", &panel->transform())->AddComponent<RectTransform>();
   topRight->anchorMin = topRight->anchorMax = topRight->pivot = {1, 1};
   topRight->sizeDelta = {20, 10};
 

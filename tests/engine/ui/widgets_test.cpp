@@ -21,9 +21,9 @@ TEST(Slider, ClampKeepsValuesWithinTheRange) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {0.5f, 0, 1, false, 0.5f},  {-3, 0, 1, false, 0},      {7, 0, 1, false, 1},
-      {2.6f, 0, 10, true, 3},     {9.7f, 0, 9.5f, true, 9},  {0.2f, 0.5f, 3, true, 1},
-      {5, 10, 0, false, 5},       {-1, 10, 0, false, 0},     {nan, 2, 4, false, 2},
+      {0.5f, 0, 1, false, 0.5f}, {-3, 0, 1, false, 0},     {7, 0, 1, false, 1},
+      {2.6f, 0, 10, true, 3},    {9.7f, 0, 9.5f, true, 9}, {0.2f, 0.5f, 3, true, 1},
+      {5, 10, 0, false, 5},      {-1, 10, 0, false, 0},    {nan, 2, 4, false, 2},
       {4, 4, 4, false, 4},
   };
   for (const Case& c : cases) {
@@ -65,7 +65,9 @@ TEST(Slider, AValueFromAFileOutsideItsRangeIsClampedWhenItWakes) {
   auto made = std::make_unique<GameObject>("s");
   auto slider = std::make_unique<Slider>();
   struct Writer : FieldVisitor {
-    void Field(const char* n, bool& v) override { if (std::string(n) == "wholeNumbers") v = true; }
+    void Field(const char* n, bool& v) override {
+      if (std::string(n) == "wholeNumbers") v = true;
+    }
     void Field(const char*, int&) override {}
     void Field(const char* n, float& v) override {
       const std::string name = n;
