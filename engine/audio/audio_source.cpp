@@ -62,6 +62,8 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::Flush() {
+  const bool changed = voice_ != 0 && (volume != sentVolume_ || pitch != sentPitch_);
+  if (!pendingPlay_ && pendingShots_.empty() && shots_.empty() && !changed) return;
   AudioMixer& m = mixer();
   const AudioClips& clips = AudioClips::Of(context());
   if (pendingPlay_) {
@@ -77,7 +79,7 @@ void AudioSource::Flush() {
     }
     sentVolume_ = volume;
     sentPitch_ = pitch;
-  } else if (voice_ != 0 && (volume != sentVolume_ || pitch != sentPitch_)) {
+  } else if (changed) {
     m.SetVoice(voice_, volume, pitch);
     sentVolume_ = volume;
     sentPitch_ = pitch;

@@ -1,6 +1,7 @@
 // Display: the size in pixels of the area the scene is drawn into. The window front end sets
 // it whenever the window changes size; headless runs keep the default 1280 x 720. Cameras
-// take their aspect ratio and their screen coordinates from it.
+// take their aspect ratio and their screen coordinates from it, so it must be in the same
+// pixels as the pointer positions that Input reports (window pixels, origin bottom-left).
 #pragma once
 
 namespace gk {

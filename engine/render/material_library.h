@@ -1,6 +1,7 @@
 // MaterialLibrary: the run's shared materials by name. Renderers name their material in scene
-// and template files; the first renderer (or code) to name one creates it with its colour, and
-// everyone after shares that one. Materials live for the whole run, so pointers to them stay
+// and template files; a scene's MaterialPalette defines the colours, and a material no palette
+// defines is made by the first renderer (or code) that names it, in its colour; everyone after
+// shares that one. Materials live for the whole run, so pointers to them stay
 // valid across scene switches (and a colour set by code stays set, as with shared assets).
 #pragma once
 

@@ -1,8 +1,10 @@
 // MeshRenderer: draws one built-in shape (MeshKind) with its object's world transform.
 //
-// Materials: `materialName` names a shared material of the run's MaterialLibrary; the first
-// renderer to name it creates it with its `color`, later ones share it as it is. Without a
-// name the renderer has a private material of its own in `color`. Code can ask for:
+// Materials: `materialName` names a shared material of the run's MaterialLibrary. A scene's
+// MaterialPalette sets the shared materials' colours; a material no palette defines is made by
+// the first renderer that names it, in that renderer's `color`, and later ones share it as it
+// is. Without a name the renderer has a private material of its own in `color`. Code can ask
+// for:
 //   sharedMaterial()  the shared material (or the private one): changing it changes every
 //                     renderer that shares it;
 //   material()        this renderer's instance: made on the first call as a copy of the

@@ -6,6 +6,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material_palette.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 
@@ -16,6 +17,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
   registry.Add<Animator>();
   registry.Add<Camera>();
   registry.Add<Light>();
+  registry.Add<MaterialPalette>();
   registry.Add<MeshRenderer>();
   registry.Add<ParticleSystem>();
 }

@@ -1,5 +1,6 @@
-// RegisterRenderComponents: makes the drawing components (Camera, MeshRenderer, Light,
-// AmbientLight, ParticleSystem, Animator) known to scene and template files by type name.
+// RegisterRenderComponents: makes the drawing components (Camera, MeshRenderer,
+// MaterialPalette, Light, AmbientLight, ParticleSystem, Animator) known to scene and template
+// files by type name.
 #pragma once
 
 namespace gk {

@@ -12,6 +12,7 @@
 #include "engine/render/frame_gatherer.h"
 #include "engine/render/light.h"
 #include "engine/render/material_library.h"
+#include "engine/render/material_palette.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "scene_frames.h"
@@ -103,6 +104,30 @@ TEST_F(GatheringTest, SharedColourChangeReachesEveryRendererButNotInstanceCopies
   EXPECT_TRUE(sawTranslucent);
   EXPECT_EQ(std::count(colours.begin(), colours.end(), glm::vec4(1, 0, 0, 0.5f)), 2);
   EXPECT_EQ(std::count(colours.begin(), colours.end(), glm::vec4(1, 1, 0, 1)), 1);
+}
+
+TEST_F(GatheringTest, PaletteDefinesColoursWhicheverWakesFirstAndEachLoadResetsThem) {
+  MeshRenderer* ground = Add(MeshKind::kPlane, "Ground", {1, 1, 1, 1});
+  auto palette = std::make_unique<MaterialPalette>();
+  MaterialEntry entry;
+  entry.name = "Ground";
+  entry.color = {0.3f, 0.6f, 0.2f, 1};
+  entry.unlit = true;
+  palette->materials = {entry, MaterialEntry{}};  // the unnamed one is reported and skipped
+  scene.CreateObject("palette")->AttachUnawoken(std::move(palette));
+  testing::internal::CaptureStderr();
+  scene.AwakeAll();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("entry 1: no name"), std::string::npos);
+  EXPECT_EQ(ground->drawnMaterial().color(), entry.color);
+  EXPECT_TRUE(gatherer.Gather(scene).batches.at(0).unlit);
+
+  ground->sharedMaterial().SetColor({1, 0, 0, 1});  // code changes it during the level
+  Scene next(context);                              // the level loads again, in the same run
+  auto again = std::make_unique<MaterialPalette>();
+  again->materials = {entry};
+  next.CreateObject("palette")->AttachUnawoken(std::move(again));
+  next.AwakeAll();
+  EXPECT_EQ(MaterialLibrary::Of(context).Find("Ground")->color(), entry.color);
 }
 
 TEST_F(GatheringTest, CopiesOfATemplateShareItsMaterialAndKeepTheirOwnInstances) {
