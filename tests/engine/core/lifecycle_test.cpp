@@ -40,9 +40,9 @@ void Frame(Scene& s, float dt = 1.0f / 60) {
 }
 
 TEST(Lifecycle, EveryAwakeOfALoadedSceneRunsBeforeAnyStart) {
+  Log log;  // outlives the scene, whose end runs OnDestroy
   Context ctx;
   Scene scene(ctx);
-  Log log;
   // Built as a loader does: everything attached first, then woken together.
   for (const char* id : {"a", "b", "c"}) {
     auto object = std::make_unique<GameObject>(id);
@@ -60,9 +60,9 @@ TEST(Lifecycle, EveryAwakeOfALoadedSceneRunsBeforeAnyStart) {
 }
 
 TEST(Lifecycle, DestroyedObjectStaysReadableAndReferencedUntilTheFrameEnds) {
+  Log log;  // outlives the scene, whose end runs OnDestroy
   Context ctx;
   Scene scene(ctx);
-  Log log;
   GameObject* parent = scene.CreateObject("parent");
   GameObject* child = scene.CreateObject("child", &parent->transform());
   Probe* probe = child->AddComponent<Probe>(&log, "child");
@@ -102,9 +102,9 @@ class Spawner : public Component {
 };
 
 TEST(Lifecycle, ObjectsMadeDuringAwakeAlsoWakeBeforeAnyStart) {
+  Log log;  // outlives the scene, whose end runs OnDestroy
   Context ctx;
   Scene scene(ctx);
-  Log log;
   auto spawned = std::make_unique<GameObject>("spawned");
   auto* probe = spawned->AddComponent<Probe>(&log, "copy");
   (void)probe;
@@ -127,9 +127,9 @@ TEST(Lifecycle, ObjectsMadeDuringAwakeAlsoWakeBeforeAnyStart) {
 }
 
 TEST(Lifecycle, ADestroyedComponentEmptiesItsRefsAtTheSweepAndItsObjectStays) {
+  Log log;  // outlives the scene, whose end runs OnDestroy
   Context ctx;
   Scene scene(ctx);
-  Log log;
   GameObject* object = scene.CreateObject("o");
   Probe* first = object->AddComponent<Probe>(&log, "first");
   Probe* second = object->AddComponent<Probe>(&log, "second");
