@@ -8,6 +8,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/render/particle_system.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/node.h"
 #include "game/battlefield/path_finder.h"
@@ -25,8 +26,9 @@ constexpr float kTurnEpsilon = 0.00001f;  // a shorter direction does not turn t
 const glm::vec3 kHitEffectLift{0, 0.5f, 0};
 const glm::vec3 kDeathEffectLift{0, 1, 0};
 
+// Plays a spawned effect copy; the copy removes itself when it has finished.
 void Play(GameObject* effect) {
-  (void)effect;  // particle copies play from their own start and remove themselves
+  if (auto* particles = effect->GetComponent<ParticleSystem>()) particles->Play();
 }
 }  // namespace
 

@@ -22,12 +22,6 @@ void Write(const Ref<Text>& text, const std::string& value) {
   if (text) text->text = value;
 }
 
-// Plays a state of the edit panel's animator, when the panel has one.
-void PlayState(const Ref<Component>& animator, const char* state) {
-  (void)animator;
-  (void)state;
-}
-
 // The tower component of a live tower or a tower template's root, or nullptr.
 const BuildableTower* TowerOn(const GameObject* object) {
   if (!object) return nullptr;
@@ -169,7 +163,7 @@ void UIController::ShowGameOverPanel() {
 
 void UIController::ShowEditPanel(const glm::vec3& point) {
   if (towerEditPanel) towerEditPanel->gameObject()->SetActive(true);
-  PlayState(editPanelAnimator, kOpenState);
+  if (editPanelAnimator) editPanelAnimator->Play(kOpenState);
   CheckEditTwrPanel();
   editPanelPos = point;
   EditPanelMovement(point);

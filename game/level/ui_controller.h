@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
+#include "engine/render/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -38,7 +39,7 @@ class UIController : public Component {
   Ref<Text> wizardCost;
   Ref<Text> mortarCost;
   Ref<Text> sorcererCost;
-  Ref<Component> editPanelAnimator;  // plays the edit panel's "Open"
+  Ref<Animator> editPanelAnimator;  // plays the edit panel's "Open"
   Ref<Text> upgradeCost;           // edit panel: the selected tower's upgrade cost
   Ref<Text> removeCost;            // edit panel: the selected tower's removal refund
   Ref<RectTransform> towerEditPanel;  // the tower edit panel
