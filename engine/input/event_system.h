@@ -8,7 +8,6 @@
 #pragma once
 
 #include <functional>
-
 #include <glm/vec2.hpp>
 
 #include "engine/core/object.h"

@@ -210,10 +210,16 @@ const Touch* Input::FindTouch(int fingerId) const {
 
 std::vector<PointerState> Input::pointers() const {
   std::vector<PointerState> out;
+  GetPointers(out);
+  return out;
+}
+
+void Input::GetPointers(std::vector<PointerState>& out) const {
+  out.clear();
   if (touches_.empty()) {
     const Button& left = mouse_[0];
     out.push_back({PointerState::kMouse, mousePosition_, left.down, left.held, left.up, false});
-    return out;
+    return;
   }
   for (const TouchRecord& r : touches_) {
     const Touch& t = r.touch;
@@ -226,7 +232,6 @@ std::vector<PointerState> Input::pointers() const {
     p.canceled = t.phase == TouchPhase::kCanceled;
     out.push_back(p);
   }
-  return out;
 }
 
 // ---- screen and frame ------------------------------------------------------------------

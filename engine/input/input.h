@@ -23,12 +23,11 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/input/key_code.h"
 #include "engine/input/pointer_state.h"
@@ -38,7 +37,7 @@ namespace gk {
 
 class Input {
  public:
-  static constexpr int kMouseButtonCount = 5;  // 0 left, 1 right, 2 middle, 3 and 4 side
+  static constexpr int kMouseButtonCount = 5;        // 0 left, 1 right, 2 middle, 3 and 4 side
   static constexpr float kMouseAxisPerPixel = 0.1f;  // "Mouse X" / "Mouse Y" per pixel moved
   static constexpr float kWheelAxisPerNotch = 0.1f;  // "Mouse ScrollWheel" per wheel notch
 
@@ -85,6 +84,8 @@ class Input {
   // The primary pointers of this frame for the user interface: the touches when there are
   // any, otherwise the mouse (id PointerState::kMouse, its left button).
   [[nodiscard]] std::vector<PointerState> pointers() const;
+  // The same into a caller's list (cleared first), so a frame need not allocate.
+  void GetPointers(std::vector<PointerState>& out) const;
 
   [[nodiscard]] int screenWidth() const { return screenWidth_; }
   [[nodiscard]] int screenHeight() const { return screenHeight_; }
@@ -136,8 +137,8 @@ class Input {
     bool releasePending = false;  // released in the frame of its press: up next frame
   };
   struct TouchRecord {
-    Touch touch;                    // what readers see
-    bool endPending = false;        // lifted in the frame it began: ends next frame
+    Touch touch;                                   // what readers see
+    bool endPending = false;                       // lifted in the frame it began: ends next frame
     TouchPhase pendingPhase = TouchPhase::kEnded;  // Ended or Canceled, when endPending
   };
 
@@ -149,18 +150,18 @@ class Input {
   void EndTouch(int fingerId, glm::vec2 position, TouchPhase phase, bool move);
   void ReportUnknownName(std::string_view kind, std::string_view name) const;
 
-  std::array<Button, kKeyCodeCount> keys_{};           // by KeyCode
-  std::array<Button, kMouseButtonCount> mouse_{};      // by button number
-  glm::vec2 mousePosition_{0};                         // screen pixels
-  glm::vec2 mouseDelta_{0};                            // pixels moved this frame
-  glm::vec2 wheel_{0};                                 // notches this frame
-  std::vector<TouchRecord> touches_;                   // in order of going down
-  int mouseFinger_ = -1;                               // finger driving the mouse, or -1
-  int screenWidth_ = 1280;                             // pixels
-  int screenHeight_ = 720;                             // pixels
-  bool mousePresent_ = true;                           // a mouse is attached
-  bool touchSupported_ = false;                        // the screen takes touches
-  bool simulateMouseWithTouches_ = true;               // the first finger drives the mouse
+  std::array<Button, kKeyCodeCount> keys_{};                  // by KeyCode
+  std::array<Button, kMouseButtonCount> mouse_{};             // by button number
+  glm::vec2 mousePosition_{0};                                // screen pixels
+  glm::vec2 mouseDelta_{0};                                   // pixels moved this frame
+  glm::vec2 wheel_{0};                                        // notches this frame
+  std::vector<TouchRecord> touches_;                          // in order of going down
+  int mouseFinger_ = -1;                                      // finger driving the mouse, or -1
+  int screenWidth_ = 1280;                                    // pixels
+  int screenHeight_ = 720;                                    // pixels
+  bool mousePresent_ = true;                                  // a mouse is attached
+  bool touchSupported_ = false;                               // the screen takes touches
+  bool simulateMouseWithTouches_ = true;                      // the first finger drives the mouse
   mutable std::set<std::string, std::less<>> reportedNames_;  // unknown names told once
 };
 

@@ -6,6 +6,8 @@
 
 namespace gk {
 
+// A grid reads better than one key a line.
+// clang-format off
 enum class KeyCode : int {
   kNone = 0,
   kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM,
@@ -18,6 +20,7 @@ enum class KeyCode : int {
   kMinus, kEquals, kComma, kPeriod, kSlash, kBackquote,
   kCount  // not a key: the number of codes
 };
+// clang-format on
 
 inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::kCount);
 

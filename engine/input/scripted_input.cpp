@@ -55,23 +55,45 @@ ScriptedInput& ScriptedInput::TouchMove(int fingerId, glm::vec2 position) {
 ScriptedInput& ScriptedInput::TouchUp(int fingerId, glm::vec2 position) {
   return Add(Kind::kTouchUp, fingerId, position);
 }
-ScriptedInput& ScriptedInput::TouchCancel(int fingerId) { return Add(Kind::kTouchCancel, fingerId); }
+ScriptedInput& ScriptedInput::TouchCancel(int fingerId) {
+  return Add(Kind::kTouchCancel, fingerId);
+}
 ScriptedInput& ScriptedInput::Tap(int fingerId, glm::vec2 position) {
   return TouchDown(fingerId, position).TouchUp(fingerId, position);
 }
 
 void ScriptedInput::Apply(Input& input, const Action& a) {
   switch (a.kind) {
-    case Kind::kKeyDown: input.KeyDown(static_cast<KeyCode>(a.code)); break;
-    case Kind::kKeyUp: input.KeyUp(static_cast<KeyCode>(a.code)); break;
-    case Kind::kMouseDown: input.MouseButtonDown(a.code); break;
-    case Kind::kMouseUp: input.MouseButtonUp(a.code); break;
-    case Kind::kMouseMove: input.MouseMove(a.position); break;
-    case Kind::kWheel: input.MouseWheel(a.amount); break;
-    case Kind::kTouchDown: input.TouchDown(a.code, a.position); break;
-    case Kind::kTouchMove: input.TouchMove(a.code, a.position); break;
-    case Kind::kTouchUp: input.TouchUp(a.code, a.position); break;
-    case Kind::kTouchCancel: input.TouchCancel(a.code); break;
+    case Kind::kKeyDown:
+      input.KeyDown(static_cast<KeyCode>(a.code));
+      break;
+    case Kind::kKeyUp:
+      input.KeyUp(static_cast<KeyCode>(a.code));
+      break;
+    case Kind::kMouseDown:
+      input.MouseButtonDown(a.code);
+      break;
+    case Kind::kMouseUp:
+      input.MouseButtonUp(a.code);
+      break;
+    case Kind::kMouseMove:
+      input.MouseMove(a.position);
+      break;
+    case Kind::kWheel:
+      input.MouseWheel(a.amount);
+      break;
+    case Kind::kTouchDown:
+      input.TouchDown(a.code, a.position);
+      break;
+    case Kind::kTouchMove:
+      input.TouchMove(a.code, a.position);
+      break;
+    case Kind::kTouchUp:
+      input.TouchUp(a.code, a.position);
+      break;
+    case Kind::kTouchCancel:
+      input.TouchCancel(a.code);
+      break;
   }
 }
 

@@ -15,9 +15,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/input/key_code.h"
 
@@ -60,18 +59,26 @@ class ScriptedInput {
 
  private:
   enum class Kind {
-    kKeyDown, kKeyUp, kMouseDown, kMouseUp, kMouseMove, kWheel,
-    kTouchDown, kTouchMove, kTouchUp, kTouchCancel,
+    kKeyDown,
+    kKeyUp,
+    kMouseDown,
+    kMouseUp,
+    kMouseMove,
+    kWheel,
+    kTouchDown,
+    kTouchMove,
+    kTouchUp,
+    kTouchCancel,
   };
   struct Action {
-    bool byFrame = true;       // trigger kind: frame number or seconds
-    std::int64_t frame = 0;    // when byFrame
-    double seconds = 0;        // when not byFrame
+    bool byFrame = true;     // trigger kind: frame number or seconds
+    std::int64_t frame = 0;  // when byFrame
+    double seconds = 0;      // when not byFrame
     Kind kind = Kind::kKeyDown;
-    int code = 0;              // key, button or finger id
-    glm::vec2 position{0};     // moves and touches
-    float amount = 0;          // wheel notches
-    bool done = false;         // has been fed
+    int code = 0;           // key, button or finger id
+    glm::vec2 position{0};  // moves and touches
+    float amount = 0;       // wheel notches
+    bool done = false;      // has been fed
   };
 
   ScriptedInput& Add(Kind kind, int code, glm::vec2 position = {}, float amount = 0);

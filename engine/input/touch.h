@@ -14,9 +14,9 @@ enum class TouchPhase {
 };
 
 struct Touch {
-  int fingerId = 0;             // stays the same while the finger is down
-  glm::vec2 position{0};        // screen pixels, origin bottom-left, y up
-  glm::vec2 deltaPosition{0};   // movement since the previous frame, pixels (0 when it began)
+  int fingerId = 0;            // stays the same while the finger is down
+  glm::vec2 position{0};       // screen pixels, origin bottom-left, y up
+  glm::vec2 deltaPosition{0};  // movement since the previous frame, pixels (0 when it began)
   TouchPhase phase = TouchPhase::kBegan;
 };
 

@@ -2,9 +2,8 @@
 // physics world's grid.
 #pragma once
 
-#include <utility>  // Required for: std::swap
-
 #include <glm/glm.hpp>
+#include <utility>  // Required for: std::swap
 
 namespace gk {
 

@@ -19,9 +19,8 @@ class BoxCollider : public Collider {
   [[nodiscard]] bool ShapeFieldsChanged() const override;
   [[nodiscard]] Bounds CachedBounds() const override;
   [[nodiscard]] bool CachedOverlapsSphere(const glm::vec3& c, float r) const override;
-  [[nodiscard]] bool CachedRaycast(const glm::vec3& origin, const glm::vec3& dir,
-                                   float maxDistance, float& distance,
-                                   glm::vec3& normal) const override;
+  [[nodiscard]] bool CachedRaycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                                   float& distance, glm::vec3& normal) const override;
 
  private:
   mutable glm::vec3 cachedCenterField_{0};  // `center` the cache was made from

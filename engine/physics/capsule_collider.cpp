@@ -87,8 +87,7 @@ bool CapsuleCollider::CachedOverlapsSphere(const glm::vec3& c, float r) const {
 }
 
 bool CapsuleCollider::CachedRaycast(const glm::vec3& origin, const glm::vec3& dir,
-                                    float maxDistance, float& distance,
-                                    glm::vec3& normal) const {
+                                    float maxDistance, float& distance, glm::vec3& normal) const {
   const float r = worldRadius_;
   {
     const glm::vec3 d = origin - ClosestOnSegment(origin);

@@ -26,9 +26,8 @@ class CapsuleCollider : public Collider {
   [[nodiscard]] bool ShapeFieldsChanged() const override;
   [[nodiscard]] Bounds CachedBounds() const override;
   [[nodiscard]] bool CachedOverlapsSphere(const glm::vec3& c, float r) const override;
-  [[nodiscard]] bool CachedRaycast(const glm::vec3& origin, const glm::vec3& dir,
-                                   float maxDistance, float& distance,
-                                   glm::vec3& normal) const override;
+  [[nodiscard]] bool CachedRaycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                                   float& distance, glm::vec3& normal) const override;
 
  private:
   // The point of the inner segment closest to p.

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -53,7 +52,7 @@ class Collider : public Component {
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 lossyScale{1};
-    bool root = true;    // no parent: Point needs no matrix
+    bool root = true;     // no parent: Point needs no matrix
     glm::mat4 matrix{1};  // local to world, for children
     // A point of the object's local space in world space.
     [[nodiscard]] glm::vec3 Point(const glm::vec3& local) const {
@@ -82,11 +81,11 @@ class Collider : public Component {
   void EnsureWorldShape() const;
   [[nodiscard]] std::uint64_t shapeVersion() const { return shapeVersion_; }
 
-  std::uint64_t creationOrder_;    // from a run-wide counter
-  mutable std::uint64_t shapeStamp_ = 0;  // Transform::changeCount() when the cache was made
-  mutable std::uint64_t shapeVersion_ = 0; // number of recomputations of the cache
-  PhysicsWorld* world_ = nullptr;  // the world it is registered with, or nullptr
-  std::uint32_t slot_ = 0;         // its slot in world_
+  std::uint64_t creationOrder_;             // from a run-wide counter
+  mutable std::uint64_t shapeStamp_ = 0;    // Transform::changeCount() when the cache was made
+  mutable std::uint64_t shapeVersion_ = 0;  // number of recomputations of the cache
+  PhysicsWorld* world_ = nullptr;           // the world it is registered with, or nullptr
+  std::uint32_t slot_ = 0;                  // its slot in world_
 };
 
 }  // namespace gk

@@ -332,7 +332,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
   float best = maxDistance;
   Collider* bestCollider = nullptr;
   glm::vec3 bestNormal(0);
-  for (std::uint32_t slot : oversized_) RayTest(slot, o, d, layerMask, best, bestCollider, bestNormal);
+  for (std::uint32_t slot : oversized_)
+    RayTest(slot, o, d, layerMask, best, bestCollider, bestNormal);
 
   // Walk the occupied cells the ray crosses in the ground plane, nearest first, until the
   // next cell starts beyond the best hit so far.
@@ -371,8 +372,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
       if (stepX) tNextX = (static_cast<float>(stepX > 0 ? ix + 1 : ix) * cs - o.x) / d.x;
       if (stepZ) tNextZ = (static_cast<float>(stepZ > 0 ? iz + 1 : iz) * cs - o.z) / d.z;
       float tCell = tStart;
-      while (ix >= occupied_.x0 && ix <= occupied_.x1 && iz >= occupied_.z0 &&
-             iz <= occupied_.z1 && tCell <= best) {
+      while (ix >= occupied_.x0 && ix <= occupied_.x1 && iz >= occupied_.z0 && iz <= occupied_.z1 &&
+             tCell <= best) {
         auto it = cells_.find(CellKey(ix, iz));
         if (it != cells_.end()) {
           for (std::uint32_t slot : it->second) {

@@ -15,12 +15,11 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
-#include <utility>
-#include <unordered_map>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
@@ -100,23 +99,23 @@ class PhysicsWorld {
   // Tests one proxy against the ball; appends it to scratch_ when it overlaps.
   void SphereTest(std::uint32_t slot, const glm::vec3& center, float radius, LayerMask layerMask);
 
-  const Time* time_;                            // the scene's clocks: frames and steps
-  std::int64_t fullFrame_ = -1;                 // frame of the last full refresh
-  double fullTime_ = -1;                        // clock of the last full refresh
-  std::vector<Proxy> proxies_;                  // by slot; colliders keep their slot
-  std::vector<std::uint32_t> freeSlots_;        // slots to reuse
-  std::vector<std::uint32_t> oversized_;        // slots tested by every query
+  const Time* time_;                      // the scene's clocks: frames and steps
+  std::int64_t fullFrame_ = -1;           // frame of the last full refresh
+  double fullTime_ = -1;                  // clock of the last full refresh
+  std::vector<Proxy> proxies_;            // by slot; colliders keep their slot
+  std::vector<std::uint32_t> freeSlots_;  // slots to reuse
+  std::vector<std::uint32_t> oversized_;  // slots tested by every query
   std::unordered_map<std::int64_t, std::vector<std::uint32_t>> cells_;  // cell key -> slots
-  CellRange occupied_;                          // cells that ever held a collider (grows)
-  std::size_t liveCount_ = 0;                   // registered colliders
-  float cellSize_ = kDefaultCellSize;           // the grid's cell edge
+  CellRange occupied_;                            // cells holding colliders (recounted on refresh)
+  std::size_t liveCount_ = 0;                     // registered colliders
+  float cellSize_ = kDefaultCellSize;             // the grid's cell edge
   float inverseCellSize_ = 1 / kDefaultCellSize;  // 1 / cellSize_
-  std::uint64_t syncedStamp_ = 0;               // Transform::changeCount() at the last refresh
+  std::uint64_t syncedStamp_ = 0;                 // Transform::changeCount() at the last refresh
   // Colliders added since the last full refresh: code often sets a new collider's fields
-  // right after AddComponent, so queries re-check these until the next physics step.
+  // right after AddComponent, so queries re-check these until the next full check.
   std::vector<std::pair<std::uint32_t, Collider*>> recent_;
-  std::uint32_t mark_ = 0;                      // the current query's mark
-  std::vector<Collider*> scratch_;              // OverlapSphere's unsorted finds
+  std::uint32_t mark_ = 0;          // the current query's mark
+  std::vector<Collider*> scratch_;  // OverlapSphere's unsorted finds
 };
 
 }  // namespace gk

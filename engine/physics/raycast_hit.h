@@ -10,9 +10,9 @@
 namespace gk {
 
 struct RaycastHit {
-  glm::vec3 point{0};   // where the ray entered the shape, in world space
-  glm::vec3 normal{0};  // the shape's outward surface normal there (unit length)
-  float distance = 0;   // from the ray's origin to `point`
+  glm::vec3 point{0};      // where the ray entered the shape, in world space
+  glm::vec3 normal{0};     // the shape's outward surface normal there (unit length)
+  float distance = 0;      // from the ray's origin to `point`
   Ref<Collider> collider;  // empties if the collider is removed later
 
   [[nodiscard]] GameObject* gameObject() const {

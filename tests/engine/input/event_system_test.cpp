@@ -1,9 +1,10 @@
 // EventSystem: pointer-over answers through a pluggable hit test, for the mouse and for
 // fingers, and the selected element.
+#include "engine/input/event_system.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
-#include "engine/input/event_system.h"
 #include "engine/input/input.h"
 
 namespace gk {

@@ -1,12 +1,12 @@
 // Input: button edges over frames, named buttons and axes, touches and their phases, the
 // mouse driven by touches, and the pointer list the user interface reads.
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine/input/input.h"
 
 namespace gk {
 namespace {

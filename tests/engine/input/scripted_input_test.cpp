@@ -1,5 +1,7 @@
 // ScriptedInput: actions at frames and at times, fed through Input's own calls, replayed
 // the same on every run and going on while the game is paused.
+#include "engine/input/scripted_input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/input/scripted_input.h"
 
 namespace gk {
 namespace {
@@ -54,16 +55,9 @@ TEST(ScriptedInput, ReplaysFramesAndTimesInOrder) {
 
   const std::vector<std::string> expected = {
       "0: px100 ",  // from (0, 0) to (100, 100)
-      "2: down px20 ",
-      "4: up ",
-      "6: down px10 ",
-      "7: up ",
-      "8: P wheel ",
+      "2: down px20 ",  "4: up ",          "6: down px10 ",  "7: up ",        "8: P wheel ",
       "9: down t5@40 ",  // the tap also presses the mouse (no movement: the pointer jumps)
-      "10: up t5@40 ",
-      "11: down t1@70 ",
-      "12: px5 t1@75 ",
-      "13: up t1@75 ",
+      "10: up t5@40 ",  "11: down t1@70 ", "12: px5 t1@75 ", "13: up t1@75 ",
   };
   EXPECT_EQ(Replay(script, 16), expected);
   EXPECT_TRUE(script.finished());

@@ -1,6 +1,8 @@
 // The physics world's queries over many colliders: layers and masks, the nearest hit, the
 // order of overlap results, who takes part (active, enabled, destroyed), moving colliders,
 // and the grid checked against a scan of every collider.
+#include "engine/physics/physics_world.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
 
 namespace gk {
@@ -65,7 +66,8 @@ TEST_F(PhysicsWorldTest, DefaultRaySkipsLayerTwoAnExplicitMaskDoesNot) {
   };
   for (const Case& c : cases) {
     RaycastHit hit;
-    const bool found = world.Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit, PhysicsWorld::kInfinity, c.mask);
+    const bool found =
+        world.Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit, PhysicsWorld::kInfinity, c.mask);
     ASSERT_EQ(found, c.expected != nullptr) << c.name;
     if (c.expected) {
       EXPECT_EQ(hit.gameObject()->name(), c.expected) << c.name;
@@ -123,7 +125,7 @@ TEST_F(PhysicsWorldTest, OverlapKeepsCreationOrderAndSkipsWhatTakesNoPart) {
   EXPECT_EQ(Names(world.OverlapSphere({0, 0, 0}, 4)), (std::vector<std::string>{"c", "d"}));
   RaycastHit hit;
   EXPECT_FALSE(world.Raycast(Ray{{0, 10, 0.5f}, {0, -1, 0}}, hit));  // where a was
-  Frame();  // the sweep removes c for good
+  Frame();                                                           // the sweep removes c for good
   EXPECT_EQ(Names(world.OverlapSphere({0, 0, 0}, 4)), (std::vector<std::string>{"d"}));
   EXPECT_EQ(world.colliderCount(), 2u);  // d and far
   a->gameObject()->SetActive(true);
@@ -207,7 +209,9 @@ TEST_F(PhysicsWorldTest, RemovedColliderEmptiesAStoredHit) {
 // move between queries, with cell sizes from much smaller to much larger than the shapes.
 TEST_F(PhysicsWorldTest, GridAgreesWithAScanOfEveryCollider) {
   std::mt19937 rng(301);
-  auto uniform = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto uniform = [&rng](float a, float b) {
+    return std::uniform_real_distribution<float>(a, b)(rng);
+  };
   std::vector<Collider*> all;
   for (int i = 0; i < 400; ++i) {
     GameObject* o = scene.CreateObject("c" + std::to_string(i));
@@ -216,9 +220,15 @@ TEST_F(PhysicsWorldTest, GridAgreesWithAScanOfEveryCollider) {
     o->transform().SetEulerAngles({uniform(0, 360), uniform(0, 360), uniform(0, 360)});
     o->transform().SetLocalScale({uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)});
     switch (i % 3) {
-      case 0: all.push_back(o->AddComponent<SphereCollider>()); break;
-      case 1: all.push_back(o->AddComponent<BoxCollider>()); break;
-      default: all.push_back(o->AddComponent<CapsuleCollider>()); break;
+      case 0:
+        all.push_back(o->AddComponent<SphereCollider>());
+        break;
+      case 1:
+        all.push_back(o->AddComponent<BoxCollider>());
+        break;
+      default:
+        all.push_back(o->AddComponent<CapsuleCollider>());
+        break;
     }
   }
   GameObject* ground = scene.CreateObject("ground");
@@ -247,8 +257,8 @@ TEST_F(PhysicsWorldTest, GridAgreesWithAScanOfEveryCollider) {
         for (Collider* col : all) {
           float t = 0;
           glm::vec3 n;
-          if ((kDefaultRaycastLayers & LayerBit(col->layer())) &&
-              col->Raycast(ray, best, t, n) && (!nearest || t < best)) {
+          if ((kDefaultRaycastLayers & LayerBit(col->layer())) && col->Raycast(ray, best, t, n) &&
+              (!nearest || t < best)) {
             nearest = col;
             best = t;
           }

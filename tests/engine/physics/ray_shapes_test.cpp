@@ -40,7 +40,9 @@ TEST(RayShapes, HitPointDistanceAndNormalOnEachShape) {
          o.transform().SetPosition({0, 0, 10});
          o.AddComponent<SphereCollider>()->radius = 1;
        },
-       {{0, 0, 0}, {0, 0, 1}}, {0, 0, 9}, {0, 0, -1}},
+       {{0, 0, 0}, {0, 0, 1}},
+       {0, 0, 9},
+       {0, 0, -1}},
       {"sphere with offset centre under non-uniform scale (largest axis wins)",
        [](GameObject& o) {
          o.transform().SetPosition({5, 0, 0});
@@ -49,26 +51,34 @@ TEST(RayShapes, HitPointDistanceAndNormalOnEachShape) {
          s->radius = 0.5f;
          s->center = {0, 1, 0};  // world (5, 3, 0), radius 1.5
        },
-       {{5, 10, 0}, {0, -2, 0}}, {5, 4.5f, 0}, {0, 1, 0}},
+       {{5, 10, 0}, {0, -2, 0}},
+       {5, 4.5f, 0},
+       {0, 1, 0}},
       {"box turned 45 degrees: a ray along the diagonal meets a face",
        [](GameObject& o) {
          o.transform().SetPosition({0, 0, 10});
          o.transform().SetEulerAngles({0, 45, 0});
          o.AddComponent<BoxCollider>()->size = {2, 2, 2};
        },
-       {{-5, 0.5f, 5}, {1, 0, 1}}, {-half, 0.5f, 10 - half}, {-half, 0, -half}},
+       {{-5, 0.5f, 5}, {1, 0, 1}},
+       {-half, 0.5f, 10 - half},
+       {-half, 0, -half}},
       {"box turned 45 degrees: a straight ray meets the vertical edge first",
        [](GameObject& o) {
          o.transform().SetPosition({0, 0, 10});
          o.transform().SetEulerAngles({0, 45, 0});
          o.AddComponent<BoxCollider>()->size = {2, 2, 2};
        },
-       {{0.5f, 0, 0}, {0, 0, 1}}, {0.5f, 0, 10 - diag + 0.5f}, {half, 0, -half}},
+       {{0.5f, 0, 0}, {0, 0, 1}},
+       {0.5f, 0, 10 - diag + 0.5f},
+       {half, 0, -half}},
       {"flat ground box seen from a camera above",
        [](GameObject& o) {
          o.AddComponent<BoxCollider>()->size = {200, 0, 200};
        },
-       {{3, 20, -17}, {0.7f, -20, 22.1f}}, {3.7f, 0, 5.1f}, {0, 1, 0}},
+       {{3, 20, -17}, {0.7f, -20, 22.1f}},
+       {3.7f, 0, 5.1f},
+       {0, 1, 0}},
       {"box under a scaled, turned parent",
        [](GameObject& o) {
          GameObject* parent = o.scene()->CreateObject("parent");
@@ -76,10 +86,12 @@ TEST(RayShapes, HitPointDistanceAndNormalOnEachShape) {
          parent->transform().SetLocalScale({2, 2, 2});
          parent->transform().SetEulerAngles({0, 90, 0});
          o.transform().SetParent(&parent->transform(), false);
-         o.transform().SetLocalPosition({1, 0, 0});  // world (0, 1, -2)
+         o.transform().SetLocalPosition({1, 0, 0});        // world (0, 1, -2)
          o.AddComponent<BoxCollider>()->size = {1, 1, 1};  // world 2 x 2 x 2
        },
-       {{0, 10, -2}, {0, -1, 0}}, {0, 2, -2}, {0, 1, 0}},
+       {{0, 10, -2}, {0, -1, 0}},
+       {0, 2, -2},
+       {0, 1, 0}},
       {"upright capsule: the ray from above meets the top cap",
        [](GameObject& o) {
          o.transform().SetPosition({2, 0, 2});
@@ -87,7 +99,9 @@ TEST(RayShapes, HitPointDistanceAndNormalOnEachShape) {
          c->radius = 0.5f;
          c->height = 3;
        },
-       {{2, 10, 2}, {0, -1, 0}}, {2, 1.5f, 2}, {0, 1, 0}},
+       {{2, 10, 2}, {0, -1, 0}},
+       {2, 1.5f, 2},
+       {0, 1, 0}},
       {"capsule lying along x: the ray from the side meets the body",
        [](GameObject& o) {
          o.transform().SetPosition({0, 0, 5});
@@ -96,7 +110,9 @@ TEST(RayShapes, HitPointDistanceAndNormalOnEachShape) {
          c->height = 6;
          c->direction = 0;
        },
-       {{1.5f, 0, 0}, {0, 0, 1}}, {1.5f, 0, 4}, {0, 0, -1}},
+       {{1.5f, 0, 0}, {0, 0, 1}},
+       {1.5f, 0, 4},
+       {0, 0, -1}},
       {"capsule lying along x: a ray along its axis meets the cap",
        [](GameObject& o) {
          o.transform().SetPosition({0, 0, 5});
@@ -105,14 +121,18 @@ TEST(RayShapes, HitPointDistanceAndNormalOnEachShape) {
          c->height = 6;
          c->direction = 0;
        },
-       {{-10, 0, 5}, {1, 0, 0}}, {-3, 0, 5}, {-1, 0, 0}},
+       {{-10, 0, 5}, {1, 0, 0}},
+       {-3, 0, 5},
+       {-1, 0, 0}},
       {"capsule shorter than its diameter is a ball",
        [](GameObject& o) {
          auto* c = o.AddComponent<CapsuleCollider>();
          c->radius = 1;
          c->height = 0.5f;
        },
-       {{0, 0, -5}, {0, 0, 1}}, {0, 0, -1}, {0, 0, -1}},
+       {{0, 0, -5}, {0, 0, 1}},
+       {0, 0, -1},
+       {0, 0, -1}},
   };
   for (const ShapeCase& c : cases) {
     Context ctx;
@@ -195,7 +215,9 @@ TEST(OverlapShapes, TouchingCountsAndTheBoundaryIsExact) {
       {"ball: just apart", {3, 0, 0}, 1.99f, false},
       {"turned box: reaches its edge", {10 + diag + 1, 0, 0}, 1.001f, true},
       {"turned box: axis-aligned bounds would say yes, the box says no",
-       {10 + 1.2f, 0, 1.2f}, 0.2f, false},
+       {10 + 1.2f, 0, 1.2f},
+       0.2f,
+       false},
       {"capsule: beside the body", {21, 1.4f, 0}, 0.5f, true},
       {"capsule: above the cap", {20, 2.0f + 0.6f, 0}, 0.5f, false},
       {"capsule: touching the cap", {20, 2.5f, 0}, 0.5f, true},
