@@ -105,7 +105,17 @@ void Tower::LookTarget() {
   Transform& t = figure->transform();
   glm::vec3 flat = enemy->Position() - t.position();
   flat.y = 0;
-  t.SetForward(MoveTowards(t.forward(), flat, kTurnRate * time().deltaTime()));
+  const glm::vec3 forward = t.forward();
+  const float maxStep = kTurnRate * time().deltaTime();
+  glm::vec3 turned = MoveTowards(forward, flat, maxStep);
+  // A target straight behind pulls the tip through the figure's own axis, which leaves the
+  // direction unchanged for ever; such a step swings sideways instead.
+  const glm::vec3 side = glm::cross(kUp, forward);
+  if (glm::dot(flat, forward) < 0 && glm::length(glm::cross(flat, forward)) <= 1e-6f * glm::length(flat) &&
+      glm::dot(side, side) > 1e-12f) {
+    turned = forward + glm::normalize(side) * maxStep;
+  }
+  t.SetForward(turned);
 }
 
 void Tower::Upgrade() {
