@@ -107,7 +107,10 @@ TEST_F(AnimatorTest, PlayingTheSameStateAgainRestartsItAndUnknownStatesChangeNot
   test::RunFrame(scene, kDt);
   animator->Play("Shot");
   EXPECT_EQ(animator->normalizedTime(), 0);
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(animator->Play("Open"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "gridkeep: Animator on \"Archer\": no state \"Open\"\n");
   EXPECT_EQ(animator->currentState(), "Shot");
 }
 
@@ -131,7 +134,12 @@ TEST(AnimatorContentTest, KeysOutOfOrderAreSortedAndMissingTargetsAreSkipped) {
             {Track("NoSuchChild", AnimationTrack::Property::kScale, {{0, {0, 0, 0}}}),
              Track("", AnimationTrack::Property::kScale, {{1, {1, 1, 1}}, {0, {0, 0, 0}}})})};
   auto* animator = static_cast<Animator*>(root->AttachUnawoken(std::move(a)));
+  testing::internal::CaptureStderr();
   scene.AwakeAll();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find("state \"Open\": duration 0 is not positive"), std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("keys out of time order; sorted"), std::string::npos) << messages;
   EXPECT_GT(animator->states[0].duration, 0);  // a zero duration is made positive
   EXPECT_EQ(animator->states[0].tracks[1].keys[0].time, 0);
   animator->Play("Open");
