@@ -7,24 +7,13 @@
 #include <cmath>
 
 #include "engine/audio/audio_clips.h"
+#include "engine/core/frame_helpers.h"
 #include "engine/core/scene.h"
 
 namespace gk {
 namespace {
 
-void RunFrame(Scene& s, float dt = 1.0f / 60) {
-  const int steps = s.time().BeginFrame(dt);
-  s.StartPending();
-  for (int i = 0; i < steps; ++i) {
-    s.time().BeginFixedStep();
-    s.FixedUpdate();
-    s.time().EndFixedStep();
-  }
-  s.Update();
-  s.RunRoutinesAndDelayedCalls();
-  s.LateUpdate();
-  s.Sweep();
-}
+using testing_core::RunFrame;
 
 // Sets its source's pitch before the first frame, as a random pitcher does.
 class PitchInStart : public Component {

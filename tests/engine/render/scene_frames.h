@@ -1,26 +1,14 @@
-// Runs a scene through whole frames the way the frame loop does, for the render tests.
+// Whole frames for the render tests, on the core tests' frame loop.
 #pragma once
 
-#include "engine/core/scene.h"
+#include "engine/core/frame_helpers.h"
 
 namespace gk::test {
 
-inline void RunFrame(Scene& s, float dt = 1.0f / 60) {
-  const int steps = s.time().BeginFrame(dt);
-  s.StartPending();
-  for (int i = 0; i < steps; ++i) {
-    s.time().BeginFixedStep();
-    s.FixedUpdate();
-    s.time().EndFixedStep();
-  }
-  s.Update();
-  s.RunRoutinesAndDelayedCalls();
-  s.LateUpdate();
-  s.Sweep();
-}
+inline void RunFrame(Scene& s, float dt = 1.0f / 60) { testing_core::RunFrame(s, dt); }
 
 inline void RunFrames(Scene& s, int frames, float dt = 1.0f / 60) {
-  for (int i = 0; i < frames; ++i) RunFrame(s, dt);
+  for (int i = 0; i < frames; ++i) testing_core::RunFrame(s, dt);
 }
 
 }  // namespace gk::test
