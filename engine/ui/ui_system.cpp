@@ -84,6 +84,7 @@ Rect UiSystem::ToScreen(const Frame2D& frame, const Rect& local) const {
 
 void UiSystem::Layout(glm::vec2 screenSize) {
   screenSize_ = screenSize;
+  layoutFrame_ = scene_->time().frameCount();
   items_.clear();
   canvases_.clear();
   lists_.clear();
@@ -323,14 +324,22 @@ void UiSystem::AddOpenLists() {
   }
 }
 
-const UiDrawItem* UiSystem::Raycast(glm::vec2 screenPoint) const {
+const UiDrawItem* UiSystem::FrontItemAt(glm::vec2 point) const {
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-    if (it->raycastTarget && it->rect.Contains(screenPoint)) return &*it;
+    if (it->raycastTarget && it->rect.Contains(point)) return &*it;
   }
   return nullptr;
 }
 
-GameObject* UiSystem::HitTest(glm::vec2 screenPoint) const {
+const UiDrawItem* UiSystem::Raycast(glm::vec2 screenPoint) {
+  if (layoutFrame_ != scene_->time().frameCount()) {
+    const Input* input = scene_->context().Find<Input>();
+    Layout(input ? input->screenSize() : screenSize_);
+  }
+  return FrontItemAt(screenPoint);
+}
+
+GameObject* UiSystem::HitTest(glm::vec2 screenPoint) {
   const UiDrawItem* item = Raycast(screenPoint);
   return item ? item->object : nullptr;
 }
@@ -369,7 +378,8 @@ void UiSystem::HandlePointers(std::span<const PointerState> samples) {
     p.seen = true;
     const bool moved = p.position != s.position;
     p.position = s.position;
-    GameObject* over = HitTest(s.position);
+    const UiDrawItem* item = FrontItemAt(s.position);
+    GameObject* over = item ? item->object : nullptr;
     p.over = over;
     p.overWidget = WidgetOf(over);
     if (s.pressed) Press(p);

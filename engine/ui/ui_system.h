@@ -14,6 +14,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -98,10 +99,11 @@ class UiSystem {
   // behind a transparent item over the whole screen that catches the press closing it.
   [[nodiscard]] const std::vector<UiDrawItem>& drawList() const { return items_; }
 
-  // The front-most item under a screen point that catches pointers, or nullptr.
-  [[nodiscard]] const UiDrawItem* Raycast(glm::vec2 screenPoint) const;
+  // The front-most item under a screen point that catches pointers, or nullptr. A layout
+  // from an earlier frame is redone first: objects swept away since then must not be hit.
+  [[nodiscard]] const UiDrawItem* Raycast(glm::vec2 screenPoint);
   // The object of that item, or nullptr: what the event system reports as under a point.
-  [[nodiscard]] GameObject* HitTest(glm::vec2 screenPoint) const;
+  [[nodiscard]] GameObject* HitTest(glm::vec2 screenPoint);
 
   // What the last HandlePointers found under a pointer (nullptr: not over the interface).
   [[nodiscard]] GameObject* ObjectUnderPointer(int pointerId) const;
@@ -178,6 +180,7 @@ class UiSystem {
   void ApplyTints();
   [[nodiscard]] Rect ToScreen(const Frame2D& frame, const Rect& local) const;
   [[nodiscard]] const OpenList* ListAt(glm::vec2 point, int* option) const;
+  [[nodiscard]] const UiDrawItem* FrontItemAt(glm::vec2 point) const;
   [[nodiscard]] Selectable* WidgetOf(GameObject* object) const;
   Pointer& PointerFor(int id);
   void Press(Pointer& p);
@@ -198,6 +201,7 @@ class UiSystem {
   EventSystem* events_;                                   // the scene's; keeps the selected element
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hit test's check that we live
   int sequence_ = 0;                                      // items emitted in this layout
+  std::int64_t layoutFrame_ = -1;                         // the frame of the last layout
 };
 
 }  // namespace gk

@@ -285,7 +285,7 @@ TEST(UiPointer, RunsFromTheRunsInputAndAnswersTheEventSystem) {
     input.EndFrame();
   };
   input.MouseMove({50, 50});
-  EXPECT_FALSE(events.IsPointerOverGameObject()) << "nothing is laid out before the first frame";
+  EXPECT_TRUE(events.IsPointerOverGameObject()) << "answers before the first frame too";
   input.MouseButtonDown(0);
   frame();
   EXPECT_TRUE(events.IsPointerOverGameObject());
@@ -302,6 +302,13 @@ TEST(UiPointer, RunsFromTheRunsInputAndAnswersTheEventSystem) {
   input.TouchUp(3, {20, 20});
   frame();
   EXPECT_EQ(clicks, 2);
+
+  // The layout of the last frame is not trusted in the next: what was swept is not hit.
+  f.scene.Destroy(b->gameObject());
+  f.scene.Sweep();
+  f.ctx.time().BeginFrame(1.0f / 60);
+  input.MouseMove({50, 50});
+  EXPECT_FALSE(events.IsPointerOverGameObject());
 }
 
 }  // namespace
