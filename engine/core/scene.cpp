@@ -225,11 +225,16 @@ void Scene::ScheduleAfterRun(RoutineEntry entry) {
 
 void Scene::StopRoutines(const Component& owner) {
   std::erase_if(routines_, [&owner](const RoutineEntry& e) { return e.owner == &owner; });
+  // Routines of the pass under way may be running right now: mark them, the pass drops them.
+  for (auto& e : running_) {
+    if (e.owner == &owner) e.stopped = true;
+  }
 }
 
 void Scene::Invoke(Component& owner, const std::string& operation, float delaySeconds) {
   if (owner.destroyed_) return;
-  delayedCalls_.push_back({&owner, operation, time().timePrecise() + std::max(0.0f, delaySeconds)});
+  delayedCalls_.push_back(
+      {&owner, operation, time().timePrecise() + std::max(0.0f, delaySeconds), nextCallOrder_++});
 }
 
 void Scene::CancelInvoke(const Component& owner, const std::string& operation) {
@@ -244,41 +249,49 @@ void Scene::RunRoutinesAndDelayedCalls() {
   const std::int64_t frame = t.frameCount();
 
   // Routines that are due, in the order they suspended; ones scheduled meanwhile wait.
-  std::vector<RoutineEntry> running;
-  running.swap(routines_);
-  for (auto& e : running) {
-    if (!e.routine.valid()) continue;
+  // The pass's list is a member so that StopRoutines can reach entries of the pass.
+  running_.clear();
+  running_.swap(routines_);
+  for (std::size_t i = 0; i < running_.size(); ++i) {
+    RoutineEntry& e = running_[i];
+    if (!e.routine.valid() || e.stopped) continue;
+    if (e.owner->destroyed_) continue;  // ends with its component
     bool due = false;
-    if (!e.owner->destroyed_ && e.suspendedFrame < frame) {
+    if (e.suspendedFrame < frame) {
       const auto wait = e.routine.promise().wait;
       due = wait == Routine::Wait::kNextFrame || wait == Routine::Wait::kNone ||
             (wait == Routine::Wait::kSeconds && now >= e.wakeAt - 1e-9);
     }
-    if (e.owner->destroyed_) continue;  // ends with its component
     if (!due) {
       routines_.push_back(std::move(e));
       continue;
     }
     e.routine.promise().wait = Routine::Wait::kNone;
     e.routine.Resume();
-    if (!e.routine.done()) ScheduleAfterRun(std::move(e));
+    // running_ may not grow during the pass (new routines go to routines_), so `e` holds.
+    if (!e.routine.done() && !e.stopped) ScheduleAfterRun(std::move(e));
   }
+  running_.clear();
   // Keep the order of suspension stable: earlier entries first, newer ones after.
   // (ScheduleAfterRun appended in run order, which already is that order.)
 
-  // Delayed calls that are due, in the order they were requested.
+  // Delayed calls that are due, in the order they were requested. Calls requested by these
+  // calls wait for the next frame, even with no delay, so a call that renews itself cannot
+  // hold the frame forever. A call may cancel others, so the scan starts over after each.
+  const std::uint64_t limit = nextCallOrder_;
   for (std::size_t i = 0; i < delayedCalls_.size();) {
     DelayedCall& d = delayedCalls_[i];
     if (d.owner->destroyed_) {
       delayedCalls_.erase(delayedCalls_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    if (now < d.dueAt - 1e-9) {
+    if (d.order >= limit || now < d.dueAt - 1e-9) {
       ++i;
       continue;
     }
     DelayedCall call = std::move(d);
     delayedCalls_.erase(delayedCalls_.begin() + static_cast<std::ptrdiff_t>(i));
+    i = 0;
     if (!call.owner->CallOperation(call.operation)) {
       std::fprintf(stderr, "gridkeep: delayed call \"%s\" on %s \"%s\": no such operation\n",
                    call.operation.c_str(), call.owner->TypeName(),

@@ -122,11 +122,13 @@ class Scene {
     Routine routine;             // the suspended body
     double wakeAt;               // for time waits: the scaled time to resume at
     std::int64_t suspendedFrame;  // never resumed in the frame it suspended in
+    bool stopped = false;         // StopRoutines hit it while the pass was running it
   };
   struct DelayedCall {
     Component* owner;       // dropped when it is destroyed
     std::string operation;  // a name the owner registered
     double dueAt;           // scaled time
+    std::uint64_t order;    // when it was requested, counted per scene
   };
 
   void Register(Component& c);
@@ -146,7 +148,9 @@ class Scene {
   std::vector<Component*> components_;                 // every component, in creation order
   std::vector<Component*> pendingStart_;               // awake, not yet started
   std::vector<RoutineEntry> routines_;                 // suspended routines
+  std::vector<RoutineEntry> running_;                  // the routines of the pass under way
   std::vector<DelayedCall> delayedCalls_;              // Invoke requests in order of request
+  std::uint64_t nextCallOrder_ = 0;                    // the order of the next Invoke
   std::vector<GameObject*> destroyedObjects_;          // marked this frame
   std::vector<Component*> destroyedComponents_;        // marked this frame (object stays)
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;  // per-scene services

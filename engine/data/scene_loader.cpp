@@ -13,9 +13,9 @@ namespace gk {
 
 namespace {
 
-constexpr const char* kObjectKeys[] = {"id",       "name",   "tag",        "layer",
-                                       "active",   "position", "rotation", "scale",
-                                       "parent",   "components", "children"};
+constexpr const char* kObjectKeys[] = {"id",     "name",     "template", "tag",
+                                       "layer",  "active",   "position", "rotation",
+                                       "scale",  "parent",   "components", "children"};
 constexpr const char* kComponentKeys[] = {"type", "enabled", "fields"};
 
 template <std::size_t N>
@@ -74,35 +74,46 @@ class Builder final : public ReferenceResolver {
   }
 
   std::string ResolveRef(const std::string& text, RefBase& ref, const RefCast& cast) override {
+    // "@id", "@id:Type", "@id/Child/Path", "@id/Child/Path:Type".
     const std::string body = text.substr(1);
     const std::size_t colon = body.find(':');
-    const std::string id = body.substr(0, colon);
+    const std::string objectPart = body.substr(0, colon);
     const std::string type = colon == std::string::npos ? "" : body.substr(colon + 1);
+    const std::size_t slash = objectPart.find('/');
+    const std::string id = objectPart.substr(0, slash);
     auto it = ids_.find(id);
     if (it == ids_.end()) return "\"" + text + "\": no object with id \"" + id + "\" in this file";
-    const Entry& target = entries_[it->second];
+    GameObject* target = entries_[it->second].object;
+    std::string label = entries_[it->second].label;
+    if (slash != std::string::npos) {
+      const std::string path = objectPart.substr(slash + 1);
+      Transform* found = target->transform().Find(path);
+      if (!found) return "\"" + text + "\": object " + label + " has no child at \"" + path + "\"";
+      target = &found->gameObject();
+      label = "\"" + target->name() + "\"";
+    }
     const std::string wants = cast.typeName ? cast.typeName : "component of the field's type";
     if (type.empty()) {
-      if (Object* o = cast(target.object)) {
+      if (Object* o = cast(target)) {
         ref.Reset(o);
         return {};
       }
-      for (const auto& c : target.object->components()) {
+      for (const auto& c : target->components()) {
         if (Object* o = cast(c.get())) {
           ref.Reset(o);
           return {};
         }
       }
-      return "\"" + text + "\": object " + target.label + " has no " + wants;
+      return "\"" + text + "\": object " + label + " has no " + wants;
     }
-    for (const auto& c : target.object->components()) {
+    for (const auto& c : target->components()) {
       if (type != c->TypeName()) continue;
       Object* o = cast(c.get());
       if (!o) return "\"" + text + "\": a " + type + " does not fit this field (it takes a " + wants + ")";
       ref.Reset(o);
       return {};
     }
-    return "\"" + text + "\": object " + target.label + " has no " + type + " component";
+    return "\"" + text + "\": object " + label + " has no " + type + " component";
   }
 
   std::string ResolvePrefab(const std::string& text, Prefab& prefab) override {
@@ -170,32 +181,43 @@ class Builder final : public ReferenceResolver {
       }
     }
 
-    auto object = std::make_unique<GameObject>(name);
+    std::unique_ptr<GameObject> object;
+    std::string templateRef;
+    if (Property(entry, "template", templateRef, where)) {
+      object = CopyTemplate(templateRef, where);
+      if (!object) return nullptr;
+      if (named) {
+        object->set_name(name);
+      } else {
+        label = "\"" + object->name() + "\"" + (id.empty() ? "" : " (id \"" + id + "\")");
+        where = "object " + label;
+      }
+    } else {
+      object = std::make_unique<GameObject>(name);
+    }
+    if (!error_.empty()) return nullptr;
     entries_.push_back(Entry{object.get(), label, {}});
+    // Only what the entry gives changes: a fresh object's defaults, or the template's values.
     int layer = 0;
     bool active = true;
-    glm::vec3 position{0};
-    glm::vec3 rotation{0};
-    glm::vec3 scale{1};
+    glm::vec3 v{0};
     Property(entry, "tag", object->tag, where);
-    if (Property(entry, "layer", layer, where) && (layer < 0 || layer > 31)) {
-      Fail(where, "property \"layer\": expected a layer 0..31, got " + std::to_string(layer));
+    if (Property(entry, "layer", layer, where)) {
+      if (layer < 0 || layer > 31) {
+        Fail(where, "property \"layer\": expected a layer 0..31, got " + std::to_string(layer));
+      }
+      object->layer = layer;
     }
-    Property(entry, "active", active, where);
-    Property(entry, "position", position, where);
-    Property(entry, "rotation", rotation, where);
-    Property(entry, "scale", scale, where);
+    if (Property(entry, "active", active, where)) object->SetActive(active);
+    if (Property(entry, "position", v, where)) object->transform().SetLocalPosition(v);
+    if (Property(entry, "rotation", v, where)) object->transform().SetLocalEulerAngles(v);
+    if (Property(entry, "scale", v, where)) object->transform().SetLocalScale(v);
     std::string parentId;
     if (Property(entry, "parent", parentId, where)) {
       if (nestedIn) Fail(where, "has a \"parent\" but is already nested in \"children\"");
       entries_[index].parentId = parentId;
     }
     if (!error_.empty()) return nullptr;
-    object->layer = layer;
-    object->SetActive(active);
-    object->transform().SetLocalPosition(position);
-    object->transform().SetLocalEulerAngles(rotation);
-    object->transform().SetLocalScale(scale);
 
     if (auto it = entry.find("components"); it != entry.end()) {
       if (!it->is_array()) {
@@ -218,6 +240,22 @@ class Builder final : public ReferenceResolver {
       }
     }
     return object;
+  }
+
+  // A copy of a template's tree for an object entry with "template": "$Name".
+  std::unique_ptr<GameObject> CopyTemplate(const std::string& text, const std::string& where) {
+    if (text.size() < 2 || text[0] != '$') {
+      Fail(where, "property \"template\": expected a template reference \"$TemplateName\", got \"" +
+                      text + "\"");
+      return nullptr;
+    }
+    Prefab prefab;
+    const std::string problem = ResolvePrefab(text, prefab);
+    if (!problem.empty()) {
+      Fail(where, "property \"template\": " + problem);
+      return nullptr;
+    }
+    return prefab.root->CloneTree();
   }
 
   bool AddComponent(const Json& c, GameObject& object, std::size_t entry, const std::string& where) {

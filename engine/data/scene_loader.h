@@ -7,6 +7,9 @@
 //   {
 //     "id": "tower",                 // optional; what "@tower" and "parent" refer to (no ':')
 //     "name": "MainTower",           // default: the id, else "GameObject"
+//     "template": "$Tower",          // optional: start as a copy of that template's tree;
+//                                    // the properties given here apply on top, components
+//                                    // and children are added to the copy's
 //     "tag": "Tower", "layer": 0,    // defaults "Untagged" and 0 (0..31)
 //     "active": true,                // default true
 //     "position": [0, 0, 0],         // local to the parent; default the origin
@@ -23,7 +26,9 @@
 // [x, y], [x, y, z] and colours [r, g, b, a]; enums as ints; nested records as objects; lists
 // as arrays (a list is replaced whole); a reference as "@id" (the object itself, or the first
 // component on it of the field's type), "@id:Component" (the first component of that type on
-// it) or null; a template as "$TemplateName" (loaded through the TemplateLibrary) or null.
+// it), "@id/Child/Path" or "@id/Child/Path:Component" (a descendant by names, e.g. inside a
+// template copy) or null; a template as "$TemplateName" (loaded through the TemplateLibrary)
+// or null.
 // Fields a file leaves out keep the component's defaults. References point within their own
 // file; a template's references point into the template, and Instantiate re-points them at
 // the copy.

@@ -126,5 +126,61 @@ TEST(Time, ARoutineOfADestroyedObjectStopsInTheFrameOfTheDestroy) {
   EXPECT_EQ(scene.routineCount(), 0u);
 }
 
+// Routines and delayed calls that stop, cancel or renew others while their pass runs.
+class Meddler : public Component {
+  GK_COMPONENT(Meddler)
+  Meddler* victim = nullptr;  // whose routines and calls this one stops
+  bool stopSelf = false;
+  int passes = 0;
+  int rings = 0;
+  int echoes = 0;
+
+  void Awake() override {
+    RegisterOperation("Ring", [this] {
+      ++rings;
+      if (victim) victim->CancelInvoke("Ring");
+    });
+    RegisterOperation("Echo", [this] {
+      ++echoes;
+      Invoke("Echo", 0);  // renews itself with no delay
+    });
+  }
+  Routine Loop() {
+    while (true) {
+      co_await NextFrame();
+      ++passes;
+      if (victim) victim->StopAllRoutines();
+      if (stopSelf) StopAllRoutines();
+    }
+  }
+};
+
+TEST(Time, StoppingOrCancellingDuringThePassTakesEffectAtOnce) {
+  Context ctx;
+  Scene scene(ctx);
+  auto* first = scene.CreateObject("first")->AddComponent<Meddler>();
+  auto* second = scene.CreateObject("second")->AddComponent<Meddler>();
+  auto* loner = scene.CreateObject("loner")->AddComponent<Meddler>();
+  first->victim = second;
+  loner->stopSelf = true;
+  first->StartRoutine(first->Loop());
+  second->StartRoutine(second->Loop());  // later in the same pass than first's
+  loner->StartRoutine(loner->Loop());
+  first->Invoke("Ring", 0.5f);
+  second->Invoke("Ring", 0.5f);  // due in the same pass, cancelled by first's
+  for (int i = 0; i < 60; ++i) RunFrame(scene);
+
+  EXPECT_EQ(first->passes, 60);  // every frame
+  EXPECT_EQ(second->passes, 0);
+  EXPECT_EQ(loner->passes, 1);  // stopped itself on its first pass
+  EXPECT_EQ(first->rings, 1);
+  EXPECT_EQ(second->rings, 0);
+
+  // A call that renews itself with no delay fires once a frame and never holds the frame.
+  first->Invoke("Echo", 0);
+  for (int i = 0; i < 5; ++i) RunFrame(scene);
+  EXPECT_EQ(first->echoes, 5);
+}
+
 }  // namespace
 }  // namespace gk

@@ -108,6 +108,40 @@ TEST_F(SceneLoaderTest, FieldsAFileLeavesOutKeepTheirDefaults) {
   EXPECT_FALSE(turret->shell);
 }
 
+TEST_F(SceneLoaderTest, AnObjectCanStartAsATemplateCopyAndBeReferredToInside) {
+  ObjectsBuild built = Build(R"({"objects": [
+      {"id": "s1", "template": "$Shell", "name": "ShellA", "position": [5, 0, 0],
+       "components": [{"type": "Turret", "fields": {"target": "@s1/Tip", "gunProbe": "@s1/Tip:Probe"}}],
+       "children": [{"name": "Extra"}]},
+      {"id": "s2", "template": "$Shell"},
+      {"name": "Watcher", "components": [{"type": "Probe", "fields": {"child": "@s2/Tip"}}]}
+  ]})");
+  ASSERT_EQ(built.error, "");
+  ASSERT_EQ(built.roots.size(), 3u);
+  GameObject* a = built.roots[0].get();
+  GameObject* b = built.roots[1].get();
+  EXPECT_EQ(a->name(), "ShellA");
+  EXPECT_EQ(b->name(), "Shell");  // the template's own name when the entry names none
+  EXPECT_EQ(a->tag, "Shell");     // kept from the template
+  EXPECT_EQ(a->transform().localPosition(), glm::vec3(5, 0, 0));
+  ASSERT_EQ(a->children().size(), 2u);
+  GameObject* tip = a->children()[0].get();
+  EXPECT_EQ(tip->name(), "Tip");
+  EXPECT_EQ(a->children()[1]->name(), "Extra");
+  EXPECT_EQ(tip->transform().localPosition(), glm::vec3(0, 0, 1));
+
+  // The copy's own references point into the copy; the added component's into it as well.
+  auto* probe = a->GetComponent<Probe>();
+  EXPECT_EQ(probe->child.get(), tip->GetComponent<Probe>());
+  EXPECT_EQ(probe->sibling.get(), a->GetComponents<Turret>()[0]);
+  ASSERT_EQ(a->GetComponents<Turret>().size(), 2u);
+  auto* added = a->GetComponents<Turret>()[1];
+  EXPECT_EQ(added->target.get(), tip);
+  EXPECT_EQ(added->gunProbe.get(), tip->GetComponent<Probe>());
+  EXPECT_EQ(built.roots[2]->GetComponent<Probe>()->child.get(), b->children()[0]->GetComponent<Probe>());
+  EXPECT_NE(probe->child.get(), templates->Get("Shell").prefab.root->children()[0]->GetComponent<Probe>());
+}
+
 struct BrokenCase {
   const char* what;
   const char* text;
@@ -158,11 +192,18 @@ TEST_F(SceneLoaderTest, RefusesABrokenFileWithOneMessageNamingWhereAndWhat) {
       {"unknown parent", R"({"objects": [{"id": "a", "parent": "zz"}]})",
        R"(object "a": "parent": no object with id "zz")"},
       {"typo in a property", R"({"objects": [{"name": "T", "postion": [0, 0, 0]}]})",
-       R"(object "T": unknown property "postion"; an object has id, name, tag, layer, active, position, rotation, scale, parent, components, children)"},
+       R"(object "T": unknown property "postion"; an object has id, name, template, tag, layer, active, position, rotation, scale, parent, components, children)"},
       {"short vector", R"({"objects": [{"name": "T", "position": [0, 0]}]})",
        R"(object "T": property "position": expected [x, y, z], got [0,0])"},
       {"layer out of range", R"({"objects": [{"name": "T", "layer": 32}]})",
        R"(object "T": property "layer": expected a layer 0..31, got 32)"},
+      {"path to no child", R"({"objects": [{"id": "a", "components": [
+          {"type": "Turret", "fields": {"target": "@a/Panel/Text"}}]}]})",
+       R"(object "a", component "Turret", field "target": "@a/Panel/Text": object "a" has no child at "Panel/Text")"},
+      {"template without $", R"({"objects": [{"name": "T", "template": "Shell"}]})",
+       R"(object "T": property "template": expected a template reference "$TemplateName", got "Shell")"},
+      {"missing template for an object", R"({"objects": [{"name": "T", "template": "$Nowhere"}]})",
+       R"(object "T": property "template": template "Nowhere" did not load: )"},
       {"no objects list", R"({"object": []})", R"(expected {"objects": [...]}, got {"object":[]})"},
       {"invalid JSON", "{\"objects\": [\n  {\"name\": \"T\",}\n]}",
        "invalid JSON at line 2, column 16: syntax error while parsing object key - unexpected '}'; "
