@@ -73,6 +73,11 @@ TEST_F(PhysicsWorldTest, DefaultRaySkipsLayerTwoAnExplicitMaskDoesNot) {
       EXPECT_EQ(hit.gameObject()->name(), c.expected) << c.name;
     }
   }
+  // Layers are read at query time: a dragged object put back on layer 0 catches rays again.
+  scene.Find("dragged")->layer = kDefaultLayer;
+  EXPECT_EQ(world.Raycast({0, 0, 0}, {0, 0, 1}).gameObject()->name(), "dragged");
+  scene.Find("dragged")->layer = kIgnoreRaycastLayer;
+
   // The overlap query tests every layer by default, layer 2 included.
   EXPECT_EQ(Names(world.OverlapSphere({0, 0, 10}, 10)),
             (std::vector<std::string>{"dragged", "ground", "child"}));
