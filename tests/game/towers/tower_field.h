@@ -120,6 +120,12 @@ class TowerField {
     return t;
   }
 
+  // A copy of a projectile template at a world point, as a tower would spawn it.
+  template <class P>
+  P* Spawn(const Prefab& projectile, const glm::vec3& at) {
+    return scene().Instantiate(projectile, at, glm::quat(1, 0, 0, 0))->GetComponent<P>();
+  }
+
   // A HUD whose pop-ups are copies of the "Miss" and "Crit" markers.
   UIController* AddHud() {
     auto* hud = scene().CreateObject("HUD")->AddComponent<UIController>();
