@@ -2,6 +2,13 @@
 #include "game/register_components.h"
 
 #include "engine/core/context.h"
+#include "game/battlefield/graph_builder.h"
+#include "game/battlefield/main_tower.h"
+#include "game/battlefield/obstacle.h"
+#include "game/battlefield/obstacle_controller.h"
+#include "game/battlefield/path_finder.h"
+#include "game/battlefield/restricted_area.h"
+#include "game/battlefield/tower_builder.h"
 #include "game/enemies/buff_panel.h"
 #include "game/enemies/buff_ui.h"
 #include "game/enemies/enemy.h"
@@ -26,6 +33,13 @@ namespace gk {
 
 void RegisterGameComponents(Context& context) {
   ComponentRegistry& r = context.components();
+  r.Add<GraphBuilder>();
+  r.Add<MainTower>();
+  r.Add<Obstacle>();
+  r.Add<ObstacleController>();
+  r.Add<PathFinder>();
+  r.Add<RestrictedArea>();
+  r.Add<TowerBuilder>();
   r.Add<BuffPanel>();
   r.Add<BuffUI>();
   r.Add<Enemy>();

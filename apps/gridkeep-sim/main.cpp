@@ -1,0 +1,144 @@
+// gridkeep-sim: headless play of a level at full speed with a fixed frame time.
+//
+//   gridkeep-sim [--level NAME] [--seed N] [--script FILE] [--bot NAME] [--data-dir DIR]
+//                [--assets DIR] [--max-seconds S] [--expect RESULT]
+//
+// Prints one JSON line per event on standard output and a summary line last; diagnostics go
+// to standard error. Exit codes: 0 the run ended as expected (by default: it reached a victory
+// or a defeat, and every script action was carried out), 1 it did not, 2 bad options, script
+// or level (reported before anything runs).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/app/engine.h"
+#include "engine/app/scene_file_source.h"
+#include "engine/audio/register_audio_components.h"
+#include "engine/input/input.h"
+#include "engine/physics/register_physics_components.h"
+#include "engine/prefs/data_folder.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/render/register_render_components.h"
+#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_system.h"
+#include "game/level/level_check.h"
+#include "game/level/level_run.h"
+#include "game/level/level_script.h"
+#include "game/register_components.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder holding scenes/ and templates/: next to the program, two folders up (a build
+// tree), or in the working folder.
+std::string FindAssets() {
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path dir = exe.parent_path();
+    candidates = {dir / "assets", dir / ".." / ".." / "assets", dir / ".." / "assets"};
+  }
+  candidates.push_back(fs::current_path(ec) / "assets");
+  for (const fs::path& c : candidates) {
+    if (fs::is_regular_file(c / "scenes" / "scenes.json", ec)) return fs::weakly_canonical(c, ec).string();
+  }
+  return {};
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "gridkeep-sim: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"gridkeep-sim: plays a Gridkeep level headless and prints its events"};
+  std::string level = "Level1", scriptFile, bot = "none", dataDir, assets, expect = "end";
+  std::uint64_t seed = 1;
+  double maxSeconds = 3600;
+  bool campaign = false;
+  app.add_option("--level", level, "the level to play (a scene name)");
+  app.add_option("--seed", seed, "seed of the run's random numbers");
+  app.add_option("--script", scriptFile, "timed player actions, one a line");
+  app.add_option("--bot", bot, "a built-in player: none");
+  app.add_flag("--campaign", campaign, "play every level in order with the bot");
+  app.add_option("--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
+  app.add_option("--assets", assets, "folder holding scenes/ and templates/ (default: found next to the program)");
+  app.add_option("--max-seconds", maxSeconds, "stop an unfinished run after this many seconds of frames")
+      ->check(CLI::Range(0.0, 86400.0 * 7));
+  app.add_option("--expect", expect, "the result that counts as success: victory, defeat, end (either) or any")
+      ->check(CLI::IsMember({"victory", "defeat", "end", "any"}));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+
+  // ---- everything is checked before the run starts ----
+  if (!gk::SceneManager::IsValidSceneName(level)) {
+    return Fail("--level \"" + level + "\": a level name has only letters, digits, '_' and '-'");
+  }
+  if (bot != "none") return Fail("--bot \"" + bot + "\": no such player; this version has only \"none\"");
+  if (campaign) return Fail("--campaign needs a built-in player, and this version has none yet");
+  gk::LevelScript script;
+  if (!scriptFile.empty()) {
+    std::ifstream in(scriptFile, std::ios::binary);
+    if (!in) return Fail("--script \"" + scriptFile + "\": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    script = gk::LevelScript::Parse(text.str(), scriptFile);
+    if (!script.error.empty()) return Fail(script.error);
+    for (const gk::ScriptAction& a : script.actions) {
+      const bool tower = a.kind == gk::ScriptAction::Kind::Place || a.kind == gk::ScriptAction::Kind::Upgrade ||
+                         a.kind == gk::ScriptAction::Kind::Remove;
+      if (tower) {
+        return Fail(scriptFile + " line " + std::to_string(a.line) + ": " + gk::ActionName(a.kind) +
+                    ": towers are not in this version of the game yet");
+      }
+    }
+  }
+  if (assets.empty()) assets = FindAssets();
+  if (assets.empty()) return Fail("no assets folder found (scenes/scenes.json); name one with --assets");
+  gk::SceneList list = gk::ReadSceneList(assets);
+  if (!list.error.empty()) return Fail(list.error);
+
+  // ---- initialization ----
+  gk::Engine engine(gk::CheckedLevelSource(gk::MakeFileSceneSource(assets)), list.scenes);
+  gk::Context& context = engine.context();
+  context.random().Seed(seed);
+  gk::RegisterRenderComponents(context.components());
+  gk::RegisterUiComponents(context.components());
+  gk::RegisterAudioComponents(context.components());
+  gk::RegisterPhysicsComponents(context.components());
+  gk::RegisterGameComponents(context);
+  gk::Input& input = context.Own<gk::Input>();
+  const fs::path folder = dataDir.empty() ? gk::DefaultDataFolder() : fs::path(dataDir);
+  gk::PreferenceStore& prefs =
+      folder.empty() ? context.Own<gk::PreferenceStore>() : context.Own<gk::PreferenceStore>(folder);
+  if (!prefs.openStatus().message().empty()) {
+    std::fprintf(stderr, "gridkeep-sim: %s\n", prefs.openStatus().message().c_str());
+  }
+  engine.beforeUpdate.push_back([](gk::Scene& scene) { scene.Service<gk::UiSystem>().Frame(); });
+  engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+  engine.endOfFrame.push_back([&prefs] {
+    if (gk::PrefsStatus s = prefs.Flush(); !s.ok()) std::fprintf(stderr, "gridkeep-sim: %s\n", s.message().c_str());
+  });
+
+  // ---- the run ----
+  gk::LevelRun run(engine, std::cout, std::cerr);
+  if (std::string error = run.Load(level); !error.empty()) return 2;  // the manager said why
+  const gk::LevelRunSummary summary = run.Run(script, maxSeconds);
+
+  bool asExpected = summary.failedActions == 0;
+  if (expect == "end") asExpected = asExpected && summary.result != "unfinished";
+  if (expect == "victory" || expect == "defeat") asExpected = asExpected && summary.result == expect;
+  return asExpected ? 0 : 1;
+}

@@ -1,0 +1,127 @@
+// LevelScript: reading the timed actions of a headless run.
+#include "game/level/level_script.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string_view>
+
+namespace gk {
+
+namespace {
+constexpr double kFramesPerSecond = 60;
+constexpr double kLongestScript = 24 * 3600;  // a day of play; later times are typos
+constexpr int kLargestCell = 100000;
+
+struct Word {
+  ScriptAction::Kind kind;
+  const char* name;
+  int arguments;  // words after the action's name
+};
+constexpr std::array<Word, 8> kWords{{
+    {ScriptAction::Kind::Play, "play", 0},
+    {ScriptAction::Kind::Pause, "pause", 0},
+    {ScriptAction::Kind::Resume, "resume", 0},
+    {ScriptAction::Kind::Place, "place", 3},
+    {ScriptAction::Kind::Upgrade, "upgrade", 2},
+    {ScriptAction::Kind::Remove, "remove", 2},
+    {ScriptAction::Kind::Menu, "menu", 0},
+    {ScriptAction::Kind::Retry, "retry", 0},
+}};
+constexpr std::array<const char*, 4> kTowerKinds{"archer", "wizard", "mortar", "sorcerer"};
+
+bool ParseTime(const std::string& word, double& out) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ParseCell(const std::string& word, int& out) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* ActionName(ScriptAction::Kind kind) {
+  for (const Word& w : kWords) {
+    if (w.kind == kind) return w.name;
+  }
+  return "?";
+}
+
+LevelScript LevelScript::Parse(const std::string& text, const std::string& file) {
+  LevelScript script;
+  std::istringstream lines(text);
+  std::string raw;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    script.actions.clear();
+    script.error = file + " line " + std::to_string(number) + ": " + why;
+    return script;
+  };
+  while (std::getline(lines, raw)) {
+    ++number;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream in(raw);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) continue;
+
+    ScriptAction action;
+    action.line = number;
+    if (!ParseTime(words[0], action.time)) {
+      return fail("\"" + words[0] + "\" is not a time in seconds");
+    }
+    if (action.time < 0 || action.time > kLongestScript) {
+      return fail("time " + words[0] + " is outside 0 .. 86400 seconds");
+    }
+    if (words.size() < 2) return fail("an action must follow the time");
+    const Word* word = nullptr;
+    for (const Word& w : kWords) {
+      if (words[1] == w.name) word = &w;
+    }
+    if (!word) {
+      return fail("unknown action \"" + words[1] +
+                  "\" (expected play, pause, resume, place, upgrade, remove, menu or retry)");
+    }
+    action.kind = word->kind;
+    const int given = static_cast<int>(words.size()) - 2;
+    if (given != word->arguments) {
+      const std::string usage = word->kind == ScriptAction::Kind::Place ? "place KIND X Y"
+                                : word->arguments == 2 ? std::string(word->name) + " X Y"
+                                                       : std::string(word->name);
+      return fail(std::string(word->name) + " takes " + std::to_string(word->arguments) +
+                  " argument(s): " + usage);
+    }
+    std::size_t next = 2;
+    if (word->kind == ScriptAction::Kind::Place) {
+      action.tower = words[2];
+      if (std::find_if(kTowerKinds.begin(), kTowerKinds.end(),
+                       [&](const char* k) { return action.tower == k; }) == kTowerKinds.end()) {
+        return fail("unknown tower kind \"" + action.tower + "\" (expected archer, wizard, mortar or sorcerer)");
+      }
+      next = 3;
+    }
+    if (word->arguments >= 2) {
+      if (!ParseCell(words[next], action.x) || !ParseCell(words[next + 1], action.y) ||
+          std::abs(action.x) > kLargestCell || std::abs(action.y) > kLargestCell) {
+        return fail("cell \"" + words[next] + " " + words[next + 1] + "\" is not two whole numbers");
+      }
+    }
+    action.frame = static_cast<int>(std::lround(action.time * kFramesPerSecond));
+    script.actions.push_back(action);
+  }
+  std::stable_sort(script.actions.begin(), script.actions.end(),
+                   [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+  return script;
+}
+
+bool LevelScript::HasPlay() const {
+  return std::any_of(actions.begin(), actions.end(),
+                     [](const ScriptAction& a) { return a.kind == ScriptAction::Kind::Play; });
+}
+
+}  // namespace gk

@@ -1,0 +1,46 @@
+// LevelScript: the timed player actions of a headless run, one a line:
+//
+//   # comment
+//   0     play
+//   12.5  pause
+//   15    resume
+//   20    place archer 6 9      (tower kind archer|wizard|mortar|sorcerer, cell X Y)
+//   30    upgrade 6 9
+//   40    remove 6 9
+//   50    retry                 (or menu)
+//
+// The time counts seconds since the level started, in fixed frames of 1/60 s, paused or not.
+// A bad line is refused with its line number before anything runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gk {
+
+struct ScriptAction {
+  enum class Kind { Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry };
+
+  int line = 0;      // in the script file, from 1
+  double time = 0;   // seconds since the level started
+  int frame = 0;     // the frame (counted from 0 at the level's start) the action runs in
+  Kind kind = Kind::Play;
+  std::string tower;  // for Place: the tower kind
+  int x = 0;          // for Place, Upgrade, Remove: the cell
+  int y = 0;
+};
+
+struct LevelScript {
+  std::vector<ScriptAction> actions;  // in time order (lines of one time in file order)
+  std::string error;                  // empty when the whole script is good
+
+  // Parses a script's text; `file` labels the messages ("run.txt line 3: ...").
+  [[nodiscard]] static LevelScript Parse(const std::string& text, const std::string& file);
+  // True when some action presses Play.
+  [[nodiscard]] bool HasPlay() const;
+};
+
+// The words of the actions, as scripts write them.
+[[nodiscard]] const char* ActionName(ScriptAction::Kind kind);
+
+}  // namespace gk
