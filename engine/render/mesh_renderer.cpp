@@ -22,6 +22,9 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     shared_ = other.shared_;
   }
   if (other.instance_) instance_ = std::make_unique<Material>(*other.instance_);
+  resolvedName_ = other.resolvedName_;
+  resolvedColor_ = other.resolvedColor_;
+  explicitShared_ = other.explicitShared_;
 }
 
 MeshRenderer::~MeshRenderer() = default;
@@ -43,9 +46,22 @@ void MeshRenderer::OnDisable() {
 }
 
 void MeshRenderer::Resolve() {
-  if (shared_) return;
+  if (explicitShared_) return;
+  if (shared_ && materialName == resolvedName_) {
+    // Code that builds objects sets the fields after AddComponent has woken the renderer:
+    // a private material follows `color`, a named one stays as its first definer made it.
+    if (private_ && color != resolvedColor_) {
+      private_->SetColor(color);
+      resolvedColor_ = color;
+    }
+    return;
+  }
+  if (shared_) instance_.reset();  // the name changed: a copy of the old material goes
   MaterialLibrary& library = MaterialLibrary::Of(context());
+  resolvedName_ = materialName;
+  resolvedColor_ = color;
   if (!materialName.empty()) {
+    private_.reset();
     shared_ = &library.Acquire(materialName, color);
     return;
   }
@@ -61,17 +77,22 @@ Material& MeshRenderer::sharedMaterial() {
 }
 
 void MeshRenderer::SetSharedMaterial(Material& shared) {
+  explicitShared_ = true;
   shared_ = &shared;
   private_.reset();
   instance_.reset();
 }
 
 Material& MeshRenderer::material() {
-  if (!instance_) instance_ = std::make_unique<Material>(sharedMaterial().MakeInstance());
+  Material& shared = sharedMaterial();
+  if (!instance_) instance_ = std::make_unique<Material>(shared.MakeInstance());
   return *instance_;
 }
 
-const Material& MeshRenderer::drawnMaterial() { return instance_ ? *instance_ : sharedMaterial(); }
+const Material& MeshRenderer::drawnMaterial() {
+  Material& shared = sharedMaterial();
+  return instance_ ? *instance_ : shared;
+}
 
 const Material& MeshRenderer::groupMaterial() {
   const Material& drawn = drawnMaterial();

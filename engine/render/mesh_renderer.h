@@ -3,8 +3,9 @@
 // Materials: `materialName` names a shared material of the run's MaterialLibrary. A scene's
 // MaterialPalette sets the shared materials' colours; a material no palette defines is made by
 // the first renderer that names it, in that renderer's `color`, and later ones share it as it
-// is. Without a name the renderer has a private material of its own in `color`. Code can ask
-// for:
+// is. Without a name the renderer has a private material of its own in `color`. The fields
+// may be set after AddComponent: the material follows a changed name, and a private one a
+// changed colour, the next time it is asked for. Code can ask for:
 //   sharedMaterial()  the shared material (or the private one): changing it changes every
 //                     renderer that shares it;
 //   material()        this renderer's instance: made on the first call as a copy of the
@@ -58,10 +59,13 @@ class MeshRenderer : public Component {
  private:
   void Resolve();
 
-  Material* shared_ = nullptr;          // in the library, or private_.get()
-  std::unique_ptr<Material> private_;   // the material of a renderer without a name
-  std::unique_ptr<Material> instance_;  // the copy made by material()
-  RenderSlot slot_;                     // place in the scene's RenderWorld while enabled
+  Material* shared_ = nullptr;           // in the library, or private_.get()
+  std::unique_ptr<Material> private_;    // the material of a renderer without a name
+  std::unique_ptr<Material> instance_;   // the copy made by material()
+  std::string resolvedName_;             // materialName when shared_ was looked up
+  glm::vec4 resolvedColor_{1, 1, 1, 1};  // color when shared_ was looked up
+  bool explicitShared_ = false;          // set by SetSharedMaterial: the fields no longer decide
+  RenderSlot slot_;                      // place in the scene's RenderWorld while enabled
 };
 
 }  // namespace gk

@@ -106,6 +106,32 @@ TEST_F(GatheringTest, SharedColourChangeReachesEveryRendererButNotInstanceCopies
   EXPECT_EQ(std::count(colours.begin(), colours.end(), glm::vec4(1, 1, 0, 1)), 1);
 }
 
+TEST_F(GatheringTest, FieldsSetAfterAddComponentStillChooseTheMaterial) {
+  // Code that builds objects wakes the renderer first and sets its fields after.
+  auto* named = scene.CreateObject("body")->AddComponent<MeshRenderer>();
+  named->materialName = "EnemyBody";
+  named->color = {0.5f, 0.2f, 0.6f, 1};
+  auto* own = scene.CreateObject("marker")->AddComponent<MeshRenderer>();
+  own->color = {0, 0, 1, 1};
+  EXPECT_EQ(named->sharedMaterial().name(), "EnemyBody");
+  EXPECT_EQ(named->drawnMaterial().color(), glm::vec4(0.5f, 0.2f, 0.6f, 1));
+  EXPECT_EQ(own->drawnMaterial().color(), glm::vec4(0, 0, 1, 1));
+  own->color = {1, 0, 0, 1};
+  EXPECT_EQ(own->drawnMaterial().color(), glm::vec4(1, 0, 0, 1));
+  named->color = {1, 1, 0, 1};  // a shared material keeps its first definition
+  EXPECT_EQ(named->drawnMaterial().color(), glm::vec4(0.5f, 0.2f, 0.6f, 1));
+
+  named->material().SetColor({0, 1, 0, 1});
+  named->materialName = "EnemyHead";
+  EXPECT_EQ(named->groupMaterial().name(), "EnemyHead");
+  EXPECT_FALSE(named->hasInstanceMaterial());  // the copy of the old material is gone
+
+  Material& chosen = MaterialLibrary::Of(context).Acquire("Gold", {1, 0.8f, 0, 1});
+  named->SetSharedMaterial(chosen);
+  named->materialName = "Ignored";  // chosen in code: the fields no longer decide
+  EXPECT_EQ(&named->sharedMaterial(), &chosen);
+}
+
 TEST_F(GatheringTest, PaletteDefinesColoursWhicheverWakesFirstAndEachLoadResetsThem) {
   MeshRenderer* ground = Add(MeshKind::kPlane, "Ground", {1, 1, 1, 1});
   auto palette = std::make_unique<MaterialPalette>();
