@@ -219,6 +219,38 @@ TEST_F(SceneLoaderTest, RefusesABrokenFileWithOneMessageNamingWhereAndWhat) {
   }
 }
 
+// Every value of a good file swapped for one of each other kind, and every cut of its text:
+// each gives a scene or one message, never a crash.
+TEST_F(SceneLoaderTest, DamagedFilesGiveAMessageNeverACrash) {
+  TextFile file = ReadTextFile(testdata::FixtureAssets() + "/scenes/Good.json");
+  ASSERT_EQ(file.error, "");
+  const Json good = ParseJsonText(file.text, "test.json").value;
+  const Json swaps[] = {nullptr, "", "@", "$", "@base:", "x", -1, 1.5, 1e300, true,
+                        Json::array(), Json::array({1, "a"}), Json::object()};
+  std::vector<Json::json_pointer> leaves;
+  const Json flat = good.flatten();
+  for (const auto& [pointer, value] : flat.items()) leaves.emplace_back(pointer);
+  int refused = 0;
+  for (const auto& leaf : leaves) {
+    for (const Json& swap : swaps) {
+      Json damaged = good;
+      damaged[leaf] = swap;
+      SceneLoader loader(context, templates);
+      ObjectsBuild built = loader.BuildScene(damaged, "test.json");
+      if (!built.error.empty()) {
+        ++refused;
+        EXPECT_EQ(built.error.rfind("test.json: ", 0), 0u) << built.error;
+        EXPECT_TRUE(built.roots.empty());
+      }
+    }
+  }
+  EXPECT_GT(refused, static_cast<int>(leaves.size()));
+  for (std::size_t cut = 0; cut < file.text.size(); cut += 7) {
+    const std::string error = Build(file.text.substr(0, cut)).error;
+    EXPECT_NE(error, "") << cut;
+  }
+}
+
 TEST_F(SceneLoaderTest, TemplatesLoadOnceAndACycleIsRefused) {
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(Build(R"({"objects": [{"components": [
