@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gk {
@@ -18,6 +19,27 @@ class BoolGrid {
       : width_(width), height_(height),
         flags_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {
     assert(width >= 0 && height >= 0 && "BoolGrid needs a non-negative size");
+  }
+  BoolGrid(const BoolGrid& other)
+      : width_(other.width_), height_(other.height_), flags_(other.flags_) {}
+  BoolGrid(BoolGrid&& other) noexcept
+      : width_(other.width_), height_(other.height_), flags_(std::move(other.flags_)) {
+    other.Touch();
+  }
+  BoolGrid& operator=(const BoolGrid& other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    flags_ = other.flags_;  // same size: the storage is reused
+    Touch();
+    return *this;
+  }
+  BoolGrid& operator=(BoolGrid&& other) noexcept {
+    width_ = other.width_;
+    height_ = other.height_;
+    flags_ = std::move(other.flags_);
+    Touch();
+    other.Touch();
+    return *this;
   }
 
   [[nodiscard]] int width() const { return width_; }
@@ -35,9 +57,16 @@ class BoolGrid {
   void Set(int x, int y, bool value) {
     assert(Contains(x, y) && "BoolGrid write outside the grid");
     flags_[Index(x, y)] = value ? 1 : 0;
+    Touch();
   }
   // Every flag false again, keeping the size.
-  void Clear() { flags_.assign(flags_.size(), 0); }
+  void Clear() {
+    flags_.assign(flags_.size(), 0);
+    Touch();
+  }
+  // Changes with every write to this grid and differs between grids, so a search can tell
+  // whether a map it prepared earlier is still the same without reading it.
+  [[nodiscard]] std::uint64_t version() const { return version_; }
   [[nodiscard]] std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) +
            static_cast<std::size_t>(y);
@@ -46,6 +75,10 @@ class BoolGrid {
   [[nodiscard]] const std::uint8_t* data() const { return flags_.data(); }
 
  private:
+  void Touch() { version_ = ++versionCounter_; }
+
+  inline static std::uint64_t versionCounter_ = 0;  // run-wide: the game runs on one thread
+  std::uint64_t version_ = ++versionCounter_;  // the latest write's number
   int width_ = 0;                   // cells along world x
   int height_ = 0;                  // cells along world z
   std::vector<std::uint8_t> flags_;  // 1 = set; not vector<bool>, so reads stay cheap

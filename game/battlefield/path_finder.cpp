@@ -11,21 +11,31 @@ void PathFinder::Start() {
   if (!graph) graph = GraphBuilder::current;
 }
 
+RouteSearch& PathFinder::SharedSearch() {
+  static RouteSearch search;
+  return search;
+}
+
 void PathFinder::FindPath(const Node& start, const Node& end) {
-  if (!BestFirstSearch(start, end)) {
-    path.clear();
-    return;
-  }
-  PathRestore();
-  SimplifyPath();
+  RouteSearch& search = SharedSearch();
+  const bool found = search.Search(GraphBuilder::obstaclesMap, start, end);
+  picked_ = search.pickedCount();
+  restored_.clear();
+  // The route goes straight into `path`, whose storage is reused from the last search.
+  search.Restore(path);
+  if (found) SimplifyPath();
 }
 
 bool PathFinder::BestFirstSearch(const Node& root, const Node& goal) {
-  return search_.Search(GraphBuilder::obstaclesMap, root, goal);
+  RouteSearch& search = SharedSearch();
+  const bool found = search.Search(GraphBuilder::obstaclesMap, root, goal);
+  picked_ = search.pickedCount();
+  search.Restore(restored_);
+  return found;
 }
 
 const std::vector<Node>& PathFinder::PathRestore() {
-  search_.Restore(path);
+  path = restored_;
   return path;
 }
 

@@ -37,12 +37,16 @@ class PathFinder : public Component {
   // Thins `path` in place to its turning cells.
   void SimplifyPath();
   // Cells the latest search picked, the goal included when found (inspection and benchmarks).
-  [[nodiscard]] std::int64_t pickedCount() const { return search_.pickedCount(); }
+  [[nodiscard]] std::int64_t pickedCount() const { return picked_; }
 
   [[nodiscard]] static int ChebyshevDistance(const Node& root, const Node& goal);
+  // The working memory every enemy's search uses in turn: searches run one at a time on the
+  // game thread, and one set of grid-sized arrays serves them all.
+  [[nodiscard]] static RouteSearch& SharedSearch();
 
  private:
-  RouteSearch search_;  // reused working memory of the searches
+  std::vector<Node> restored_;  // the latest successful search's route, one cell per step
+  std::int64_t picked_ = 0;     // cells the latest search picked
 };
 
 }  // namespace gk

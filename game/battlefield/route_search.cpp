@@ -32,42 +32,49 @@ std::int64_t ChebyshevDistance64(int ax, int ay, int bx, int by) {
   return std::max(dx, dy);
 }
 
-void RouteSearch::Prepare(const BoolGrid& obstacles) {
-  const std::size_t cells = static_cast<std::size_t>(obstacles.width()) *
-                            static_cast<std::size_t>(obstacles.height());
-  if (obstacles.width() != width_ || obstacles.height() != height_ || visited_.size() != cells) {
-    width_ = obstacles.width();
-    height_ = obstacles.height();
-    visited_.assign(cells, 0);
-    parent_.assign(cells, kNone);
-    next_.assign(cells, kNone);
-    stamp_ = 0;
-  }
-  // A new stamp marks every cell unvisited at once; on wrap-around the map is cleared for real.
-  if (++stamp_ == 0) {
-    std::fill(visited_.begin(), visited_.end(), 0);
-    stamp_ = 1;
-  }
-  const std::size_t lists = static_cast<std::size_t>(std::max(width_, height_));
-  head_.assign(lists, kNone);
-  tail_.assign(lists, kNone);
-}
+namespace {
 
-void RouteSearch::Push(std::int32_t cell, std::int32_t parent, std::int64_t distance) {
-  visited_[static_cast<std::size_t>(cell)] = stamp_;
-  parent_[static_cast<std::size_t>(cell)] = parent;
-  next_[static_cast<std::size_t>(cell)] = kNone;
-  const auto list = static_cast<std::size_t>(distance - baseDistance_);
-  if (head_[list] == kNone) {
-    head_[list] = cell;
-  } else {
-    next_[static_cast<std::size_t>(tail_[list])] = cell;
+// The eight steps of the neighbour rule, in its order: four orthogonal, then four diagonal.
+constexpr int kStepX[8] = {1, -1, 0, 0, 1, -1, -1, 1};
+constexpr int kStepY[8] = {0, 0, 1, -1, 1, 1, -1, -1};
+
+}  // namespace
+
+void RouteSearch::Sync(const BoolGrid& obstacles) {
+  if (&obstacles == source_ && obstacles.version() == sourceVersion_ &&
+      obstacles.width() == width_ && obstacles.height() == height_) {
+    return;
   }
-  tail_[list] = cell;
+  width_ = obstacles.width();
+  height_ = obstacles.height();
+  stride_ = height_ + 2 * kPad;
+  const std::size_t cells = static_cast<std::size_t>(width_ + 2 * kPad) * stride_;
+  cells_.assign(cells, Cell{kBlocked, kNone, 0});
+  const std::uint8_t* blocked = obstacles.data();
+  for (int x = 0; x < width_; ++x) {
+    Cell* column = &cells_[static_cast<std::size_t>(x + kPad) * stride_ + kPad];
+    const std::uint8_t* source = blocked + static_cast<std::size_t>(x) * height_;
+    for (int y = 0; y < height_; ++y) column[y].state = source[y] ? kBlocked : 0;
+  }
+  // One list per distance a grid cell can have from a goal on the grid, and a spare one.
+  head_.assign(static_cast<std::size_t>(std::max(width_, height_)) + 1, kNone);
+  tail_.resize(head_.size());
+  for (std::size_t d = 0; d < head_.size(); ++d) tail_[d] = &head_[d];
+  source_ = &obstacles;
+  sourceVersion_ = obstacles.version();
+  stamp_ = 0;
 }
 
 bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node& goal) {
-  Prepare(obstacles);
+  Sync(obstacles);
+  // A new stamp marks every cell unlisted at once; before it could reach kBlocked the states
+  // are cleared for real.
+  if (++stamp_ == kBlocked) {
+    for (Cell& c : cells_) {
+      if (c.state != kBlocked) c.state = 0;
+    }
+    stamp_ = 1;
+  }
   found_ = false;
   picked_ = 0;
   rootX_ = root.x();
@@ -77,64 +84,87 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   // A goal that can never be listed (outside the grid or blocked) fails after the search has
   // picked every reachable cell; the answer is known now.
   if (!obstacles.Contains(goalX_, goalY_) || obstacles.Get(goalX_, goalY_)) return false;
-  baseDistance_ = 0;  // the goal is a grid cell, so the nearest cell is at distance 0
+  // A root more than one cell off the grid has no neighbour on it.
+  if (rootX_ < -1 || rootX_ > width_ || rootY_ < -1 || rootY_ > height_) return false;
 
   const int w = width_;
   const int h = height_;
-  const std::uint8_t* blocked = obstacles.data();
+  const int stride = stride_;
   const std::uint32_t stamp = stamp_;
   const int gx = goalX_;
   const int gy = goalY_;
-  std::size_t lowest = 0;  // no list below this one holds a cell
+  Cell* const grid = cells_.data();
+  std::int32_t* const head = head_.data();
+  std::int32_t** const tail = tail_.data();
+  const std::int32_t lists = static_cast<std::int32_t>(head_.size()) - 1;  // the spare excluded
+  std::int32_t lowest = lists;  // no distance list below this one holds a cell
+  const std::int32_t offsets[8] = {stride, -stride, 1, -1, stride + 1, -stride + 1, -stride - 1,
+                                   stride - 1};
 
-  // Lists one candidate cell the way the neighbour rule does: inside the grid, not blocked,
-  // not yet listed in this search.
-  auto offer = [&](int x, int y, std::int32_t parent) {
-    if (x < 0 || x >= w || y < 0 || y >= h) return;
-    const auto cell = static_cast<std::int32_t>(static_cast<std::size_t>(x) * h + y);
-    if (blocked[cell] || visited_[static_cast<std::size_t>(cell)] == stamp) return;
-    const std::int64_t distance = std::max(std::abs(x - gx), std::abs(y - gy));
-    Push(cell, parent, distance);
-    lowest = std::min(lowest, static_cast<std::size_t>(distance));
+  // Lists the candidate in direction d of the cell (i, j) at index `at`, the way the neighbour
+  // rule does: inside the grid, not blocked, not listed yet in this search (the padding ring
+  // reads as blocked, so one test covers all three). `via` records how it was reached.
+  auto offer = [=, &lowest](std::int32_t at, int i, int j, int d, std::uint32_t via)
+      __attribute__((always_inline)) {
+    const std::int32_t cell = at + offsets[d];
+    Cell& c = grid[cell];
+    if (c.state >= stamp) return;
+    const int x = i + kStepX[d];
+    const int y = j + kStepY[d];
+    c = Cell{stamp, kNone,
+             static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 4 | via};
+    const std::int32_t distance = std::max(std::abs(x - gx), std::abs(y - gy));
+    *tail[distance] = cell;
+    tail[distance] = &c.next;
+    if (distance < lowest) lowest = distance;
   };
-  auto freeAt = [&](int x, int y) { return blocked[static_cast<std::size_t>(x) * h + y] == 0; };
-  // The neighbour rule: four orthogonal cells, then, away from the two outer rows and columns,
-  // the four diagonals that cut no blocked corner.
-  auto expand = [&](int i, int j, std::int32_t self) {
-    offer(i + 1, j, self);
-    offer(i - 1, j, self);
-    offer(i, j + 1, self);
-    offer(i, j - 1, self);
+  auto expand = [=, &offer](std::int32_t at, int i, int j, bool isRoot)
+      __attribute__((always_inline)) {
+    auto via = [isRoot](std::uint32_t d) { return isRoot ? std::uint32_t{kFromRoot} : d; };
+    offer(at, i, j, 0, via(0));
+    offer(at, i, j, 1, via(1));
+    offer(at, i, j, 2, via(2));
+    offer(at, i, j, 3, via(3));
     if (i >= 2 && i <= w - 2 && j >= 2 && j <= h - 2) {
-      if (freeAt(i + 1, j) && freeAt(i, j + 1)) offer(i + 1, j + 1, self);
-      if (freeAt(i, j + 1) && freeAt(i - 1, j)) offer(i - 1, j + 1, self);
-      if (freeAt(i - 1, j) && freeAt(i, j - 1)) offer(i - 1, j - 1, self);
-      if (freeAt(i, j - 1) && freeAt(i + 1, j)) offer(i + 1, j - 1, self);
+      // A diagonal step never cuts the corner of a blocked cell; visits do not matter here.
+      const bool east = grid[at + stride].state != kBlocked;
+      const bool west = grid[at - stride].state != kBlocked;
+      const bool north = grid[at + 1].state != kBlocked;
+      const bool south = grid[at - 1].state != kBlocked;
+      if (east && north) offer(at, i, j, 4, via(4));
+      if (north && west) offer(at, i, j, 5, via(5));
+      if (west && south) offer(at, i, j, 6, via(6));
+      if (south && east) offer(at, i, j, 7, via(7));
     }
   };
 
-  // A root more than one cell off the grid has no neighbour on it (and i + 1 must not overflow).
-  if (rootX_ < -1 || rootX_ > w || rootY_ < -1 || rootY_ > h) return false;
-  lowest = head_.size();
-  const std::int32_t rootCell =
-      obstacles.Contains(rootX_, rootY_)
-          ? static_cast<std::int32_t>(static_cast<std::size_t>(rootX_) * h + rootY_)
-          : kFromRoot;
-  expand(rootX_, rootY_, rootCell);
+  const std::int32_t rootCell = (rootX_ + kPad) * stride + rootY_ + kPad;
+  expand(rootCell, rootX_, rootY_, true);
 
-  const std::int32_t goalCell = static_cast<std::int32_t>(static_cast<std::size_t>(gx) * h + gy);
-  const std::size_t lists = head_.size();
+  const std::int32_t goalCell = (gx + kPad) * stride + gy + kPad;
+  std::int64_t picked = 0;
   while (true) {
-    while (lowest < lists && head_[lowest] == kNone) ++lowest;
-    if (lowest >= lists) return false;
-    const std::int32_t cell = head_[lowest];
-    head_[lowest] = next_[static_cast<std::size_t>(cell)];
-    ++picked_;
+    while (lowest < lists && head[lowest] == kNone) ++lowest;
+    if (lowest >= lists) {
+      picked_ = picked;
+      return false;
+    }
+    const std::int32_t cell = head[lowest];
+    head[lowest] = grid[cell].next;
+    if (head[lowest] == kNone) tail[lowest] = &head[lowest];
+    ++picked;
     if (cell == goalCell) {
+      // Leave the lists empty for the next search.
+      for (std::int32_t d = lowest; d < lists; ++d) {
+        head[d] = kNone;
+        tail[d] = &head[d];
+      }
+      picked_ = picked;
       found_ = true;
       return true;
     }
-    expand(cell / h, cell % h, cell);
+    const std::uint32_t packed = grid[cell].coords;
+    expand(cell, static_cast<int>(packed >> 16), static_cast<int>(packed >> 4 & 0xFFF), false);
   }
 }
 
@@ -144,14 +174,15 @@ void RouteSearch::Restore(std::vector<Node>& out) const {
   int x = goalX_;
   int y = goalY_;
   out.emplace_back(x, y);
+  // Each cell's code says which step listed it; walking the steps back reaches the root.
   while (x != rootX_ || y != rootY_) {
-    const std::int32_t parent = parent_[static_cast<std::size_t>(x) * height_ + y];
-    if (parent == kFromRoot) {
+    const std::uint32_t via = cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].coords & 0xF;
+    if (via == kFromRoot) {
       x = rootX_;
       y = rootY_;
     } else {
-      x = parent / height_;
-      y = parent % height_;
+      x -= kStepX[via];
+      y -= kStepY[via];
     }
     out.emplace_back(x, y);
   }

@@ -36,21 +36,30 @@ class RouteSearch {
   [[nodiscard]] std::int64_t pickedCount() const { return picked_; }
 
  private:
-  static constexpr std::int32_t kNone = -1;      // end of a list / no parent
-  static constexpr std::int32_t kFromRoot = -2;  // parent link to a root outside the grid
+  static constexpr std::int32_t kNone = -1;          // end of a distance list
+  static constexpr std::uint32_t kBlocked = ~0u;     // state of a blocked or off-grid cell
+  static constexpr int kPad = 2;                     // off-grid ring: a root one cell off still
+                                                     // has all its candidates inside the arrays
+  static constexpr std::uint32_t kFromRoot = 8;      // step code: listed by the root itself
 
-  void Prepare(const BoolGrid& obstacles);
-  void Push(std::int32_t cell, std::int32_t parent, std::int64_t distance);
+  // Brings the cell states up to `obstacles` when it is another map or has changed since.
+  void Sync(const BoolGrid& obstacles);
 
   int width_ = 0;                       // the grid of the latest search
   int height_ = 0;
-  std::uint32_t stamp_ = 0;             // the current search's number in visited_
-  std::vector<std::uint32_t> visited_;  // == stamp_: listed in the current search
-  std::vector<std::int32_t> parent_;    // the cell that listed each cell (or kFromRoot)
-  std::vector<std::int32_t> next_;      // the following cell in the same distance list
-  std::vector<std::int32_t> head_;      // per distance above the base: first listed cell
-  std::vector<std::int32_t> tail_;      // per distance above the base: last listed cell
-  std::int64_t baseDistance_ = 0;       // distance of head_[0]: the grid's nearest to the goal
+  int stride_ = 0;                      // padded height: index = (x + kPad) * stride_ + y + kPad
+  const BoolGrid* source_ = nullptr;    // the map the states were made from
+  std::uint64_t sourceVersion_ = 0;     // and its version then
+  std::uint32_t stamp_ = 0;             // the current search's number
+  // One cell's search state, kept together so that listing a cell touches one cache line.
+  struct Cell {
+    std::uint32_t state;   // kBlocked; == stamp_: listed in this search; else free, unlisted
+    std::int32_t next;     // the following cell in the same distance list
+    std::uint32_t coords;  // x << 16 | y << 4 | the step that listed it (or kFromRoot)
+  };
+  std::vector<Cell> cells_;             // the padded grid, index (x + kPad) * stride_ + y + kPad
+  std::vector<std::int32_t> head_;      // per distance: first listed cell
+  std::vector<std::int32_t*> tail_;     // per distance: where the next listed cell is linked in
   int goalX_ = 0;                       // the goal of the latest search
   int goalY_ = 0;
   int rootX_ = 0;                       // the root of the latest search
