@@ -14,10 +14,6 @@ class EnemyTest : public ::testing::Test {
  protected:
   TestLevel level;
 
-  void SetUp() override {
-    // A wave that never spawns keeps the level from ending while tests spawn by hand.
-    level.waves = {TestLevel::MakeWave({TestLevel::Group(level.EnemyTemplate("Idle"), 1, 1e6f)}, 0)};
-  }
   // Marks cells of the shared map and re-routes every enemy, as any change of the map does.
   void Block(const std::vector<Point>& cells, bool blocked) {
     for (const Point& p : cells) GraphBuilder::obstaclesMap.Set(p.x(), p.y(), blocked);

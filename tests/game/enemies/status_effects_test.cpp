@@ -15,7 +15,6 @@ class StatusEffectsTest : public ::testing::Test {
   Prefab icon = MakeIcon();
 
   void SetUp() override {
-    level.waves = {TestLevel::MakeWave({TestLevel::Group(level.EnemyTemplate("Idle"), 1, 1e6f)}, 0)};
     level.Load();
     level.Frames(1);
   }

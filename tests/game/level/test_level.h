@@ -28,6 +28,7 @@
 #include "game/enemies/hp_bar.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/level/level_check.h"
 #include "game/level/level_events.h"
 #include "game/level/ui_controller.h"
 
@@ -83,7 +84,9 @@ class TestLevel {
   static constexpr const char* kName = "TestLevel";
 
   TestLevel()
-      : engine_([this](Context& c, const std::string& name, int index) { return Build(c, name, index); },
+      : engine_(CheckedLevelSource([this](Context& c, const std::string& name, int index) {
+                  return Build(c, name, index);
+                }),
                 {"MainMenu", kName}),
         driver_(engine_) {
     engine_.context().random().Seed(7);
@@ -91,6 +94,8 @@ class TestLevel {
     engine_.context().Set<LevelEvents>(&events_);
     Record();
     panel_ = MakePanelTemplate();
+    // By default one wave that never spawns: the level runs but never ends by itself.
+    waves = {MakeWave({Group(EnemyTemplate("Idle"), 1, 1e6f)}, 0)};
   }
 
   // ---- set-up, before Load ----
@@ -137,6 +142,8 @@ class TestLevel {
 
   // ---- running ----
   void Load() { ASSERT_EQ(engine_.scenes().LoadNow(kName), ""); }
+  // Loads expecting a refusal; its message.
+  std::string LoadError() { return engine_.scenes().LoadNow(kName); }
   void Frames(int n) { driver_.RunFrames(n); }
   void Seconds(double seconds) { driver_.RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 60 * 600) {

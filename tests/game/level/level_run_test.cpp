@@ -1,0 +1,127 @@
+// Headless runs of the first real level from its files: the event lines, their determinism,
+// the defeat when nobody builds, a script pausing and resuming through the HUD, and leaving.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/app/scene_file_source.h"
+#include "engine/audio/register_audio_components.h"
+#include "engine/physics/register_physics_components.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/render/register_render_components.h"
+#include "engine/ui/ui_components.h"
+#include "game/level/level_check.h"
+#include "game/level/level_run.h"
+#include "game/register_components.h"
+
+namespace gk {
+namespace {
+
+struct RunResult {
+  std::vector<std::string> lines;
+  std::string errors;
+  LevelRunSummary summary;
+};
+
+RunResult Play(const std::string& script, std::uint64_t seed = 1, double maxSeconds = 600) {
+  const std::string assets = std::string(GK_SOURCE_DIR) + "/assets";
+  const SceneList list = ReadSceneList(assets);
+  EXPECT_EQ(list.error, "");
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), list.scenes);
+  Context& c = engine.context();
+  c.random().Seed(seed);
+  RegisterRenderComponents(c.components());
+  RegisterUiComponents(c.components());
+  RegisterAudioComponents(c.components());
+  RegisterPhysicsComponents(c.components());
+  RegisterGameComponents(c);
+  PreferenceStore& prefs = c.Own<PreferenceStore>();
+  std::ostringstream out, err;
+  RunResult result;
+  {
+    LevelRun run(engine, out, err);
+    EXPECT_EQ(run.Load("Level1"), "");
+    const LevelScript parsed = LevelScript::Parse(script, "script");
+    EXPECT_EQ(parsed.error, "");
+    result.summary = run.Run(parsed, maxSeconds);
+  }
+  (void)prefs;
+  std::istringstream lines(out.str());
+  for (std::string l; std::getline(lines, l);) result.lines.push_back(l);
+  result.errors = err.str();
+  return result;
+}
+
+std::vector<std::string> OfKind(const RunResult& r, const std::string& kind) {
+  std::vector<std::string> out;
+  for (const std::string& l : r.lines) {
+    if (l.find("\"event\":\"" + kind + "\"") != std::string::npos) out.push_back(l);
+  }
+  return out;
+}
+
+TEST(LevelRun, NobodyBuildsSoLevel1EndsInDefeatWithASummaryLast) {
+  const RunResult r = Play("");
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.front(), R"({"t":0.000,"frame":0,"event":"wave","wave":1,"of":3})");
+  EXPECT_EQ(r.summary.result, "defeat");
+  EXPECT_EQ(r.summary.killed, 0);
+  EXPECT_EQ(r.summary.spawned, static_cast<int>(OfKind(r, "spawn").size()));
+  EXPECT_EQ(r.summary.arrived, static_cast<int>(OfKind(r, "arrival").size()));
+  ASSERT_EQ(OfKind(r, "defeat").size(), 1u);
+  const std::string& last = r.lines.back();
+  EXPECT_EQ(last.rfind(R"({"event":"summary","result":"defeat","stars":0,"t":)", 0), 0u) << last;
+  EXPECT_NE(last.find(R"("killed":0,"arrived":)" + std::to_string(r.summary.arrived) + R"(,"coins":200})"),
+            std::string::npos)
+      << last;
+  // The defeat follows the arrival that caused it, in the same frame.
+  const std::string& defeat = r.lines[r.lines.size() - 2];
+  const std::string& arrival = r.lines[r.lines.size() - 3];
+  EXPECT_NE(defeat.find("\"event\":\"defeat\""), std::string::npos);
+  EXPECT_NE(arrival.find("\"event\":\"arrival\""), std::string::npos);
+  EXPECT_NE(arrival.find("\"health\":-"), std::string::npos) << arrival;
+  EXPECT_EQ(defeat.substr(0, defeat.find(",\"event\"")), arrival.substr(0, arrival.find(",\"event\"")));
+  const std::string spawn = OfKind(r, "spawn").at(0);
+  EXPECT_EQ(spawn.rfind(R"({"t":2.000,"frame":120,"event":"spawn","id":1,"enemy":"Goblin","x":)", 0), 0u) << spawn;
+}
+
+TEST(LevelRun, TheSameSeedPrintsTheSameLinesAndAnotherSeedOtherSpawns) {
+  const RunResult a = Play("", 11);
+  const RunResult b = Play("", 11);
+  EXPECT_EQ(a.lines, b.lines);
+  EXPECT_NE(OfKind(a, "spawn"), OfKind(Play("", 12), "spawn"));
+}
+
+TEST(LevelRun, AScriptPausesAndResumesThroughTheHudAndTheWavesWait) {
+  const RunResult plain = Play("");
+  const RunResult paused = Play("0 play\n1 pause\n6 resume\n");
+  ASSERT_EQ(OfKind(paused, "pause").size(), 1u);
+  ASSERT_EQ(OfKind(paused, "resume").size(), 1u);
+  EXPECT_EQ(OfKind(paused, "pause")[0], R"({"t":1.000,"frame":60,"event":"pause"})");
+  EXPECT_EQ(OfKind(paused, "resume")[0], R"({"t":1.000,"frame":360,"event":"resume"})");
+  // Same scaled times, 300 frames later.
+  const std::string first = OfKind(paused, "spawn").at(0);
+  EXPECT_EQ(first.rfind(R"({"t":2.000,"frame":420,"event":"spawn")", 0), 0u) << first;
+  EXPECT_EQ(paused.summary.result, "defeat");
+  EXPECT_NEAR(paused.summary.t, plain.summary.t, 1e-9);
+  EXPECT_EQ(paused.errors, "");
+}
+
+TEST(LevelRun, ActionsWithoutTheirButtonAreReportedAndMenuLeavesTheLevel) {
+  const RunResult r = Play("0 play\n1 resume\n2 pause\n3 menu\n");
+  EXPECT_NE(r.errors.find("script line 2 (resume at 1 s): no Resume button on the screen; skipped"),
+            std::string::npos)
+      << r.errors;
+  EXPECT_EQ(r.summary.failedActions, 1);
+  EXPECT_EQ(r.summary.result, "unfinished");
+  EXPECT_NEAR(r.summary.t, 2, 1e-6) << "paused at 2 s";
+}
+
+TEST(LevelRun, AnUnfinishedRunStopsAtItsTimeLimit) {
+  const RunResult r = Play("", 1, 5);
+  EXPECT_EQ(r.summary.result, "unfinished");
+  EXPECT_NE(r.lines.back().find(R"("result":"unfinished")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gk
