@@ -70,9 +70,15 @@ TEST(ArrowHit, EvasionRollAndCriticalHitFollowTheRunsSeededDraws) {
     EXPECT_EQ(field.CountNamed("Crit"), expectedCrits) << c.title;
     EXPECT_EQ(field.CountNamed("Miss"), expectedMisses) << c.title;
     const std::string title = c.title;
-    if (title == "accuracy equal to agility always misses") EXPECT_EQ(expectedMisses, kShots);
-    if (title == "no critical chance") EXPECT_EQ(expectedCrits, 0);
-    if (title == "every hit critical") EXPECT_EQ(expectedCrits, kShots - expectedMisses);
+    if (title == "accuracy equal to agility always misses") {
+      EXPECT_EQ(expectedMisses, kShots);
+    }
+    if (title == "no critical chance") {
+      EXPECT_EQ(expectedCrits, 0);
+    }
+    if (title == "every hit critical") {
+      EXPECT_EQ(expectedCrits, kShots - expectedMisses);
+    }
     if (title == "half the rolls evade") {
       EXPECT_GT(expectedMisses, kShots / 3);
       EXPECT_LT(expectedMisses, 2 * kShots / 3);
@@ -122,8 +128,12 @@ TEST(FireballHit, NeverMissesMayHitCriticallyAndCountsAsPhysicalDamage) {
       ASSERT_FLOAT_EQ(1000 - enemy->Health(), loss) << "chance " << chance << ", shot " << i;
       expectedLoss += loss;
     }
-    if (chance == 0) EXPECT_FLOAT_EQ(expectedLoss, kShots * 4.0f);
-    if (chance == 1) EXPECT_FLOAT_EQ(expectedLoss, kShots * 10.0f);
+    if (chance == 0) {
+      EXPECT_FLOAT_EQ(expectedLoss, kShots * 4.0f);
+    }
+    if (chance == 1) {
+      EXPECT_FLOAT_EQ(expectedLoss, kShots * 10.0f);
+    }
     EXPECT_EQ(field.CountNamed("Crit") + field.CountNamed("Miss"), 0) << "no pop-ups";
   }
 }

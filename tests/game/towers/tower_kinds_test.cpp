@@ -205,8 +205,12 @@ TEST_F(TowerKindsTest, AnUpgradeTakesArrowsInTheAirWithTheOldTowerWhileShellsFly
       if (p != inFlight.get()) fresh.push_back(p);
     }
     ASSERT_EQ(fresh.size(), 1u) << c.kind;
-    if (auto* arrow = dynamic_cast<Arrow*>(fresh[0])) EXPECT_EQ(arrow->damage, levelTwoDamage);
-    if (auto* shell = dynamic_cast<Shell*>(fresh[0])) EXPECT_EQ(shell->damage, levelTwoDamage);
+    if (auto* arrow = dynamic_cast<Arrow*>(fresh[0])) {
+      EXPECT_EQ(arrow->damage, levelTwoDamage);
+    }
+    if (auto* shell = dynamic_cast<Shell*>(fresh[0])) {
+      EXPECT_EQ(shell->damage, levelTwoDamage);
+    }
 
     local.Steps(150);
     EXPECT_TRUE(local.All<Projectile>().empty());
