@@ -50,6 +50,11 @@ std::shared_ptr<const SceneLoad> SceneManager::LoadSceneAsync(const std::string&
     LoadScene(name);  // reports the refusal
     return nullptr;
   }
+  if (background_) {
+    // A newer request takes over; the older one's handle must still come to an end.
+    background_->error_ = "replaced by the load of \"" + name + "\"";
+    background_->done_ = true;
+  }
   background_ = std::make_shared<SceneLoad>();
   background_->name_ = name;
   background_->framesLeft_ = kBackgroundFrames;

@@ -38,6 +38,10 @@ class Component : public Object {
   [[nodiscard]] virtual std::unique_ptr<Component> Clone() const = 0;
   // Lists the fields that files, copies and the inspector see, in declaration order.
   virtual void Reflect(FieldVisitor&) {}
+  // Checks the values a scene or template file gave, once every field of the file is read
+  // (references are set, nothing is awake yet). A message makes the whole load fail with it,
+  // naming the file, the object and the component; "" accepts.
+  [[nodiscard]] virtual std::string CheckLoaded() const { return {}; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

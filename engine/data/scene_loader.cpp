@@ -63,6 +63,7 @@ class Builder final : public ReferenceResolver {
     }
     if (error_.empty()) LinkParents();
     for (std::size_t i = 0; i < pending_.size() && error_.empty(); ++i) ReadFields(pending_[i]);
+    for (std::size_t i = 0; i < made_.size() && error_.empty(); ++i) Check(made_[i]);
     if (!error_.empty()) {
       out.error = error_;
       return out;
@@ -284,6 +285,7 @@ class Builder final : public ReferenceResolver {
       made->SetEnabled(it->get<bool>());
     }
     Component* attached = object.AttachUnawoken(std::move(made));
+    made_.push_back(PendingFields{attached, nullptr, entry});
     if (auto it = c.find("fields"); it != c.end()) {
       if (!it->is_object()) {
         Fail(here, "property \"fields\": expected an object of fields, got " + ShortJson(*it));
@@ -339,6 +341,15 @@ class Builder final : public ReferenceResolver {
     }
   }
 
+  // The file's own check of a component's values (its CheckLoaded).
+  void Check(const PendingFields& p) {
+    const std::string problem = p.component->CheckLoaded();
+    if (!problem.empty()) {
+      Fail("object " + entries_[p.entry].label + ", component \"" + p.component->TypeName() + "\"",
+           problem);
+    }
+  }
+
   Context& context_;                                     // the component registry
   TemplateLibrary* templates_;                           // resolves "$Name"
   std::string file_;                                     // names the file in messages
@@ -347,6 +358,7 @@ class Builder final : public ReferenceResolver {
   std::unordered_map<std::string, std::size_t> ids_;     // id -> entry index
   std::unordered_map<GameObject*, GameObject*> linkTo_;  // "parent" links still to make
   std::vector<PendingFields> pending_;                   // components whose fields come last
+  std::vector<PendingFields> made_;                      // every component the file names
   std::string error_;                                    // the first problem
 };
 

@@ -38,6 +38,8 @@
 // the component and the field, and what was expected:
 //   assets/scenes/Level1.json: object "MainTower", component "MainTower", field "health":
 //   expected a number, got "abc"
+// A component may check its values itself (Component::CheckLoaded, once the whole file is
+// read); its message fails the load the same way.
 // Unknown component types, unknown fields and object properties, bad or dangling references,
 // duplicate ids, parent cycles, missing or cyclic templates and invalid JSON (with its line
 // and column) are all reported that way.

@@ -47,6 +47,13 @@ TemplateLibrary::Lookup TemplateLibrary::Get(const std::string& name) {
   return {{name, raw}, {}};
 }
 
+std::vector<std::string> TemplateLibrary::names() const {
+  std::vector<std::string> out;
+  out.reserve(templates_.size());
+  for (const auto& [name, root] : templates_) out.push_back(name);
+  return out;
+}
+
 Prefab TemplateLibrary::Add(const std::string& name, std::unique_ptr<GameObject> root) {
   assert(root && !root->scene() && "a template is a free tree, in no scene");
   if (!IsValidAssetName(name) || Has(name) || !root) return {};

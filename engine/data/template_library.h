@@ -42,6 +42,8 @@ class TemplateLibrary {
   Prefab Add(const std::string& name, std::unique_ptr<GameObject> root);
   [[nodiscard]] bool Has(const std::string& name) const { return templates_.count(name) > 0; }
   [[nodiscard]] std::size_t size() const { return templates_.size(); }
+  // The names of the templates loaded so far, sorted (the inspector offers them).
+  [[nodiscard]] std::vector<std::string> names() const;
   [[nodiscard]] const std::string& folder() const { return folder_; }
   // Paths of the files loaded so far, in load order (tells tests a file was read once).
   [[nodiscard]] const std::vector<std::string>& filesRead() const { return filesRead_; }

@@ -76,6 +76,16 @@ TEST_F(SceneFilesTest, ABackgroundLoadSpreadsItsWorkOverFrames) {
   EXPECT_TRUE(broken->isDone());
   EXPECT_NE(broken->error().find("field \"health\""), std::string::npos);
   EXPECT_EQ(manager.activeName(), "Good");
+
+  // A newer background load replaces an unfinished one, whose handle still ends.
+  auto older = manager.LoadSceneAsync("Broken");
+  manager.BeginFrame();
+  auto newer = manager.LoadSceneAsync("Good");
+  EXPECT_TRUE(older->isDone());
+  EXPECT_NE(older->error().find("replaced"), std::string::npos);
+  for (int frame = 0; frame < 20 && !newer->isDone(); ++frame) manager.BeginFrame();
+  EXPECT_TRUE(newer->isDone());
+  EXPECT_EQ(newer->error(), "");
 }
 
 struct ListCase {

@@ -159,6 +159,9 @@ TEST_F(SceneLoaderTest, RefusesABrokenFileWithOneMessageNamingWhereAndWhat) {
       {"deep in a list", R"({"objects": [{"name": "T", "components": [{"type": "Turret",
           "fields": {"waves": [{"groups": [{}, {"amount": 2.5}]}]}}]}]})",
        R"(object "T", component "Turret", field "waves[0].groups[1].amount": expected a whole number (32-bit), got 2.5)"},
+      {"the component's own check", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"level": 0}}]}]})",
+       R"(object "T", component "Turret": level must be at least 1, got 0)"},
       {"unknown component", R"({"objects": [{"name": "T", "components": [{"type": "Turet"}]}]})",
        R"(object "T": unknown component type "Turet")"},
       {"dangling reference", R"({"objects": [{"name": "T", "components": [

@@ -85,6 +85,10 @@ class Turret : public Component {
     GK_FIELD(v, numbers);
     GK_FIELD(v, waves);
   }
+  [[nodiscard]] std::string CheckLoaded() const override {
+    if (level < 1) return "level must be at least 1, got " + std::to_string(level);
+    return {};
+  }
 };
 
 inline void RegisterTestComponents(Context& context) {
