@@ -1,6 +1,7 @@
 // Reading and parsing the engine's JSON files.
 #include "engine/data/json_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -66,8 +67,30 @@ TextFile ReadTextFile(const std::string& path) {
 
 JsonParse ParseJsonText(const std::string& text, const std::string& file) {
   JsonParse out;
+  // A member written twice in one object would silently lose one value: name it instead.
+  std::vector<std::vector<std::string>> keys;  // member names of the open objects
+  std::string duplicate;
+  auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) {
+      keys.emplace_back();
+    } else if (event == Json::parse_event_t::object_end) {
+      if (!keys.empty()) keys.pop_back();
+    } else if (event == Json::parse_event_t::key && !keys.empty()) {
+      const auto& name = parsed.get_ref<const std::string&>();
+      auto& open = keys.back();
+      if (duplicate.empty() && std::find(open.begin(), open.end(), name) != open.end()) {
+        duplicate = name;
+      }
+      open.push_back(name);
+    }
+    return true;
+  };
   try {
-    out.value = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    out.value = Json::parse(text, watch, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    if (!duplicate.empty()) {
+      out.value = nullptr;
+      out.error = file + ": member \"" + duplicate + "\" is written twice in one object";
+    }
   } catch (const Json::parse_error& e) {
     int line = 0;
     int column = 0;

@@ -207,6 +207,9 @@ TEST_F(SceneLoaderTest, RefusesABrokenFileWithOneMessageNamingWhereAndWhat) {
        R"(object "T": property "template": expected a template reference "$TemplateName", got "Shell")"},
       {"missing template for an object", R"({"objects": [{"name": "T", "template": "$Nowhere"}]})",
        R"(object "T": property "template": template "Nowhere" did not load: )"},
+      {"a member twice", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"health": 1, "level": 2, "health": 3}}]}]})",
+       R"(member "health" is written twice in one object)"},
       {"no objects list", R"({"object": []})", R"(expected {"objects": [...]}, got {"object":[]})"},
       {"invalid JSON", "{\"objects\": [\n  {\"name\": \"T\",}\n]}",
        "invalid JSON at line 2, column 16: syntax error while parsing object key - unexpected '}'; "
