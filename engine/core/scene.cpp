@@ -67,7 +67,13 @@ GameObject* Scene::Instantiate(const GameObject& original, const glm::vec3& posi
 
 GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position,
                                const glm::quat& rotation, Transform* parent) {
-  assert(prefab.root && "Instantiate of an empty template reference");
+  // An empty reference comes from content (a field a file left null), so it is reported,
+  // not asserted: the caller gets nullptr and the run goes on.
+  if (!prefab.root) {
+    std::fprintf(stderr, "gridkeep: Instantiate of an empty template reference \"%s\" in scene \"%s\"\n",
+                 prefab.name.c_str(), name_.c_str());
+    return nullptr;
+  }
   return Instantiate(*prefab.root, position, rotation, parent);
 }
 

@@ -41,6 +41,7 @@ class Scene {
   // optionally under a parent, and wakes the copy's components.
   GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
                           const glm::quat& rotation, Transform* parent = nullptr);
+  // nullptr (with a message on stderr) for an empty template reference.
   GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position,
                           const glm::quat& rotation, Transform* parent = nullptr);
   // Marks an object (and its children) or a component for removal at the end of the frame.

@@ -93,5 +93,15 @@ TEST(Instantiate, ReferencesInsideTheTreePointIntoTheCopy) {
   EXPECT_TRUE(linker->child);
 }
 
+TEST(Instantiate, AnEmptyTemplateReferenceGivesNothingAndNoCrash) {
+  Context ctx;
+  Scene scene(ctx, "Level");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(scene.Instantiate(Prefab{"Goblin", nullptr}, {0, 0, 0}, glm::quat(1, 0, 0, 0)), nullptr);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("empty template reference \"Goblin\""), std::string::npos) << err;
+  EXPECT_TRUE(scene.roots().empty());
+}
+
 }  // namespace
 }  // namespace gk
