@@ -14,6 +14,13 @@
 namespace gk::sdl {
 namespace {
 
+// Around the axis of curved shapes: round enough at HUD scale, and vertex work is what a
+// software rasteriser pays most for with many small enemies on screen.
+constexpr int kSegments = 18;
+// Shapes whose every instance spans fewer pixels than this are drawn with kCoarseSegments.
+constexpr int kCoarseSegments = 8;
+constexpr float kCoarseBelowPixels = 40;
+
 // Attribute slots shared by the mesh programs.
 constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2 /* 2..5 */, kColor = 6, kEmission = 7;
 
@@ -37,9 +44,13 @@ void main() {
   vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vNormal = m * (aNormal / max(scale2, vec3(1e-8)));
   vWorld = world.xyz;
-  // Colours are written as they should look on screen; light is added in linear space.
-  vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)), aColor.a);
-  vEmission = pow(max(aEmission.rgb, vec3(0.0)), vec3(2.2));
+  // Colours are written as they should look on screen; light is added in linear space. A
+  // cubic fit of the sRGB curve: software rasterisers shade vertices on one thread, and pow
+  // costs there.
+  vec3 c = max(aColor.rgb, vec3(0.0));
+  vColor = vec4(c * (c * (c * 0.305306 + 0.682171) + 0.012523), aColor.a);
+  vec3 e = max(aEmission.rgb, vec3(0.0));
+  vEmission = e * (e * (e * 0.305306 + 0.682171) + 0.012523);
   vLight = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
 }
@@ -163,6 +174,32 @@ void Upload(GLenum target, GLuint buffer, const void* data, std::size_t bytes) {
 
 }  // namespace
 
+void Renderer::UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu) {
+  gpu.vertexArray = GlVertexArray::Generate();
+  gpu.vertices = GlBuffer::Generate();
+  gpu.indices = GlBuffer::Generate();
+  gpu.indexCount = static_cast<GLsizei>(cpu.indices.size());
+  gpu.boundsMin = cpu.boundsMin;
+  gpu.boundsMax = cpu.boundsMax;
+  glBindVertexArray(gpu.vertexArray.get());
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cpu.vertices.size() * sizeof(MeshVertex)),
+               cpu.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(kPosition);
+  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(kNormal);
+  glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cpu.indices.size() * sizeof(std::uint32_t)),
+               cpu.indices.data(), GL_STATIC_DRAW);
+  for (GLuint a = kModel; a <= kEmission; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+}
+
 RendererBuild Renderer::Create() {
   RendererBuild out;
   std::unique_ptr<Renderer> r(new Renderer());
@@ -198,32 +235,9 @@ std::string Renderer::Build() {
 
   instanceBuffer_ = GlBuffer::Generate();
   for (int i = 0; i < kMeshKindCount; ++i) {
-    PrimitiveMesh cpu = MakePrimitive(static_cast<MeshKind>(i));
-    GpuMesh& gpu = meshes_[static_cast<std::size_t>(i)];
-    gpu.vertexArray = GlVertexArray::Generate();
-    gpu.vertices = GlBuffer::Generate();
-    gpu.indices = GlBuffer::Generate();
-    gpu.indexCount = static_cast<GLsizei>(cpu.indices.size());
-    gpu.boundsMin = cpu.boundsMin;
-    gpu.boundsMax = cpu.boundsMax;
-    glBindVertexArray(gpu.vertexArray.get());
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cpu.vertices.size() * sizeof(MeshVertex)),
-                 cpu.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(cpu.indices.size() * sizeof(std::uint32_t)),
-                 cpu.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = kModel; a <= kEmission; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
-    }
+    const auto kind = static_cast<MeshKind>(i);
+    UploadMesh(MakePrimitive(kind, kSegments), meshes_[static_cast<std::size_t>(i)]);
+    UploadMesh(MakePrimitive(kind, kCoarseSegments), coarse_[static_cast<std::size_t>(i)]);
   }
 
   particleArray_ = GlVertexArray::Generate();
@@ -320,6 +334,43 @@ void Renderer::UploadInstances(const RenderFrame& frame) {
   }
 }
 
+void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
+  const std::vector<MeshBatch>& batches = frame.batches;
+  batchCoarse_.assign(batches.size(), 0);
+  const CameraView& camera = frame.camera;
+  // Pixels per world unit at unit depth (perspective) or anywhere (orthographic).
+  const float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const MeshBatch& b = batches[i];
+    if (b.instances.empty() || b.mesh == MeshKind::kCube || b.mesh == MeshKind::kPlane || b.mesh == MeshKind::kQuad) {
+      continue;  // flat-sided shapes have nothing to spare
+    }
+    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+    const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    bool small = true;
+    for (const MeshInstance& inst : b.instances) {
+      const float scale = std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
+                                    glm::length(glm::vec3(inst.model[2]))});
+      float pixels = 2 * radius * scale * pixelsPerUnit;
+      if (!camera.orthographic) {
+        const float depth = glm::dot(glm::vec3(inst.model[3]) - camera.position, camera.forward);
+        pixels /= std::max(depth, camera.nearClip);
+      }
+      if (pixels >= kCoarseBelowPixels) {
+        small = false;
+        break;
+      }
+    }
+    batchCoarse_[i] = small ? 1 : 0;
+    stats_.coarseBatches += small ? 1 : 0;
+  }
+}
+
+const Renderer::GpuMesh& Renderer::MeshFor(const RenderFrame& frame, std::size_t i) const {
+  const auto kind = static_cast<std::size_t>(frame.batches[i].mesh);
+  return i < batchCoarse_.size() && batchCoarse_[i] ? coarse_[kind] : meshes_[kind];
+}
+
 void Renderer::BindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
   glBindVertexArray(mesh.vertexArray.get());
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
@@ -398,7 +449,7 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty() || !b.castShadows || b.translucent) continue;
-    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+    const GpuMesh& mesh = MeshFor(frame, i);
     BindInstances(mesh, batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instances.size()));
@@ -416,7 +467,7 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty() || b.translucent != translucent) continue;
-    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+    const GpuMesh& mesh = MeshFor(frame, i);
     SetUniform(unlit, b.unlit ? 1 : 0);
     SetUniform(receive, b.receiveShadows ? shadows : 0);
     BindInstances(mesh, batchOffsets_[i]);
@@ -511,6 +562,7 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
     return;
   }
   UploadInstances(frame);
+  ChooseDetail(frame, viewport);
 
   const bool shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows;
   if (shadows) ShadowPass(frame);

@@ -25,6 +25,7 @@ struct RenderStats {
   int drawCalls = 0;      // every glDraw* of the last frame, all passes
   int instances = 0;      // mesh instances drawn in the main pass
   int shadowCasters = 0;  // instances drawn into the shadow map
+  int coarseBatches = 0;  // batches drawn with the low-detail meshes
 };
 
 class Renderer;
@@ -65,8 +66,12 @@ class Renderer {
   };
 
   std::string Build();
+  static void UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu);
   void UploadInstances(const RenderFrame& frame);
   void BindInstances(const GpuMesh& mesh, std::size_t firstInstance);
+  // The mesh to draw batch i with: the coarse one when every instance is small on screen.
+  [[nodiscard]] const GpuMesh& MeshFor(const RenderFrame& frame, std::size_t i) const;
+  void ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport);
   void ShadowPass(const RenderFrame& frame);
   void MeshPass(const RenderFrame& frame, bool translucent);
   void ParticlePass(const RenderFrame& frame);
@@ -74,6 +79,8 @@ class Renderer {
   void FitLight(const RenderFrame& frame);
 
   std::array<GpuMesh, kMeshKindCount> meshes_;   // one per built-in shape
+  std::array<GpuMesh, kMeshKindCount> coarse_;   // fewer segments, for shapes seen small
+  std::vector<char> batchCoarse_;                // per batch of this frame: draw coarse_
   ShaderProgram litProgram_;                     // lit, shadowed, instanced meshes
   ShaderProgram depthProgram_;                   // shadow map pass
   ShaderProgram particleProgram_;                // camera-facing soft quads
