@@ -16,6 +16,11 @@ void ArcherTower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, accuarcy);
 }
 
+std::string ArcherTower::CheckLoaded() const {
+  if (std::string problem = Tower::CheckLoaded(); !problem.empty()) return problem;
+  return CheckProjectile<Arrow>("arrow", arrow);
+}
+
 void ArcherTower::Attack() {
   if (archerAnimator) archerAnimator->Play("Shot");
   Arrow* shot = SpawnProjectile<Arrow>(arrow, LaunchPoint(attackPosition), glm::quat(1, 0, 0, 0),

@@ -2,6 +2,8 @@
 // fly as the tower's children and vanish with it when it is upgraded or removed.
 #pragma once
 
+#include <string>
+
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
 #include "engine/render/animator.h"
@@ -21,6 +23,7 @@ class ArcherTower : public Tower {
   float accuarcy = 1;            // upper bound of the arrow's hit roll
 
   void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
 };
 

@@ -2,6 +2,7 @@
 #include "game/towers/bottle_potion.h"
 
 #include "engine/core/math.h"
+#include "game/enemies/buff.h"
 
 namespace gk {
 
@@ -20,6 +21,17 @@ void BottlePotion::SetInitialParameters(Enemy* targetValue, float AOERadiusValue
   startPos = transform().position();
   randomPos = ScatterOffset(scatter);
   endPos = targetValue ? targetValue->Position() + randomPos : startPos;
+}
+
+std::string BottlePotion::CheckLoaded() const {
+  if (std::string problem = Projectile::CheckLoaded(); !problem.empty()) return problem;
+  if (!(scatter >= 0)) return "field \"scatter\": expected an offset of 0 or more";
+  for (const Prefab& buff : buffs) {
+    if (buff && !buff.root->GetComponent<Buff>()) {
+      return "field \"buffs\": template \"" + buff.name + "\" carries no status effect";
+    }
+  }
+  return {};
 }
 
 void BottlePotion::FixedUpdate() {

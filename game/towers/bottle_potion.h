@@ -3,6 +3,7 @@
 // collider touches its area.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -24,6 +25,7 @@ class BottlePotion : public Projectile {
   glm::vec3 randomPos{0};       // offset of the aim point from the enemy's position
 
   void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
   void FixedUpdate() override;
   void Movement() override;
   void ApplyDamage() override;

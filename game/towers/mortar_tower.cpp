@@ -14,6 +14,12 @@ void MortarTower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, AOERadius);
 }
 
+std::string MortarTower::CheckLoaded() const {
+  if (std::string problem = Tower::CheckLoaded(); !problem.empty()) return problem;
+  if (!(AOERadius >= 0)) return "field \"AOERadius\": expected a radius of 0 or more";
+  return CheckProjectile<Shell>("shell", shell);
+}
+
 void MortarTower::Attack() {
   if (shotEffect) shotEffect->Play();
   Shell* shot = SpawnProjectile<Shell>(shell, LaunchPoint(attackPosition), glm::quat(1, 0, 0, 0), nullptr);

@@ -1,6 +1,8 @@
 // MortarTower: lobs shells that damage an area; a muzzle effect marks every shot.
 #pragma once
 
+#include <string>
+
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
 #include "engine/render/particle_system.h"
@@ -18,6 +20,7 @@ class MortarTower : public Tower {
   float AOERadius = 1;             // blast radius
 
   void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
 };
 

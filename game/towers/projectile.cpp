@@ -1,6 +1,9 @@
 // Projectile: the common flight step and the arrival.
 #include "game/towers/projectile.h"
 
+#include <cmath>
+#include <string>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/scene.h"
@@ -30,6 +33,15 @@ void Projectile::Reflect(FieldVisitor& v) {
   GK_FIELD(v, nextPoint);
   GK_FIELD(v, middlePoint);
   GK_FIELD(v, direction);
+}
+
+std::string Projectile::CheckLoaded() const {
+  if (!(flightSpeed > 0) || !std::isfinite(flightSpeed)) {
+    return "field \"flightSpeed\": expected a speed above 0, got " + std::to_string(flightSpeed);
+  }
+  if (!std::isfinite(flightAltitude)) return "field \"flightAltitude\": expected a finite height";
+  if (!std::isfinite(step)) return "field \"step\": expected a finite look-ahead";
+  return {};
 }
 
 void Projectile::Start() {

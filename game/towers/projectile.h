@@ -5,6 +5,7 @@
 // No collision is tested.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -35,6 +36,8 @@ class Projectile : public Component {
   glm::vec3 direction{0};            // nextPoint - currentPoint (aimed kinds)
 
   void Reflect(FieldVisitor& v) override;
+  // Refuses a flight that could never end (a speed of 0 or less) and non-finite values.
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Start() override;
 
   // One flight step; calls Reached once the flight is over.

@@ -23,6 +23,12 @@ void Shell::SetInitialParameters(Enemy* targetValue, float damageValue, float AO
   endPos = targetValue ? targetValue->Position() + randomPos : startPos;
 }
 
+std::string Shell::CheckLoaded() const {
+  if (std::string problem = Projectile::CheckLoaded(); !problem.empty()) return problem;
+  if (!(scatter >= 0)) return "field \"scatter\": expected an offset of 0 or more";
+  return {};
+}
+
 void Shell::FixedUpdate() {
   if (TargetAlive()) endPos = target->Position() + randomPos;
   Movement();

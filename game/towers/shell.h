@@ -3,6 +3,7 @@
 // to nothing at the rim.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -23,6 +24,7 @@ class Shell : public Projectile {
   glm::vec3 randomPos{0};       // offset of the aim point from the enemy's position
 
   void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
   void FixedUpdate() override;
   void Movement() override;
   void ApplyDamage() override;

@@ -13,6 +13,12 @@ void SorcererTower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, AOERadius);
 }
 
+std::string SorcererTower::CheckLoaded() const {
+  if (std::string problem = Tower::CheckLoaded(); !problem.empty()) return problem;
+  if (!(AOERadius >= 0)) return "field \"AOERadius\": expected a radius of 0 or more";
+  return CheckProjectile<BottlePotion>("bottle", bottle);
+}
+
 void SorcererTower::Attack() {
   BottlePotion* shot = SpawnProjectile<BottlePotion>(bottle, LaunchPoint(attackPosition),
                                                      glm::quat(1, 0, 0, 0), &transform());

@@ -2,6 +2,8 @@
 // The bottles fly as the tower's children; the throw gives no visible cue.
 #pragma once
 
+#include <string>
+
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
 #include "engine/render/animator.h"
@@ -18,6 +20,7 @@ class SorcererTower : public Tower {
   float AOERadius = 1;             // radius within which the bottle's effects are thrown
 
   void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
 };
 

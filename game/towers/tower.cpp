@@ -1,7 +1,10 @@
 // Tower: the per-step targeting and attack, the figure's turn, upgrade and removal.
 #include "game/towers/tower.h"
 
+#include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -50,6 +53,21 @@ void Tower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, nextLvlTower);
   GK_FIELD(v, isStand);
   GK_FIELD(v, nextAttack);
+}
+
+std::string Tower::CheckLoaded() const {
+  const std::pair<const char*, float> amounts[] = {
+      {"buildCost", static_cast<float>(buildCost)}, {"upgradeCost", static_cast<float>(upgradeCost)},
+      {"removeCost", static_cast<float>(removeCost)}, {"actionRadius", actionRadius}, {"cooldown", cooldown}};
+  for (const auto& [field, amount] : amounts) {
+    if (!(amount >= 0) || !std::isfinite(amount)) {
+      return std::string("field \"") + field + "\": expected a number of 0 or more, got " + std::to_string(amount);
+    }
+  }
+  if (nextLvlTower && !nextLvlTower.root->GetComponentInChildren<Tower>(true)) {
+    return "field \"nextLvlTower\": template \"" + nextLvlTower.name + "\" carries no tower";
+  }
+  return {};
 }
 
 bool Tower::IsAlive(const Enemy* enemy) {

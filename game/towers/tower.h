@@ -5,6 +5,7 @@
 // (replacement by the next level on the same cells) and removal (cells freed).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -38,6 +39,8 @@ class Tower : public Component, public BuildableTower {
   float nextAttack = 0;     // the game time that must be passed before the next attack
 
   void Reflect(FieldVisitor& v) override;
+  // Refuses prices, ranges and cooldowns below 0 and a next level that is no tower.
+  [[nodiscard]] std::string CheckLoaded() const override;
   void FixedUpdate() override;
   void LateUpdate() override;
 
@@ -71,6 +74,14 @@ class Tower : public Component, public BuildableTower {
  protected:
   Tower() = default;
   Tower(const Tower&) = default;
+
+  // The check of a projectile template field: "" when it is empty or carries a P.
+  template <class P>
+  [[nodiscard]] static std::string CheckProjectile(const char* field, const Prefab& projectile) {
+    if (!projectile || projectile.root->GetComponent<P>()) return {};
+    return std::string("field \"") + field + "\": template \"" + projectile.name + "\" carries no " +
+           P::kTypeName;
+  }
 
   // The world position of a launch point; the tower's own position when it has none.
   [[nodiscard]] glm::vec3 LaunchPoint(const Ref<GameObject>& point) const;

@@ -15,6 +15,11 @@ void WizardTower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, criticalChance);
 }
 
+std::string WizardTower::CheckLoaded() const {
+  if (std::string problem = Tower::CheckLoaded(); !problem.empty()) return problem;
+  return CheckProjectile<Fireball>("fireball", fireball);
+}
+
 void WizardTower::Attack() {
   if (wizardAnimator) wizardAnimator->Play("Shot");
   Fireball* shot = SpawnProjectile<Fireball>(fireball, LaunchPoint(attackPosition),

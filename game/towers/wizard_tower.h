@@ -2,6 +2,8 @@
 // upgraded or removed.
 #pragma once
 
+#include <string>
+
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
 #include "engine/render/animator.h"
@@ -20,6 +22,7 @@ class WizardTower : public Tower {
   float criticalChance = 0.1f;     // 0..1
 
   void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
 };
 
