@@ -17,6 +17,7 @@ RouteSearch& PathFinder::SharedSearch() {
 }
 
 void PathFinder::FindPath(const Node& start, const Node& end) {
+  ++finds_;
   RouteSearch& search = SharedSearch();
   const bool found = search.Search(GraphBuilder::obstaclesMap, start, end);
   picked_ = search.pickedCount();

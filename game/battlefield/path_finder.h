@@ -38,6 +38,8 @@ class PathFinder : public Component {
   void SimplifyPath();
   // Cells the latest search picked, the goal included when found (inspection and benchmarks).
   [[nodiscard]] std::int64_t pickedCount() const { return picked_; }
+  // How many times FindPath has run on this finder (inspection: re-routing is counted by it).
+  [[nodiscard]] std::int64_t findCount() const { return finds_; }
 
   [[nodiscard]] static int ChebyshevDistance(const Node& root, const Node& goal);
   // The working memory every enemy's search uses in turn: searches run one at a time on the
@@ -47,6 +49,7 @@ class PathFinder : public Component {
  private:
   std::vector<Node> restored_;  // the latest successful search's route, one cell per step
   std::int64_t picked_ = 0;     // cells the latest search picked
+  std::int64_t finds_ = 0;      // FindPath calls so far
 };
 
 }  // namespace gk

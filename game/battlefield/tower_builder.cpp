@@ -1,7 +1,79 @@
 // The building tool: drag, placement test, drop, selection, upgrade and removal.
 #include "game/battlefield/tower_builder.h"
 
+#include <cmath>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/debug_draw.h"
+#include "engine/render/material.h"
+#include "game/battlefield/battle_camera_lock.h"
+#include "game/battlefield/buildable_tower.h"
+#include "game/battlefield/builder_pointer.h"
+#include "game/battlefield/graph_builder.h"
+#include "game/battlefield/main_tower.h"
+#include "game/battlefield/obstacle_controller.h"
+#include "game/level/game_manager.h"
+#include "game/level/ui_controller.h"
+
 namespace gk {
+
+namespace {
+
+// The pointer as the engine reports it: Input for the button and the position (the first touch
+// on a touch screen), the scene's EventSystem for the user interface, the main camera's ray.
+class EnginePointer final : public BuilderPointer {
+ public:
+  EnginePointer(Scene& scene, bool touch) : scene_(&scene), touch_(touch) {}
+
+  [[nodiscard]] bool PrimaryButtonDown() const override {
+    const Input* input = scene_->context().Find<Input>();
+    return input && input->GetMouseButtonDown(0);
+  }
+  [[nodiscard]] int FirstTouchId() const override {
+    const Input* input = scene_->context().Find<Input>();
+    return input && input->touchCount() > 0 ? input->GetTouch(0).fingerId : 0;
+  }
+  [[nodiscard]] bool IsPointerOverUI(int pointerId) const override {
+    return scene_->Service<EventSystem>().IsPointerOverGameObject(pointerId);
+  }
+  [[nodiscard]] bool PointerRay(Ray& ray) const override {
+    const Input* input = scene_->context().Find<Input>();
+    Camera* camera = Camera::main(*scene_);
+    if (!input || !camera) return false;
+    const glm::vec2 screen =
+        touch_ && input->touchCount() > 0 ? input->GetTouch(0).position : input->mousePosition();
+    ray = camera->ScreenPointToRay(screen);
+    return true;
+  }
+
+ private:
+  Scene* scene_;  // the tool's scene
+  bool touch_;    // touch control: the first touch is the pointer
+};
+
+// int(v) of the footprint rule: cut towards zero, kept within int's range (NaN gives 0).
+int TruncateToInt(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483520.0f) return 2147483520;
+  if (value <= -2147483520.0f) return -2147483520;
+  return static_cast<int>(value);
+}
+
+// The placement tool's component on a tower object (or on one of its children).
+Component* TowerComponentOf(const GameObject& object) {
+  for (const auto& c : object.components()) {
+    if (dynamic_cast<BuildableTower*>(c.get()) && !c->destroyed()) return c.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void TowerBuilder::Reflect(FieldVisitor& v) {
   GK_FIELD(v, GM);
@@ -11,27 +83,183 @@ void TowerBuilder::Reflect(FieldVisitor& v) {
   GK_FIELD(v, rect);
   GK_FIELD(v, restrictedArea);
 }
-void TowerBuilder::Awake() { current = this; }
-void TowerBuilder::Update() {}
+
+void TowerBuilder::Awake() {
+  current = this;
+  enginePointer_.reset();
+}
+
+const BuilderPointer* TowerBuilder::Pointer() {
+  if (pointer) return pointer;
+  if (!enginePointer_) {
+    const BattleCameraLock* camera = CameraLock();
+    enginePointer_ = std::make_shared<EnginePointer>(scene(), camera && camera->Android());
+  }
+  return enginePointer_.get();
+}
+
 void TowerBuilder::OnDestroy() {
   if (current.get() == this) current = nullptr;
 }
-void TowerBuilder::PointerDown(const Prefab&) {}
-void TowerBuilder::PointerUp() {}
-void TowerBuilder::Raycasting() {}
-float TowerBuilder::RoundToHalf(float value) { return value; }
-void TowerBuilder::CreateTower(const Prefab&) {}
-void TowerBuilder::RemoveTower() {}
-void TowerBuilder::UpgradeTower() {}
-std::vector<Point> TowerBuilder::Footprint(const glm::vec3&) { return {}; }
-bool TowerBuilder::IntersectionCheck() { return false; }
-void TowerBuilder::PutTower() {}
-void TowerBuilder::Drag() {}
-bool TowerBuilder::CastPointerRay() { return false; }
-BuildableTower* TowerBuilder::SelectedTower() const { return nullptr; }
-BattleCameraLock* TowerBuilder::CameraLock() const { return nullptr; }
-void TowerBuilder::ChangeCoins(int) const {}
-int TowerBuilder::Coins() const { return 0; }
-void TowerBuilder::SetLayers(GameObject&, int, int) const {}
+
+void TowerBuilder::Update() {
+  const BuilderPointer* p = Pointer();
+  if (p->PrimaryButtonDown()) Raycasting();
+  if (!isPressed) return;
+  Drag();
+}
+
+void TowerBuilder::Drag() {
+  if (!CastPointerRay()) return;  // nothing under the pointer: prevPoint stays
+  newPoint = glm::vec3(RoundToHalf(hit.point.x), 0.0f, RoundToHalf(hit.point.z));
+  if (newPoint != prevPoint) {
+    // The test copies the map and searches a whole route: only when the centre moves.
+    if (curSelectedTower) curSelectedTower->gameObject()->transform().SetPosition(newPoint);
+    if (rect) rect->transform().SetPosition(newPoint);
+    lastCheck_ = IntersectionCheck();
+    if (rectMaterial) rectMaterial->SetColor(lastCheck_ ? aColor : bColor);
+  }
+  prevPoint = newPoint;
+}
+
+bool TowerBuilder::CastPointerRay() {
+  const BuilderPointer* p = Pointer();
+  if (!p || !p->PointerRay(ray)) return false;
+  DebugDraw::Of(context()).DrawRay(ray.origin, glm::normalize(ray.direction) * 1000.0f,
+                                   glm::vec4(0, 1, 0, 1));
+  return scene().Service<PhysicsWorld>().Raycast(ray, hit);
+}
+
+void TowerBuilder::Raycasting() {
+  const BattleCameraLock* camera = CameraLock();
+  int pointerId = 0;
+  if (camera && camera->PC()) {
+    pointerId = EventSystem::kMousePointerId;
+  } else if (camera && camera->Android()) {
+    pointerId = Pointer()->FirstTouchId();
+  }
+  if (Pointer()->IsPointerOverUI(pointerId)) return;
+  if (!CastPointerRay()) return;
+  GameObject* object = hit.gameObject();
+  auto* hud = dynamic_cast<gk::UIController*>(UIController.get());
+  if (!hud) hud = gk::UIController::current.get();
+  if (object && object->CompareTag("Tower")) {
+    curSelectedTower = TowerComponentOf(*object);
+    if (hud) hud->ShowEditPanel(object->transform().position());
+    return;
+  }
+  if (hud) hud->HideEditPanel();
+}
+
+float TowerBuilder::RoundToHalf(float value) { return value - std::fmod(value, 1.0f) + 0.5f; }
+
+void TowerBuilder::PointerDown(const Prefab& tower) {
+  if (!tower.root) return;
+  const Component* model = TowerComponentOf(*tower.root);
+  const auto* price = dynamic_cast<const BuildableTower*>(model);
+  if (!price || Coins() < price->BuildCost()) return;
+  if (BattleCameraLock* camera = CameraLock()) camera->BlockMovement();
+  CreateTower(tower);
+  if (curSelectedTower) SetLayers(*curSelectedTower->gameObject(), kDragLayer, kDragChildLayer);
+  isPressed = true;
+  if (rect) rect->SetActive(true);
+}
+
+void TowerBuilder::CreateTower(const Prefab& tower) {
+  // Spawned where the latest ray hit (unsnapped); the first moved frame snaps it.
+  GameObject* copy = Instantiate(tower, hit.point, glm::quat(1, 0, 0, 0));
+  curSelectedTower = copy ? TowerComponentOf(*copy) : nullptr;
+}
+
+void TowerBuilder::PointerUp() {
+  if (isPressed) {
+    isPressed = false;
+    if (curSelectedTower) SetLayers(*curSelectedTower->gameObject(), kPlacedLayer, kPlacedLayer);
+    if (rect) rect->SetActive(false);
+    PutTower();
+  }
+  if (BattleCameraLock* camera = CameraLock()) camera->UnblockMovement();
+}
+
+void TowerBuilder::PutTower() {
+  BuildableTower* tower = SelectedTower();
+  if (!tower) return;
+  if (!IntersectionCheck()) {
+    Destroy(curSelectedTower->gameObject());
+    return;
+  }
+  tower->SetOccupiedPoints(occupiedPoints);
+  tower->Stand();
+  ObstacleController::SetObstacles(occupiedPoints);
+  ChangeCoins(-tower->BuildCost());
+}
+
+std::vector<Point> TowerBuilder::Footprint(const glm::vec3& centre) {
+  const float x = centre.x;
+  const float z = centre.z;
+  return {{TruncateToInt(x + 0.5f), TruncateToInt(z + 0.5f)},
+          {TruncateToInt(x + 0.5f), TruncateToInt(z - 0.5f)},
+          {TruncateToInt(x - 0.5f), TruncateToInt(z + 0.5f)},
+          {TruncateToInt(x - 0.5f), TruncateToInt(z - 0.5f)}};
+}
+
+bool TowerBuilder::IntersectionCheck() {
+  occupiedPoints = Footprint(newPoint);
+  MainTower* base = MainTower::current.get();
+  // The check's private map is prepared first, whatever the local tests say.
+  if (base) {
+    base->SetObstacleMap(GraphBuilder::obstaclesMap);
+    base->SetObstacles(occupiedPoints);
+  }
+  for (const Point& p : occupiedPoints) {
+    if (ObstacleController::GetObstacle(p)) return false;
+  }
+  // Without a building rectangle nothing may be built.
+  if (!restrictedArea || restrictedArea->PointIsOutsideInvalidArea(occupiedPoints)) return false;
+  return base && base->IsWayOut();
+}
+
+void TowerBuilder::RemoveTower() {
+  BuildableTower* tower = SelectedTower();
+  if (!tower) return;
+  const int refund = tower->RemoveCost();
+  tower->Remove();
+  ChangeCoins(refund);
+  if (auto* hud = dynamic_cast<gk::UIController*>(UIController.get())) hud->HideEditPanel();
+  else if (gk::UIController::current) gk::UIController::current->HideEditPanel();
+}
+
+void TowerBuilder::UpgradeTower() {
+  BuildableTower* tower = SelectedTower();
+  if (!tower) return;
+  const int cost = tower->UpgradeCost();  // the old tower's price, read before it goes
+  tower->Upgrade();
+  ChangeCoins(-cost);
+  if (auto* hud = dynamic_cast<gk::UIController*>(UIController.get())) hud->HideEditPanel();
+  else if (gk::UIController::current) gk::UIController::current->HideEditPanel();
+}
+
+BuildableTower* TowerBuilder::SelectedTower() const {
+  return dynamic_cast<BuildableTower*>(curSelectedTower.get());
+}
+
+BattleCameraLock* TowerBuilder::CameraLock() const {
+  return scene().FindObjectOfType<BattleCameraLock>();
+}
+
+void TowerBuilder::ChangeCoins(int value) const {
+  auto* manager = dynamic_cast<GameManager*>(GM.get());
+  if (!manager) manager = GameManager::current.get();
+  if (manager) manager->ChangeCoins(value);
+}
+
+int TowerBuilder::Coins() const {
+  return GameManager::current ? GameManager::current->GetCoins() : 0;
+}
+
+void TowerBuilder::SetLayers(GameObject& object, int own, int children) const {
+  object.layer = own;
+  for (const auto& child : object.children()) child->layer = children;
+}
 
 }  // namespace gk

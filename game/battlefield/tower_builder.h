@@ -5,6 +5,7 @@
 // A press on a placed tower selects it for the HUD's edit panel, which upgrades or removes it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -90,7 +91,11 @@ class TowerBuilder : public Component {
   [[nodiscard]] int Coins() const;
   void SetLayers(GameObject& object, int own, int children) const;
 
+  // The pointer in use: `pointer` when wired, else the engine's input and main camera.
+  [[nodiscard]] const BuilderPointer* Pointer();
+
   bool lastCheck_ = false;  // the latest placement test's result
+  std::shared_ptr<BuilderPointer> enginePointer_;  // made on first use when `pointer` is unset
 };
 
 inline Ref<TowerBuilder> TowerBuilder::current;

@@ -1,0 +1,125 @@
+// Cells, their world positions, the grid's start and the neighbour rule.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battlefield_scene.h"
+#include "game/battlefield/graph_builder.h"
+#include "game/battlefield/node.h"
+
+namespace gk {
+namespace {
+
+std::string Cells(const std::vector<Node>& nodes) {
+  std::string out;
+  for (const Node& n : nodes) out += "(" + std::to_string(n.x()) + "," + std::to_string(n.y()) + ")";
+  return out;
+}
+
+TEST(Node, WorldPositionsRoundHalvesToEven) {
+  struct Case {
+    glm::vec3 world;
+    int x, y;
+  };
+  const Case cases[] = {
+      {{2.5f, 7, -0.5f}, 2, 0}, {{3.5f, 0, 1.49f}, 4, 1}, {{-1.5f, 0, 0.5f}, -2, 0},
+      {{0.49f, 0, -0.51f}, 0, -1}, {{1999.5f, 0, 1998.5f}, 2000, 1998},
+  };
+  for (const Case& c : cases) {
+    const Node n(c.world);
+    EXPECT_EQ(n.x(), c.x) << c.world.x;
+    EXPECT_EQ(n.y(), c.y) << c.world.z;
+    EXPECT_EQ(n.cameFrom, nullptr);
+  }
+  // Far-off and broken positions give some cell rather than undefined behaviour.
+  EXPECT_EQ(Node(glm::vec3(3e10f, 0, 0)).x(), 2147483647);
+  EXPECT_EQ(Node(glm::vec3(std::nanf(""), 0, 0)).x(), -2147483647 - 1);
+}
+
+TEST(Node, PositionAndEqualityIgnoreTheLink) {
+  const Node linked(3, 4, std::make_shared<Node>(2, 4));
+  const Node plain(3, 4);
+  EXPECT_EQ(linked.position(), glm::vec3(3, 0, 4));
+  EXPECT_TRUE(linked == plain);
+  EXPECT_FALSE(linked != plain);
+  EXPECT_TRUE(Node(3, 4) != Node(4, 3));
+  EXPECT_TRUE(Point(3, 4) == Node(3, 4));
+  EXPECT_TRUE(Point(3, 4) != Node(3, 5));
+  // List look-ups by value use the same equality.
+  const std::vector<Node> route{Node(1, 1), plain};
+  EXPECT_EQ(std::find(route.begin(), route.end(), linked) - route.begin(), 1);
+}
+
+TEST(GraphBuilder, StartClampsTheSizeAndMakesAFreeMapAndDisplayCells) {
+  testing::BattlefieldScene level(1, 5000);
+  EXPECT_EQ(level.grid->gridSize, glm::ivec2(2, 2000));
+  EXPECT_EQ(GraphBuilder::obstaclesMap.width(), 2);
+  EXPECT_EQ(GraphBuilder::obstaclesMap.height(), 2000);
+  EXPECT_EQ(GraphBuilder::current.get(), level.grid);
+
+  GraphBuilder grid;
+  grid.gridSize = {5, 6};
+  grid.offset = {2, 1};
+  grid.Initialize();
+  ASSERT_EQ(GraphBuilder::nodes.size(), 30u);
+  EXPECT_EQ(GraphBuilder::nodes[3 * 6 + 4], Node(6, 4));  // [i, j] at i * height + j
+  for (int x = 0; x < 5; ++x) {
+    for (int y = 0; y < 6; ++y) EXPECT_FALSE(GraphBuilder::obstaclesMap.Get(x, y));
+  }
+}
+
+TEST(GraphBuilder, NeighbourRuleOrderLimitsAndCorners) {
+  GraphBuilder grid;
+  grid.gridSize = {5, 5};
+  grid.Initialize();
+  struct Case {
+    int i, j;
+    std::vector<Point> blocked;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2, 2, {}, "(3,2)(1,2)(2,3)(2,1)(3,3)(1,3)(1,1)(3,1)"},
+      {1, 2, {}, "(2,2)(0,2)(1,3)(1,1)"},  // x = 1 is below the diagonal limit
+      {3, 3, {}, "(4,3)(2,3)(3,4)(3,2)(4,4)(2,4)(2,2)(4,2)"},
+      {0, 0, {}, "(1,0)(0,1)"},
+      {4, 4, {}, "(3,4)(4,3)"},
+      {2, 2, {{3, 2}}, "(1,2)(2,3)(2,1)(1,3)(1,1)"},  // no corner cut past (3, 2)
+      {2, 2, {{3, 3}}, "(3,2)(1,2)(2,3)(2,1)(1,3)(1,1)(3,1)"},
+      {-1, 2, {}, "(0,2)"},  // a cell just off the grid still has neighbours on it
+      {-3, 2, {}, ""},
+  };
+  for (const Case& c : cases) {
+    GraphBuilder::obstaclesMap.Clear();
+    for (const Point& p : c.blocked) GraphBuilder::obstaclesMap.Set(p.x(), p.y(), true);
+    BoolGrid visited(5, 5);
+    const std::vector<Node> listed = grid.GetNeighboors(c.i, c.j, visited);
+    EXPECT_EQ(Cells(listed), c.expected) << c.i << "," << c.j;
+    for (const Node& n : listed) {
+      ASSERT_NE(n.cameFrom, nullptr);
+      EXPECT_EQ(*n.cameFrom, Node(c.i, c.j));
+      EXPECT_EQ(n.cameFrom->cameFrom, nullptr);
+      EXPECT_TRUE(visited.Get(n.x(), n.y()));
+    }
+    if (GraphBuilder::obstaclesMap.Contains(c.i, c.j)) {
+      EXPECT_FALSE(visited.Get(c.i, c.j));
+    }
+  }
+}
+
+TEST(GraphBuilder, ASecondCallNeverListsACellTwiceAndCornersIgnoreVisits) {
+  GraphBuilder grid;
+  grid.gridSize = {5, 5};
+  grid.Initialize();
+  BoolGrid visited(5, 5);
+  const std::vector<Node> first = grid.GetNeighboors(2, 2, visited);
+  const std::vector<Node> second = grid.GetNeighboors(3, 2, visited);
+  // (3, 2) borders (2, 2) itself (never marked) and the cells at x = 4; its diagonals pass
+  // corners that the first call already listed.
+  EXPECT_EQ(Cells(second), "(4,2)(2,2)(4,3)(4,1)");
+}
+
+}  // namespace
+}  // namespace gk
