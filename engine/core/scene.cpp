@@ -13,9 +13,13 @@ Scene::Scene(Context& context, std::string name, int buildIndex)
 Scene::~Scene() { DestroyEverything(); }
 
 void Scene::DestroyEverything() {
+  // OnDestroy may still spawn objects (a death effect): they join roots_, which is why the
+  // walk goes by index, and they are not woken, so they need no callbacks and cannot spawn
+  // in turn.
+  tearingDown_ = true;
   routines_.clear();
   delayedCalls_.clear();
-  for (auto& root : roots_) RunDestroyCallbacks(*root);
+  for (std::size_t i = 0; i < roots_.size(); ++i) RunDestroyCallbacks(*roots_[i]);
   pendingStart_.clear();
   components_.clear();
   roots_.clear();
@@ -80,7 +84,7 @@ GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position,
 void Scene::Register(Component& c) { components_.push_back(&c); }
 
 void Scene::Wake(Component& c) {
-  if (c.awoken_ || c.destroyed_) return;
+  if (c.awoken_ || c.destroyed_ || tearingDown_) return;
   c.awoken_ = true;
   c.Awake();
   if (c.destroyed_) return;

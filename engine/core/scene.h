@@ -156,6 +156,7 @@ class Scene {
   std::vector<Component*> destroyedComponents_;        // marked this frame (object stays)
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;  // per-scene services
   bool sweeping_ = false;                              // inside Sweep
+  bool tearingDown_ = false;                           // the scene is ending: nothing wakes
 };
 
 }  // namespace gk

@@ -147,5 +147,40 @@ TEST(Lifecycle, ADestroyedComponentEmptiesItsRefsAtTheSweepAndItsObjectStays) {
   EXPECT_EQ(log.lines.back(), "destroy first");
 }
 
+// Leaves something behind when it goes, as a dying enemy leaves its death effect.
+class Leaver : public Component {
+  GK_COMPONENT(Leaver)
+  const GameObject* leaves = nullptr;
+  int* destroys = nullptr;
+  void OnDestroy() override {
+    ++*destroys;
+    if (leaves) scene().Instantiate(*leaves, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  }
+};
+
+TEST(Lifecycle, ObjectsSpawnedWhileTheSceneEndsDoNotWakeOrSpawnInTurn) {
+  int destroys = 0;
+  auto effect = std::make_unique<GameObject>("effect");
+  auto* inner = effect->AddComponent<Leaver>();
+  inner->destroys = &destroys;
+  inner->leaves = effect.get();  // would spawn itself forever if it ever woke and died
+  {
+    Context ctx;
+    Scene scene(ctx);
+    for (int i = 0; i < 40; ++i) {  // enough spawns to move roots_ to a new buffer
+      auto* leaver = scene.CreateObject("enemy")->AddComponent<Leaver>();
+      leaver->destroys = &destroys;
+      leaver->leaves = effect.get();
+    }
+    Frame(scene);
+    // Destroyed in play, a spawner's leftovers wake as usual.
+    scene.Destroy(scene.roots()[0].get());
+    Frame(scene);
+    EXPECT_EQ(destroys, 1);
+    EXPECT_EQ(scene.roots().size(), 40u);
+  }
+  EXPECT_EQ(destroys, 1 + 40);  // the 39 enemies left and the first effect; spawns at the end stay asleep
+}
+
 }  // namespace
 }  // namespace gk
