@@ -31,8 +31,11 @@ void CollectTemplateNames(const Json& value, std::vector<std::string>& names) {
 class FileSceneJob final : public SceneBuildJob {
  public:
   FileSceneJob(Context& context, std::string assetsDir, std::string name, int buildIndex)
-      : context_(context), assetsDir_(std::move(assetsDir)), name_(std::move(name)),
-        buildIndex_(buildIndex), path_(assetsDir_ + "/scenes/" + name_ + ".json") {}
+      : context_(context),
+        assetsDir_(std::move(assetsDir)),
+        name_(std::move(name)),
+        buildIndex_(buildIndex),
+        path_(assetsDir_ + "/scenes/" + name_ + ".json") {}
 
   float Step() override {
     if (finished()) return 1;
@@ -74,7 +77,8 @@ class FileSceneJob final : public SceneBuildJob {
 
   void Parse() {
     if (!IsValidAssetName(name_)) {
-      return Fail("scene name \"" + name_ + "\" refused: only letters, digits, '_' and '-' are allowed");
+      return Fail("scene name \"" + name_ +
+                  "\" refused: only letters, digits, '_' and '-' are allowed");
     }
     TextFile file = ReadTextFile(path_);
     if (file.missing) return Fail(path_ + ": no such scene file");
@@ -96,16 +100,16 @@ class FileSceneJob final : public SceneBuildJob {
     stage_ = Stage::kDone;
   }
 
-  Context& context_;                         // services for the new scene
-  std::string assetsDir_;                    // <assets>
-  std::string name_;                         // the scene's name
-  int buildIndex_;                           // its place in the scene list, or -1
-  std::string path_;                         // <assets>/scenes/<name>.json
-  Stage stage_ = Stage::kParse;              // what the next step does
-  Json document_;                            // the parsed file
-  std::vector<std::string> templateNames_;   // templates to load before the build
-  std::size_t nextTemplate_ = 0;             // the next of them
-  SceneBuild result_;                        // the outcome, once done
+  Context& context_;                        // services for the new scene
+  std::string assetsDir_;                   // <assets>
+  std::string name_;                        // the scene's name
+  int buildIndex_;                          // its place in the scene list, or -1
+  std::string path_;                        // <assets>/scenes/<name>.json
+  Stage stage_ = Stage::kParse;             // what the next step does
+  Json document_;                           // the parsed file
+  std::vector<std::string> templateNames_;  // templates to load before the build
+  std::size_t nextTemplate_ = 0;            // the next of them
+  SceneBuild result_;                       // the outcome, once done
 };
 
 }  // namespace
@@ -133,7 +137,8 @@ SceneList ReadSceneList(const std::string& assetsDir) {
     const Json& item = (*list)[i];
     const std::string where = path + ": entry " + std::to_string(i);
     if (!item.is_string() || !IsValidAssetName(item.get<std::string>())) {
-      out.error = where + ": expected a scene name (letters, digits, '_' and '-'), got " + ShortJson(item);
+      out.error =
+          where + ": expected a scene name (letters, digits, '_' and '-'), got " + ShortJson(item);
       out.scenes.clear();
       return out;
     }

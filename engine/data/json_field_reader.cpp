@@ -113,17 +113,19 @@ void JsonFieldReader::Expected(const char* what, const Json& got) {
 }
 
 // Holds a field's name on the path while its value is read.
-#define GK_READ_FIELD_BEGIN(name)                  \
-  const Json* v = Take(name);                      \
-  if (!v) return;                                  \
-  if (name) path_.emplace_back(name);              \
-  struct PathPop {                                 \
-    std::vector<std::string>* path;                \
-    bool named;                                    \
-    ~PathPop() {                                   \
-      if (named) path->pop_back();                 \
-    }                                              \
-  } pathPop{&path_, name != nullptr}
+#define GK_READ_FIELD_BEGIN(name)     \
+  const Json* v = Take(name);         \
+  if (!v) return;                     \
+  if (name) path_.emplace_back(name); \
+  struct PathPop {                    \
+    std::vector<std::string>* path;   \
+    bool named;                       \
+    ~PathPop() {                      \
+      if (named) path->pop_back();    \
+    }                                 \
+  } pathPop {                         \
+    &path_, name != nullptr           \
+  }
 
 void JsonFieldReader::Field(const char* name, bool& value) {
   GK_READ_FIELD_BEGIN(name);

@@ -29,8 +29,8 @@ using ReflectFn = std::function<void(FieldVisitor&)>;
 class JsonFieldReader final : public FieldVisitor {
  public:
   struct Options {
-    bool strict = true;                    // unknown members and nulls are errors
-    bool write = true;                     // false: only check
+    bool strict = true;                     // unknown members and nulls are errors
+    bool write = true;                      // false: only check
     ReferenceResolver* resolver = nullptr;  // strict reads of references need one
   };
 
@@ -55,7 +55,7 @@ class JsonFieldReader final : public FieldVisitor {
  private:
   // One JSON object being read, or one list element (then `object` is nullptr).
   struct Frame {
-    const Json* object = nullptr;        // the members, by name
+    const Json* object = nullptr;         // the members, by name
     const Json* element = nullptr;        // the value of an unnamed list element
     std::vector<std::string> seen;        // member names that matched a field
     std::vector<std::string> fieldNames;  // every field listed, for the unknown-member message
@@ -72,10 +72,10 @@ class JsonFieldReader final : public FieldVisitor {
   template <class Vec, int N>
   void ReadVector(const char* name, Vec& value, const char* shape);
 
-  Options options_;                  // how strictly, and whether to write
-  std::vector<Frame> frames_;        // objects being read, innermost last
-  std::vector<std::string> path_;    // field names and [i] of the value being read
-  std::string error_;                // the first problem met
+  Options options_;                // how strictly, and whether to write
+  std::vector<Frame> frames_;      // objects being read, innermost last
+  std::vector<std::string> path_;  // field names and [i] of the value being read
+  std::string error_;              // the first problem met
 };
 
 }  // namespace gk

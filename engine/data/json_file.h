@@ -3,9 +3,8 @@
 // file, and for bad JSON the line and column.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace gk {
 
@@ -14,7 +13,7 @@ using Json = nlohmann::ordered_json;  // members keep the order they were writte
 // A file's whole text, or why it could not be read.
 struct TextFile {
   std::string text;
-  std::string error;  // empty on success
+  std::string error;     // empty on success
   bool missing = false;  // the file does not exist (callers may word this themselves)
 };
 

@@ -22,7 +22,9 @@
 namespace gk {
 
 template <class T>
-concept ReflectsFields = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
+concept ReflectsFields = requires(T& t, FieldVisitor& v) {
+  t.Reflect(v);
+};
 
 // The compact record of the fields `reflect` lists.
 [[nodiscard]] std::string RecordToJson(const ReflectFn& reflect);

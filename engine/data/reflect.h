@@ -11,13 +11,12 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <type_traits>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
@@ -88,7 +87,9 @@ struct RefTarget<Ref<T>> {
   using type = T;
 };
 template <class T>
-concept IsRef = requires { typename RefTarget<T>::type; };
+concept IsRef = requires {
+  typename RefTarget<T>::type;
+};
 
 template <class E>
 class VectorAccess final : public ListAccess {

@@ -13,9 +13,9 @@ namespace gk {
 
 namespace {
 
-constexpr const char* kObjectKeys[] = {"id",     "name",     "template", "tag",
-                                       "layer",  "active",   "position", "rotation",
-                                       "scale",  "parent",   "components", "children"};
+constexpr const char* kObjectKeys[] = {"id",    "name",   "template",   "tag",
+                                       "layer", "active", "position",   "rotation",
+                                       "scale", "parent", "components", "children"};
 constexpr const char* kComponentKeys[] = {"type", "enabled", "fields"};
 
 template <std::size_t N>
@@ -54,7 +54,8 @@ class Builder final : public ReferenceResolver {
   ObjectsBuild Run(const Json& objects) {
     ObjectsBuild out;
     if (!objects.is_array()) {
-      out.error = file_ + ": expected \"objects\" to be a list of objects, got " + ShortJson(objects);
+      out.error =
+          file_ + ": expected \"objects\" to be a list of objects, got " + ShortJson(objects);
       return out;
     }
     for (std::size_t i = 0; i < objects.size() && error_.empty(); ++i) {
@@ -110,7 +111,9 @@ class Builder final : public ReferenceResolver {
     for (const auto& c : target->components()) {
       if (type != c->TypeName()) continue;
       Object* o = cast(c.get());
-      if (!o) return "\"" + text + "\": a " + type + " does not fit this field (it takes a " + wants + ")";
+      if (!o)
+        return "\"" + text + "\": a " + type + " does not fit this field (it takes a " + wants +
+               ")";
       ref.Reset(o);
       return {};
     }
@@ -259,9 +262,11 @@ class Builder final : public ReferenceResolver {
     return prefab.root->CloneTree();
   }
 
-  bool AddComponent(const Json& c, GameObject& object, std::size_t entry, const std::string& where) {
+  bool AddComponent(const Json& c, GameObject& object, std::size_t entry,
+                    const std::string& where) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-      Fail(where, "a component must be {\"type\": \"Name\", \"fields\": {...}}, got " + ShortJson(c));
+      Fail(where,
+           "a component must be {\"type\": \"Name\", \"fields\": {...}}, got " + ShortJson(c));
       return false;
     }
     const std::string type = c["type"].get<std::string>();
@@ -316,7 +321,8 @@ class Builder final : public ReferenceResolver {
       if (e.parentId.empty()) continue;
       for (GameObject* up = linkTo_[e.object]; up; up = EventualParent(up)) {
         if (up == e.object) {
-          return Fail("object " + e.label, "\"parent\" \"" + e.parentId + "\" makes a cycle of parents");
+          return Fail("object " + e.label,
+                      "\"parent\" \"" + e.parentId + "\" makes a cycle of parents");
         }
       }
     }
@@ -333,8 +339,8 @@ class Builder final : public ReferenceResolver {
     JsonFieldReader::Options options;
     options.resolver = this;
     Component* c = p.component;
-    const std::string problem =
-        JsonFieldReader::Read(*p.fields, [c](FieldVisitor& v) { c->Reflect(v); }, options);
+    const std::string problem = JsonFieldReader::Read(
+        *p.fields, [c](FieldVisitor& v) { c->Reflect(v); }, options);
     if (!problem.empty() && error_.empty()) {
       error_ = file_ + ": object " + entries_[p.entry].label + ", component \"" + c->TypeName() +
                "\", " + problem;
@@ -378,7 +384,8 @@ ObjectsBuild SceneLoader::BuildScene(const Json& document, const std::string& fi
     return {{}, file + ": expected {\"objects\": [...]}, got " + ShortJson(document)};
   }
   for (const auto& [key, value] : document.items()) {
-    if (key != "objects") return {{}, file + ": unknown property \"" + key + "\"; a scene has objects"};
+    if (key != "objects")
+      return {{}, file + ": unknown property \"" + key + "\"; a scene has objects"};
   }
   return Build(document["objects"], file);
 }

@@ -20,9 +20,12 @@ TemplateLibrary& TemplateLibrary::In(Context& context, const std::string& folder
 
 TemplateLibrary::Lookup TemplateLibrary::Get(const std::string& name) {
   if (!IsValidAssetName(name)) {
-    return {{}, "template name \"" + name + "\" refused: only letters, digits, '_' and '-' are allowed"};
+    return {
+        {},
+        "template name \"" + name + "\" refused: only letters, digits, '_' and '-' are allowed"};
   }
-  if (auto it = templates_.find(name); it != templates_.end()) return {{name, it->second.get()}, {}};
+  if (auto it = templates_.find(name); it != templates_.end())
+    return {{name, it->second.get()}, {}};
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
     std::string chain;
     for (const auto& n : loading_) chain += n + " -> ";

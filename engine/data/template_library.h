@@ -49,10 +49,10 @@ class TemplateLibrary {
   [[nodiscard]] const std::vector<std::string>& filesRead() const { return filesRead_; }
 
  private:
-  Context& context_;                                             // for the component registry
-  std::string folder_;                                           // where <Name>.json files live
+  Context& context_;                                              // for the component registry
+  std::string folder_;                                            // where <Name>.json files live
   std::map<std::string, std::unique_ptr<GameObject>> templates_;  // name -> stored tree
-  std::vector<std::string> loading_;  // names being loaded, outermost first: the cycle guard
+  std::vector<std::string> loading_;    // names being loaded, outermost first: the cycle guard
   std::vector<std::string> filesRead_;  // every template file read, in order
 };
 

@@ -61,7 +61,8 @@ TEST(Instantiate, ReferencesInsideTheTreePointIntoTheCopy) {
   linker->value = 5;
   childLinker->self = root.get();
 
-  GameObject* copy = scene.Instantiate(*root, {3, 0, 0}, glm::quat(1, 0, 0, 0), &world->transform());
+  GameObject* copy =
+      scene.Instantiate(*root, {3, 0, 0}, glm::quat(1, 0, 0, 0), &world->transform());
   auto* copyLinker = copy->GetComponent<Linker>();
   GameObject* copyChild = copy->children()[0].get();
   auto* copyChildLinker = copyChild->GetComponent<Linker>();
@@ -75,7 +76,7 @@ TEST(Instantiate, ReferencesInsideTheTreePointIntoTheCopy) {
   EXPECT_EQ(copyLinker->slots[0].where.get(), copyChild);
   EXPECT_EQ(copyLinker->all[0].get(), copyLinker);
   EXPECT_EQ(copyLinker->all[1].get(), copyChildLinker);
-  EXPECT_EQ(copyLinker->outside.get(), world);           // outside the tree: unchanged
+  EXPECT_EQ(copyLinker->outside.get(), world);  // outside the tree: unchanged
   EXPECT_EQ(copyLinker->slots[1].where.get(), world);
   EXPECT_EQ(copyLinker->value, 5);
   EXPECT_FLOAT_EQ(copyChild->transform().position().y, 2);
@@ -97,7 +98,8 @@ TEST(Instantiate, AnEmptyTemplateReferenceGivesNothingAndNoCrash) {
   Context ctx;
   Scene scene(ctx, "Level");
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(scene.Instantiate(Prefab{"Goblin", nullptr}, {0, 0, 0}, glm::quat(1, 0, 0, 0)), nullptr);
+  EXPECT_EQ(scene.Instantiate(Prefab{"Goblin", nullptr}, {0, 0, 0}, glm::quat(1, 0, 0, 0)),
+            nullptr);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("empty template reference \"Goblin\""), std::string::npos) << err;
   EXPECT_TRUE(scene.roots().empty());

@@ -54,8 +54,8 @@ TEST(Lifecycle, EveryAwakeOfALoadedSceneRunsBeforeAnyStart) {
   }
   scene.AwakeAll();
   Frame(scene);
-  const std::vector<std::string> expected{"awake a",  "awake b",  "awake c",  "start a", "start b",
-                                          "start c",  "update a", "update b", "update c"};
+  const std::vector<std::string> expected{"awake a", "awake b",  "awake c",  "start a", "start b",
+                                          "start c", "update a", "update b", "update c"};
   EXPECT_EQ(log.lines, expected);
 }
 
@@ -179,7 +179,8 @@ TEST(Lifecycle, ObjectsSpawnedWhileTheSceneEndsDoNotWakeOrSpawnInTurn) {
     EXPECT_EQ(destroys, 1);
     EXPECT_EQ(scene.roots().size(), 40u);
   }
-  EXPECT_EQ(destroys, 1 + 40);  // the 39 enemies left and the first effect; spawns at the end stay asleep
+  EXPECT_EQ(destroys,
+            1 + 40);  // the 39 enemies left and the first effect; spawns at the end stay asleep
 }
 
 }  // namespace

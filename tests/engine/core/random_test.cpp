@@ -1,16 +1,17 @@
 // Random: integer ranges exclude their upper bound, float ranges reach both ends, and a seed
 // repeats its run.
+#include "engine/core/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "engine/core/random.h"
 
 namespace gk {
 namespace {
 
 TEST(Random, IntegerRangesExcludeTheUpperBoundAndReachEveryOtherValue) {
-  const std::pair<int, int> cases[] = {{0, 3}, {-2, 2}, {5, 6}, {0, 360}, {-2147483647 - 1, -2147483647}};
+  const std::pair<int, int> cases[] = {
+      {0, 3}, {-2, 2}, {5, 6}, {0, 360}, {-2147483647 - 1, -2147483647}};
   Random random(301);
   for (const auto& [lo, hi] : cases) {
     SCOPED_TRACE(::testing::Message() << lo << ".." << hi);
@@ -28,7 +29,8 @@ TEST(Random, IntegerRangesExcludeTheUpperBoundAndReachEveryOtherValue) {
 }
 
 TEST(Random, FloatRangesReachBothEndsExactly) {
-  const std::pair<float, float> cases[] = {{0, 1}, {0.1f, 0.7f}, {-3.3f, 1e-3f}, {2.5f, 2.5f}, {-1e6f, 7.77f}};
+  const std::pair<float, float> cases[] = {
+      {0, 1}, {0.1f, 0.7f}, {-3.3f, 1e-3f}, {2.5f, 2.5f}, {-1e6f, 7.77f}};
   constexpr std::uint64_t kTop = 1u << 24;
   Random random(7);
   for (const auto& [lo, hi] : cases) {

@@ -46,11 +46,13 @@ class Clockwork : public Component {
   GK_COMPONENT(Clockwork)
   int updates = 0;
   int fixedUpdates = 0;
-  int ticks = 0;       // routine passes after each one-second wait
-  int rings = 0;       // delayed "Ring" calls
+  int ticks = 0;                    // routine passes after each one-second wait
+  int rings = 0;                    // delayed "Ring" calls
   std::shared_ptr<int> frameAlive;  // shared with the routine's frame: tells when it is gone
 
-  void Awake() override { RegisterOperation("Ring", [this] { ++rings; }); }
+  void Awake() override {
+    RegisterOperation("Ring", [this] { ++rings; });
+  }
   void Start() override {
     StartRoutine(Tick(frameAlive));
     Invoke("Ring", 1.0f);
@@ -75,7 +77,7 @@ TEST(Time, AtTimeScaleZeroRoutinesAndDelayedCallsWaitWhileUpdateGoesOn) {
   std::weak_ptr<int> watch = clock->frameAlive;
 
   for (int i = 0; i < 30; ++i) RunFrame(scene);  // half a second
-  clock->frameAlive.reset();  // the routine's frame holds the only copy now
+  clock->frameAlive.reset();                     // the routine's frame holds the only copy now
   ctx.time().SetTimeScale(0);
   const int updatesBefore = clock->updates;
   const int fixedBefore = clock->fixedUpdates;

@@ -22,9 +22,9 @@ struct AxesCase {
 TEST(Transform, DirectionsFollowTheEulerConventions) {
   const AxesCase cases[] = {
       {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-      {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   // yaw turns right
-      {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},   // positive pitch looks down
-      {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},   // roll turns right towards up
+      {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},    // yaw turns right
+      {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},    // positive pitch looks down
+      {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},    // roll turns right towards up
       {{90, 90, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}},  // pitch first, then yaw
       {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},    // roll first, then yaw
   };
@@ -42,8 +42,9 @@ TEST(Transform, DirectionsFollowTheEulerConventions) {
 
 TEST(Transform, EulerAnglesReadBackInZeroTo360) {
   const std::pair<glm::vec3, glm::vec3> cases[] = {
-      {{-90, 0, 0}, {270, 0, 0}},   {{0, -45, 0}, {0, 315, 0}},     {{0, 750, 0}, {0, 30, 0}},
-      {{10, 200, 330}, {10, 200, 330}}, {{100, 0, 0}, {80, 180, 180}}, {{0, 0, -0.001f}, {0, 0, 359.999f}},
+      {{-90, 0, 0}, {270, 0, 0}},    {{0, -45, 0}, {0, 315, 0}},
+      {{0, 750, 0}, {0, 30, 0}},     {{10, 200, 330}, {10, 200, 330}},
+      {{100, 0, 0}, {80, 180, 180}}, {{0, 0, -0.001f}, {0, 0, 359.999f}},
       {{0, 360, 0}, {0, 0, 0}},
   };
   Context ctx;
@@ -119,7 +120,7 @@ TEST(Transform, RotateTurnsAboutLocalOrWorldAxes) {
 
 TEST(Transform, LookAtPointsForwardAndKeepsTheWorldUp) {
   const std::pair<glm::vec3, glm::vec3> cases[] = {
-      {{0, 0, 10}, {0, 0, 0}},   {{10, 0, 0}, {0, 90, 0}},   {{0, 10, 10}, {315, 0, 0}},
+      {{0, 0, 10}, {0, 0, 0}},     {{10, 0, 0}, {0, 90, 0}}, {{0, 10, 10}, {315, 0, 0}},
       {{-5, -5, 0}, {45, 270, 0}}, {{3, 1, -4}, {0, 0, 0}},
   };
   Context ctx;
@@ -156,15 +157,21 @@ TEST(Transform, FindFollowsPathsOfNames) {
   GameObject* deepCanvas = scene.CreateObject("Canvas", &other->transform());
   GameObject* deepPlay = scene.CreateObject("Play", &deepCanvas->transform());
   const std::pair<const char*, GameObject*> sceneCases[] = {
-      {"Play", play},          {"Panel", emptyPanel}, {"Canvas/Panel/Play", play},
-      {"/Canvas/Panel/Play", play}, {"Canvas/Play", deepPlay}, {"/Canvas/Play", nullptr},
-      {"/Other/Canvas", deepCanvas}, {"Canvas/Nope", nullptr}, {"Nope", nullptr},
+      {"Play", play},
+      {"Panel", emptyPanel},
+      {"Canvas/Panel/Play", play},
+      {"/Canvas/Panel/Play", play},
+      {"Canvas/Play", deepPlay},
+      {"/Canvas/Play", nullptr},
+      {"/Other/Canvas", deepCanvas},
+      {"Canvas/Nope", nullptr},
+      {"Nope", nullptr},
   };
   for (const auto& [path, expected] : sceneCases) {
     EXPECT_EQ(scene.Find(path), expected) << path;
   }
   EXPECT_EQ(canvas->transform().Find("Panel/Play"), &play->transform());  // past the empty Panel
-  EXPECT_EQ(canvas->transform().Find("Play"), nullptr);                 // children only
+  EXPECT_EQ(canvas->transform().Find("Play"), nullptr);                   // children only
   EXPECT_EQ(other->transform().Find("Canvas/Play"), &deepPlay->transform());
 }
 

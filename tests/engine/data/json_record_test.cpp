@@ -1,12 +1,13 @@
 // JSON records: compact declared-order writing, exact float round trips, overwrite-on-read,
 // and texts that must change nothing.
+#include "engine/data/json_record.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <limits>
 
-#include "engine/data/json_record.h"
 #include "tests/engine/data/test_components.h"
 
 namespace gk {
@@ -68,9 +69,10 @@ TEST(JsonRecord, WritesCompactlyInDeclaredOrder) {
   Everything all;
   all.wave.relax = 2.5f;
   all.wave.groups.resize(1);
-  EXPECT_EQ(ToJson(all),
-            R"({"count":-3,"ratio":0.1,"on":true,"text":"a \"b\"","kind":2,"where":[1.5,0.0,-2.0],)"
-            R"("ids":[4,5],"wave":{"groups":[{"amount":1,"timeBetween":1.0}],"relax":2.5,"done":false}})");
+  EXPECT_EQ(
+      ToJson(all),
+      R"({"count":-3,"ratio":0.1,"on":true,"text":"a \"b\"","kind":2,"where":[1.5,0.0,-2.0],)"
+      R"("ids":[4,5],"wave":{"groups":[{"amount":1,"timeBetween":1.0}],"relax":2.5,"done":false}})");
 
   // A component writes its own fields only, nothing of the engine's base.
   testdata::Probe probe;
@@ -80,8 +82,9 @@ TEST(JsonRecord, WritesCompactlyInDeclaredOrder) {
 }
 
 TEST(JsonRecord, FloatsReadBackBitForBit) {
-  const float values[] = {0.1f, 1.0f / 3, -2.5e-7f, 16777217.0f, 3.4028235e38f,
-                          std::numeric_limits<float>::denorm_min(), 1e-38f, -0.0f, 123456.789f};
+  const float values[] = {0.1f,        1.0f / 3,      -2.5e-7f,
+                          16777217.0f, 3.4028235e38f, std::numeric_limits<float>::denorm_min(),
+                          1e-38f,      -0.0f,         123456.789f};
   for (float f : values) {
     SCOPED_TRACE(f);
     testdata::Group g;
@@ -90,7 +93,8 @@ TEST(JsonRecord, FloatsReadBackBitForBit) {
     testdata::Group back;
     back.timeBetween = 42;
     ASSERT_TRUE(FromJsonOverwrite(text, back));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.timeBetween), std::bit_cast<std::uint32_t>(f)) << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.timeBetween), std::bit_cast<std::uint32_t>(f))
+        << text;
   }
 }
 
@@ -112,13 +116,17 @@ TEST(JsonRecord, ReadingOverwritesOnlyWhatTheTextHolds) {
       {"a null member keeps its field", R"({"starAmount":null,"isPassed":true})", true,
        R"({"levelId":"Level1","starAmount":0,"isPassed":true,"price":3})"},
       {"empty text", "", true, R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
-      {"null text", "null", true, R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
-      {"an array", "[1,2]", false, R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
-      {"a number", "42", false, R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
+      {"null text", "null", true,
+       R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
+      {"an array", "[1,2]", false,
+       R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
+      {"a number", "42", false,
+       R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
       {"not JSON", "{\"starAmount\":3", false,
        R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
-      {"one member of the wrong type spoils the whole record", R"({"starAmount":3,"isPassed":"yes"})",
-       false, R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
+      {"one member of the wrong type spoils the whole record",
+       R"({"starAmount":3,"isPassed":"yes"})", false,
+       R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -46,7 +46,7 @@ class Editor final : public FieldVisitor {
   void Enum(const char*, int& value) override { value = 1; }
 
  private:
-  Object* candidate_;             // what reference fields are pointed at
+  Object* candidate_;               // what reference fields are pointed at
   const GameObject* templateRoot_;  // what template fields are pointed at
 };
 

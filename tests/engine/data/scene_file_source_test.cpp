@@ -1,11 +1,12 @@
 // Scenes from files through the scene manager: a broken file leaves the running scene alone,
 // refused names, background loads spread over frames, and the scene list.
+#include "engine/app/scene_file_source.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/scene_file_source.h"
 #include "engine/app/scene_manager.h"
 #include "tests/engine/data/test_components.h"
 
@@ -40,7 +41,8 @@ TEST_F(SceneFilesTest, ABrokenSceneFileLeavesThePreviousSceneRunning) {
   EXPECT_EQ(manager.activeName(), "Good");
 
   ::testing::internal::CaptureStderr();
-  EXPECT_NE(manager.LoadNow("Missing").find("/scenes/Missing.json: no such scene file"), std::string::npos);
+  EXPECT_NE(manager.LoadNow("Missing").find("/scenes/Missing.json: no such scene file"),
+            std::string::npos);
   EXPECT_NE(manager.LoadNow("../scenes/Good").find("refused"), std::string::npos);
   EXPECT_FALSE(manager.LoadScene("Good.json"));
   ::testing::internal::GetCapturedStderr();
@@ -120,7 +122,8 @@ TEST(SceneList, ReadsTheBuildOrderAndRefusesBadLists) {
     }
   }
   std::filesystem::remove_all(root);
-  EXPECT_EQ(ReadSceneList(FixtureAssets()).scenes, (std::vector<std::string>{"Good", "Broken", "Unused"}));
+  EXPECT_EQ(ReadSceneList(FixtureAssets()).scenes,
+            (std::vector<std::string>{"Good", "Broken", "Unused"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Scene and template files: every kind of value, the object tree, and the one clear message
 // for each way a file can be wrong.
+#include "engine/data/scene_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
-#include "engine/data/scene_loader.h"
 #include "engine/data/template_library.h"
 #include "tests/engine/data/test_components.h"
 
@@ -138,8 +139,10 @@ TEST_F(SceneLoaderTest, AnObjectCanStartAsATemplateCopyAndBeReferredToInside) {
   auto* added = a->GetComponents<Turret>()[1];
   EXPECT_EQ(added->target.get(), tip);
   EXPECT_EQ(added->gunProbe.get(), tip->GetComponent<Probe>());
-  EXPECT_EQ(built.roots[2]->GetComponent<Probe>()->child.get(), b->children()[0]->GetComponent<Probe>());
-  EXPECT_NE(probe->child.get(), templates->Get("Shell").prefab.root->children()[0]->GetComponent<Probe>());
+  EXPECT_EQ(built.roots[2]->GetComponent<Probe>()->child.get(),
+            b->children()[0]->GetComponent<Probe>());
+  EXPECT_NE(probe->child.get(),
+            templates->Get("Shell").prefab.root->children()[0]->GetComponent<Probe>());
 }
 
 struct BrokenCase {
@@ -231,8 +234,19 @@ TEST_F(SceneLoaderTest, DamagedFilesGiveAMessageNeverACrash) {
   TextFile file = ReadTextFile(testdata::FixtureAssets() + "/scenes/Good.json");
   ASSERT_EQ(file.error, "");
   const Json good = ParseJsonText(file.text, "test.json").value;
-  const Json swaps[] = {nullptr, "", "@", "$", "@base:", "x", -1, 1.5, 1e300, true,
-                        Json::array(), Json::array({1, "a"}), Json::object()};
+  const Json swaps[] = {nullptr,
+                        "",
+                        "@",
+                        "$",
+                        "@base:",
+                        "x",
+                        -1,
+                        1.5,
+                        1e300,
+                        true,
+                        Json::array(),
+                        Json::array({1, "a"}),
+                        Json::object()};
   std::vector<Json::json_pointer> leaves;
   const Json flat = good.flatten();
   for (const auto& [pointer, value] : flat.items()) leaves.emplace_back(pointer);
@@ -260,12 +274,15 @@ TEST_F(SceneLoaderTest, DamagedFilesGiveAMessageNeverACrash) {
 TEST_F(SceneLoaderTest, TemplatesLoadOnceAndACycleIsRefused) {
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(Build(R"({"objects": [{"components": [
-        {"type": "Turret", "fields": {"shell": "$Shell"}}]}]})").error, "");
+        {"type": "Turret", "fields": {"shell": "$Shell"}}]}]})")
+                  .error,
+              "");
   }
   EXPECT_EQ(templates->filesRead().size(), 1u);
 
   const std::string error = Build(R"({"objects": [{"name": "T", "components": [
-      {"type": "Turret", "fields": {"shell": "$Loop1"}}]}]})").error;
+      {"type": "Turret", "fields": {"shell": "$Loop1"}}]}]})")
+                                .error;
   EXPECT_NE(error.find("template \"Loop1\" refers back to itself: Loop1 -> Loop2 -> Loop1"),
             std::string::npos)
       << error;

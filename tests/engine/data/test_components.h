@@ -1,10 +1,9 @@
 // Components and records that the data tests load, copy and write.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/context.h"
@@ -96,6 +95,8 @@ inline void RegisterTestComponents(Context& context) {
   context.components().Add<Turret>();
 }
 
-inline std::string FixtureAssets() { return std::string(GK_SOURCE_DIR) + "/tests/fixtures/data/assets"; }
+inline std::string FixtureAssets() {
+  return std::string(GK_SOURCE_DIR) + "/tests/fixtures/data/assets";
+}
 
 }  // namespace gk::testdata
