@@ -1,6 +1,8 @@
 // Frontend: window start-up, the event loop and the draw hook.
 #include "engine/sdl/frontend.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -293,13 +295,20 @@ FrontendResult Frontend::Run(Engine& engine) {
 }
 
 bool ParseWindowSize(const std::string& text, glm::ivec2& size, std::string& error) {
+  // Digits, a lower-case 'x', digits: nothing before, between or after.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* x = std::find(begin, end, 'x');
   int w = 0, h = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) {
+  auto [wEnd, wErr] = std::from_chars(begin, x, w);
+  const bool shaped = x != end && begin != x && x + 1 != end && *begin != '-' && *(x + 1) != '-';
+  auto [hEnd, hErr] = shaped ? std::from_chars(x + 1, end, h) : std::from_chars_result{end, std::errc::invalid_argument};
+  if (!shaped || wErr == std::errc::invalid_argument || hErr == std::errc::invalid_argument || wEnd != x || hEnd != end) {
     error = "window size \"" + text + "\" is not WIDTHxHEIGHT (for example 1280x720)";
     return false;
   }
-  if (w < 160 || h < 120 || w > 16384 || h > 16384) {
+  if (wErr == std::errc::result_out_of_range || hErr == std::errc::result_out_of_range || w < 160 || h < 120 ||
+      w > 16384 || h > 16384) {
     error = "window size \"" + text + "\" is out of range (160x120 to 16384x16384)";
     return false;
   }
