@@ -1,0 +1,45 @@
+// LevelManager: the wallet read once, shown, and written back every frame.
+#include "game/campaign/level_manager.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/context.h"
+#include "engine/prefs/preference_store.h"
+#include "game/campaign/progress_keys.h"
+
+namespace gk {
+
+void LevelManager::Reflect(FieldVisitor& v) {
+  GK_FIELD(v, starsText);
+  GK_FIELD(v, stars);
+}
+
+void LevelManager::Start() {
+  if (PreferenceStore* store = ProgressStore(context(), "the star wallet")) {
+    if (!store->HasKey(kStarsKey)) store->SetInt(kStarsKey, 0);
+    // A wallet stored as text (edited by hand) reads as 0; the next write makes it a number.
+    if (store->GetInt(kStarsKey, 0) != store->GetInt(kStarsKey, -1)) {
+      std::fprintf(stderr, "gridkeep: the star wallet (\"%s\") is not a number; it starts at 0\n",
+                   kStarsKey);
+    }
+    stars = store->GetInt(kStarsKey, 0);
+  }
+  UpdateStars();
+}
+
+void LevelManager::Update() {
+  // Setting the value the store already holds writes nothing, so this costs nothing when idle.
+  if (auto* store = context().Find<PreferenceStore>()) store->SetInt(kStarsKey, stars);
+}
+
+void LevelManager::ChangeStars(int value) {
+  stars += value;
+  UpdateStars();
+}
+
+void LevelManager::UpdateStars() {
+  if (starsText) starsText->text = std::to_string(stars);
+}
+
+}  // namespace gk

@@ -1,0 +1,196 @@
+// LevelsController: the campaign's records, stars, locks, selection and background loading.
+#include "game/campaign/levels_controller.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/app/scene_manager.h"
+#include "engine/core/context.h"
+#include "engine/core/scene.h"
+#include "engine/input/event_system.h"
+#include "game/campaign/progress_keys.h"
+#include "game/level/level_record.h"
+
+namespace gk {
+
+void LevelsController::Level::Reflect(FieldVisitor& v) {
+  GK_FIELD(v, levelId);
+  GK_FIELD(v, starCost);
+  GK_FIELD(v, starAmount);
+  GK_FIELD(v, isPassed);
+  GK_FIELD(v, isLocked);
+  GK_FIELD(v, levelButton);
+  GK_FIELD(v, stars);
+}
+
+void LevelsController::Reflect(FieldVisitor& v) {
+  GK_FIELD(v, loadProgress);
+  GK_FIELD(v, loadingScreen);
+  GK_FIELD(v, ChoosingPanel);
+  GK_FIELD(v, totalStarAmount);
+  GK_FIELD(v, playBtn);
+  GK_FIELD(v, totalStarAmountText);
+  GK_FIELD(v, selectedLvlId);
+  GK_FIELD(v, data);
+  GK_FIELD(v, starsUI);
+  GK_FIELD(v, LockImage);
+  Visit(v, "levels", levels_);
+}
+
+std::string LevelsController::CheckLoaded() const {
+  if (!data) return "field \"data\": a LevelData is needed to read the level records";
+  for (std::size_t i = 0; i < levels_.size(); ++i) {
+    const Level& level = levels_[i];
+    const std::string at = "field \"levels[" + std::to_string(i) + "]";
+    if (!SceneManager::IsValidSceneName(level.levelId)) {
+      return at + ".levelId\": \"" + level.levelId +
+             "\" is not a scene name (letters, digits, '_' and '-')";
+    }
+    if (IsReservedProgressKey(level.levelId)) {
+      return at + ".levelId\": \"" + level.levelId + "\" is a reserved key of the progress store";
+    }
+    if (!level.levelButton) return at + ".levelButton\": every level needs its button";
+  }
+  return {};
+}
+
+void LevelsController::Start() {
+  InitializeLevels();
+  SelectInitialLevel();
+}
+
+int LevelsController::SaneStars(int stars, const std::string& levelId) {
+  const int kept = std::clamp(stars, 0, 3);
+  if (kept != stars) {
+    std::fprintf(stderr, "gridkeep: the record of level \"%s\" has %d stars; counted as %d\n",
+                 levelId.c_str(), stars, kept);
+  }
+  return kept;
+}
+
+bool LevelsController::IsAvailable(const Level& level) const {
+  const auto* scenes = context().Find<SceneManager>();
+  return !scenes || scenes->IndexOf(level.levelId) >= 0;
+}
+
+void LevelsController::InitializeLevels() {
+  for (Level& level : levels_) {
+    Button* button = level.levelButton.get();
+    if (!IsAvailable(level)) {
+      // A level the game does not ship yet: no button, no stars, no part in the locks.
+      if (button) button->gameObject()->SetActive(false);
+      continue;
+    }
+    // The record goes through a plain level record, so a hand-edited one can only ever
+    // touch the stars and the passed flag, never the price or the lock.
+    LevelRecord record;
+    record.starAmount = level.starAmount;
+    record.isPassed = level.isPassed;
+    if (data && data->Load(level.levelId, record) && record.starAmount != level.starAmount) {
+      level.starAmount = SaneStars(record.starAmount, level.levelId);
+    }
+    if (data) level.isPassed = record.isPassed;
+    totalStarAmount += level.starAmount;
+    if (!button) continue;
+
+    const std::string id = level.levelId;
+    button->onClick.AddListener([this, id] { LevelBtnClick(id); });
+    Transform& buttonTransform = button->transform();
+    if (starsUI) {
+      GameObject* copy = Instantiate(starsUI, glm::vec3(0), glm::quat(1, 0, 0, 0), &buttonTransform);
+      copy->transform().SetPosition(buttonTransform.position());
+      level.stars = copy->GetComponent<LevelStarsUI>();
+      if (level.stars) level.stars->UpdateStarUI(level.starAmount);
+    }
+    if (totalStarAmount < level.starCost) {
+      if (LockImage) {
+        const Transform& shape = LockImage.root->transform();
+        GameObject* lock = Instantiate(LockImage, glm::vec3(0), glm::quat(1, 0, 0, 0), &buttonTransform);
+        lock->transform().SetLocalPosition(shape.localPosition());
+        lock->transform().SetLocalRotation(shape.localRotation());
+      }
+      button->interactable = false;
+      level.isLocked = true;
+    }
+  }
+  if (totalStarAmountText) totalStarAmountText->text = std::to_string(totalStarAmount);
+}
+
+void LevelsController::SelectInitialLevel() {
+  const Level* previous = nullptr;
+  const Level* first = nullptr;
+  for (const Level& level : levels_) {
+    if (!IsAvailable(level)) continue;
+    if (!first) first = &level;
+    if (level.isPassed) {
+      // While every level so far is passed the first one stays selected.
+      selectedLvlId = first->levelId;
+      if (first->levelButton) MovePanelOnto(*first->levelButton->gameObject());
+      previous = &level;
+      continue;
+    }
+    const Level* chosen = level.isLocked ? previous : &level;
+    // A first level that is locked leaves nothing to choose: Play then has no level.
+    if (!chosen) return;
+    selectedLvlId = chosen->levelId;
+    if (chosen->levelButton) MovePanelOnto(*chosen->levelButton->gameObject());
+    return;
+  }
+}
+
+void LevelsController::MovePanelOnto(const GameObject& target) {
+  if (!ChoosingPanel) return;
+  // The panel may float over the map like the buttons (a world-anchored canvas, placed by
+  // its position) or sit in a screen canvas (placed by its rectangle): both follow.
+  ChoosingPanel->transform().SetPosition(target.transform().position());
+  if (const auto* rect = target.GetComponent<RectTransform>()) {
+    if (rect->screenRect().size.x > 0) (void)ChoosingPanel->SetScreenPivot(rect->screenPivot());
+  }
+}
+
+void LevelsController::LevelBtnClick(const std::string& levelId) {
+  selectedLvlId = levelId;
+  if (playBtn) playBtn->interactable = true;
+  // The pressed button is the event system's selected element; a press made from code leaves
+  // no selection behind, and then the level's own button is the one to mark.
+  const GameObject* target = nullptr;
+  if (const Object* selected = scene().Service<EventSystem>().currentSelectedGameObject()) {
+    if (const auto* go = dynamic_cast<const GameObject*>(selected)) target = go;
+    if (const auto* c = dynamic_cast<const Component*>(selected)) target = c->gameObject();
+  }
+  if (!target) {
+    for (const Level& level : levels_) {
+      if (level.levelId == levelId && level.levelButton) target = level.levelButton->gameObject();
+    }
+  }
+  if (target) MovePanelOnto(*target);
+}
+
+void LevelsController::PlayBtnClick() {
+  if (selectedLvlId.empty()) {
+    std::fprintf(stderr, "gridkeep: no level is selected; Play does nothing\n");
+    return;
+  }
+  StartRoutine(LoadAsync());
+}
+
+Routine LevelsController::LoadAsync() {
+  auto* scenes = context().Find<SceneManager>();
+  std::shared_ptr<const SceneLoad> load = scenes ? scenes->LoadSceneAsync(selectedLvlId) : nullptr;
+  lastLoad_ = load;
+  if (loadingScreen) loadingScreen->SetActive(true);
+  if (!load) {
+    // The name was refused (the manager said why): nothing is coming, so the menu stays usable.
+    if (loadingScreen) loadingScreen->SetActive(false);
+    co_return;
+  }
+  while (!load->isDone()) {
+    if (loadProgress) loadProgress->SetValue(load->progress());
+    co_await NextFrame();
+  }
+  // Done without the switch: the level failed to load (the manager reported it), or a later
+  // press replaced this load, which then keeps the loading screen.
+  if (lastLoad_ == load && loadingScreen) loadingScreen->SetActive(false);
+}
+
+}  // namespace gk

@@ -1,0 +1,81 @@
+// LevelsController: the level selection of the main menu. When the menu starts it reads every
+// level's record, adds up the stars, puts a star display over each level's button, locks the
+// levels the stars earned so far do not pay for and selects a level; the level buttons change
+// the selection, and Play loads the selected level in the background behind a loading screen
+// with a progress bar.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/campaign/level_data.h"
+#include "game/campaign/level_stars_ui.h"
+
+namespace gk {
+
+class SceneLoad;
+
+class LevelsController : public Component {
+  GK_COMPONENT(LevelsController)
+
+  // One level of the campaign. `starAmount` and `isPassed` are named as in the level record.
+  struct Level : Reflectable {
+    std::string levelId;         // the level's scene, and the key of its record
+    int starCost = 0;            // stars (of this level and those before it) that open it
+    int starAmount = 0;          // stars of the level's last victory
+    bool isPassed = false;       // won at least once
+    bool isLocked = false;       // set by the lock test; never cleared while the menu runs
+    Ref<Button> levelButton;     // the level's button on the campaign map
+    Ref<LevelStarsUI> stars;     // the star display made for this level
+
+    void Reflect(FieldVisitor& v) override;
+  };
+
+  Ref<Slider> loadProgress;           // the loading screen's progress bar
+  Ref<GameObject> loadingScreen;      // shown when loading starts
+  Ref<RectTransform> ChoosingPanel;   // marks the selected level's button
+  int totalStarAmount = 0;            // sum of every level's stars (added to the scene's value)
+  Ref<Button> playBtn;                // made interactable by a level button
+  Ref<Text> totalStarAmountText;      // shows totalStarAmount
+  std::string selectedLvlId;          // the level Play loads
+  Ref<LevelData> data;                // reads the level records
+  Prefab starsUI;                     // star display template (LevelStarsUI on its root)
+  Prefab LockImage;                   // lock picture put on a locked level's button
+
+  void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
+  void Start() override;
+
+  // Reads the records, sums the stars, makes the star displays and locks, wires the buttons.
+  void InitializeLevels();
+  // Selects the level with that id (what each level button calls).
+  void LevelBtnClick(const std::string& levelId);
+  // Starts loading the selected level in the background.
+  void PlayBtnClick();
+
+  [[nodiscard]] const std::vector<Level>& levels() const { return levels_; }
+  std::vector<Level>& levels() { return levels_; }
+
+ private:
+  // The initial selection: the first level not yet passed, or the last open one before it.
+  void SelectInitialLevel();
+  // The stars a stored record may carry: 0 to 3; others are reported and brought in range.
+  [[nodiscard]] static int SaneStars(int stars, const std::string& levelId);
+  // True when the running game can load this level's scene (or when there is no list).
+  [[nodiscard]] bool IsAvailable(const Level& level) const;
+  void MovePanelOnto(const GameObject& target);
+  [[nodiscard]] Routine LoadAsync();
+
+  std::vector<Level> levels_;  // the campaign, in order ("levels" in files)
+  std::shared_ptr<const SceneLoad> lastLoad_;  // the newest load asked for; older ones yield
+};
+
+}  // namespace gk

@@ -1,0 +1,36 @@
+// LMUIController: the main menu's panels and settings. It switches between the main panel and
+// the upgrade shop, offers four graphics quality steps in a dropdown and quits the game.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/dropdown.h"
+
+namespace gk {
+
+class LMUIController : public Component {
+  GK_COMPONENT(LMUIController)
+
+  static constexpr int kQualitySteps = 4;
+  // The engine quality level behind each dropdown index.
+  static constexpr int kQualityLevels[kQualitySteps] = {0, 3, 5, 6};
+
+  Ref<GameObject> upgradesPanel;  // the upgrade shop
+  Ref<GameObject> mainPanel;      // the menu's main panel
+  Ref<Dropdown> qualityDropdown;  // four options, index 0 to 3
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+
+  void ShowUpgradesPanel();
+  void HideUpgradesPanel();
+  void QuitGame();
+  // Switches the engine to the level of dropdown index `qualityLevel`; other indices do nothing.
+  void SetQuality(int qualityLevel);
+
+  // The dropdown index of an engine quality level, or -1 when no step offers it.
+  [[nodiscard]] static int StepOf(int engineLevel);
+};
+
+}  // namespace gk

@@ -1,0 +1,13 @@
+// MainMenuManager: the switch to the menu scene.
+#include "game/campaign/main_menu_manager.h"
+
+#include "engine/core/context.h"
+#include "engine/app/scene_manager.h"
+
+namespace gk {
+
+void MainMenuManager::Play() {
+  if (auto* scenes = context().Find<SceneManager>()) scenes->LoadScene(kMenuScene);
+}
+
+}  // namespace gk

@@ -1,0 +1,173 @@
+// UpgradePurchasing: building the shop, selecting an entry and buying it.
+#include "game/campaign/upgrade_purchasing.h"
+
+#include <cstdio>
+
+#include "engine/core/scene.h"
+
+namespace gk {
+
+namespace {
+constexpr UpgradesData::Type kKinds[] = {UpgradesData::Type::Archer, UpgradesData::Type::Wizard,
+                                         UpgradesData::Type::Mortar, UpgradesData::Type::Sorcerer};
+constexpr const char* kKindNames[] = {"archer", "wizard", "mortar", "sorcerer"};
+}  // namespace
+
+void UpgradePurchasing::Upgrade::Reflect(FieldVisitor& v) {
+  GK_FIELD(v, upgradeId);
+  GK_FIELD(v, data);
+  GK_FIELD(v, button);
+  GK_FIELD(v, cost);
+  GK_FIELD(v, isPurchased);
+  GK_FIELD(v, description);
+}
+
+void UpgradePurchasing::Reflect(FieldVisitor& v) {
+  GK_FIELD(v, selectedFrame);
+  GK_FIELD(v, purchasedColor);
+  GK_FIELD(v, buyBtn);
+  GK_FIELD(v, levelManager);
+  GK_FIELD(v, descriptionText);
+  GK_FIELD(v, selectedButtonIndex);
+  GK_FIELD(v, starsPanel);
+  Visit(v, "archerUpgrades", archerUpgrades_);
+  Visit(v, "archerBtns", archerBtns_);
+  Visit(v, "wizardUpgrades", wizardUpgrades_);
+  Visit(v, "wizardBtns", wizardBtns_);
+  Visit(v, "mortarUpgrades", mortarUpgrades_);
+  Visit(v, "mortarBtns", mortarBtns_);
+  Visit(v, "sorcererUpgrades", sorcererUpgrades_);
+  Visit(v, "sorcererBtns", sorcererBtns_);
+  Visit(v, "allUpgrades", allUpgrades_);
+}
+
+std::vector<UpgradePurchasing::Upgrade>& UpgradePurchasing::upgradesOf(UpgradesData::Type type) {
+  switch (type) {
+    case UpgradesData::Type::Wizard: return wizardUpgrades_;
+    case UpgradesData::Type::Mortar: return mortarUpgrades_;
+    case UpgradesData::Type::Sorcerer: return sorcererUpgrades_;
+    default: return archerUpgrades_;
+  }
+}
+
+Ref<RectTransform>& UpgradePurchasing::buttonsOf(UpgradesData::Type type) {
+  switch (type) {
+    case UpgradesData::Type::Wizard: return wizardBtns_;
+    case UpgradesData::Type::Mortar: return mortarBtns_;
+    case UpgradesData::Type::Sorcerer: return sorcererBtns_;
+    default: return archerBtns_;
+  }
+}
+
+std::string UpgradePurchasing::CheckLoaded() const {
+  auto* self = const_cast<UpgradePurchasing*>(this);  // the accessors only pick a member
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& entries = self->upgradesOf(kKinds[k]);
+    const RectTransform* parent = self->buttonsOf(kKinds[k]).get();
+    const std::string kind = kKindNames[k];
+    if (entries.size() > kMaxPerKind) {
+      return "field \"" + kind + "Upgrades\": at most 5 upgrades per tower kind (one flag each), got " +
+             std::to_string(entries.size());
+    }
+    if (entries.empty()) continue;
+    if (!parent) return "field \"" + kind + "Btns\": the " + kind + " buttons' parent is needed";
+    if (parent->transform().childCount() < entries.size()) {
+      return "field \"" + kind + "Btns\": " + std::to_string(entries.size()) + " upgrades but " +
+             std::to_string(parent->transform().childCount()) + " buttons";
+    }
+    if (!parent->GetComponent<UpgradesData>()) {
+      return "field \"" + kind + "Btns\": the buttons' parent carries no UpgradesData";
+    }
+  }
+  if (!levelManager) return "field \"levelManager\": the shop needs the star wallet";
+  return {};
+}
+
+void UpgradePurchasing::Start() {
+  Join();
+  WireAndShow();
+}
+
+void UpgradePurchasing::Join() {
+  // Built once; starting from an empty list keeps every index equal to its button's.
+  allUpgrades_.clear();
+  for (UpgradesData::Type kind : kKinds) {
+    std::vector<Upgrade>& entries = upgradesOf(kind);
+    RectTransform* parent = buttonsOf(kind).get();
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+      Upgrade& entry = entries[j];
+      entry.upgradeId = static_cast<int>(j) + 1;
+      entry.data = parent ? parent->GetComponent<UpgradesData>() : nullptr;
+      Transform* child = parent && j < parent->transform().childCount()
+                             ? parent->transform().GetChild(j)
+                             : nullptr;
+      entry.button = child ? child->gameObject().GetComponent<Button>() : nullptr;
+      allUpgrades_.push_back(entry);
+    }
+  }
+}
+
+void UpgradePurchasing::WireAndShow() {
+  for (std::size_t k = 0; k < allUpgrades_.size(); ++k) {
+    Upgrade& entry = allUpgrades_[k];
+    if (!entry.button) {
+      std::fprintf(stderr, "gridkeep: upgrade %zu of the shop has no button; it cannot be bought\n", k);
+      continue;
+    }
+    const int index = static_cast<int>(k);
+    entry.button->onClick.AddListener([this, index] { TaskOnClick(index); });
+    entry.isPurchased = entry.data && entry.data->IsUp(entry.upgradeId);
+    if (entry.isPurchased) {
+      Tint(entry);
+      continue;
+    }
+    if (!starsPanel) continue;
+    GameObject* tag = Instantiate(starsPanel, glm::vec3(0), glm::quat(1, 0, 0, 0), &entry.button->transform());
+    tag->transform().SetLocalPosition(glm::vec3(0));
+    if (Text* text = tag->GetComponentInChildren<Text>(true)) text->text = std::to_string(entry.cost);
+  }
+}
+
+void UpgradePurchasing::Tint(const Upgrade& entry) const {
+  if (!entry.button) return;
+  Image* image = entry.button->GetComponent<Image>();
+  if (!image) image = dynamic_cast<Image*>(entry.button->targetGraphic.get());
+  if (image) image->color = purchasedColor;
+}
+
+void UpgradePurchasing::TaskOnClick(int buttonIndex) {
+  if (buttonIndex < 0 || buttonIndex >= static_cast<int>(allUpgrades_.size())) return;
+  const Upgrade& entry = allUpgrades_[static_cast<std::size_t>(buttonIndex)];
+  if (selectedFrame) selectedFrame->gameObject()->SetActive(true);
+  selectedButtonIndex = buttonIndex;
+  if (selectedFrame && entry.button) {
+    Transform& frame = selectedFrame->transform();
+    frame.SetParent(&entry.button->transform(), true);
+    frame.SetLocalPosition(glm::vec3(0));
+    if (auto* rect = selectedFrame->GetComponent<RectTransform>()) rect->anchoredPosition = {0, 0};
+  }
+  if (descriptionText) descriptionText->text = "Description \n " + entry.description;
+  if (!buyBtn) return;
+  const int wallet = levelManager ? levelManager->stars : 0;
+  buyBtn->interactable = wallet >= entry.cost && !entry.isPurchased;
+}
+
+void UpgradePurchasing::PurchaseUpgrade() {
+  if (selectedButtonIndex < 0 || selectedButtonIndex >= static_cast<int>(allUpgrades_.size())) return;
+  Upgrade& entry = allUpgrades_[static_cast<std::size_t>(selectedButtonIndex)];
+  if (levelManager) levelManager->ChangeStars(-entry.cost);
+  entry.isPurchased = true;
+  Tint(entry);
+  if (buyBtn) buyBtn->interactable = false;
+  if (!entry.data) return;
+  switch (entry.upgradeId) {
+    case 1: entry.data->Up1Buy(); break;
+    case 2: entry.data->Up2Buy(); break;
+    case 3: entry.data->Up3Buy(); break;
+    case 4: entry.data->Up4Buy(); break;
+    case 5: entry.data->Up5Buy(); break;
+    default: break;  // a sixth entry has no flag: the stars go, nothing is stored
+  }
+}
+
+}  // namespace gk

@@ -1,0 +1,80 @@
+// UpgradePurchasing: the upgrade shop. It joins the four tower kinds' entries into one list
+// (archer, wizard, mortar, sorcerer), wires each entry's button, tints bought entries and puts
+// a price tag on the others; pressing an entry selects it (frame, description, Buy state), and
+// Buy pays from the star wallet and stores the purchase in the kind's upgrade record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/campaign/level_manager.h"
+#include "game/campaign/upgrades_data.h"
+
+namespace gk {
+
+class UpgradePurchasing : public Component {
+  GK_COMPONENT(UpgradePurchasing)
+
+  static constexpr int kMaxPerKind = 5;  // one flag per upgrade of a kind
+
+  // One upgrade on offer.
+  struct Upgrade : Reflectable {
+    int upgradeId = 0;          // place within its kind, from 1: the flag it sets
+    Ref<UpgradesData> data;     // the kind's flags
+    Ref<Button> button;         // the entry's button
+    int cost = 0;               // price in stars
+    bool isPurchased = false;   // bought (stored, or just now)
+    std::string description;    // shown when selected
+
+    void Reflect(FieldVisitor& v) override;
+  };
+
+  Ref<Image> selectedFrame;             // marks the selected entry
+  glm::vec4 purchasedColor{1, 1, 1, 1};  // tint of a bought entry's button
+  Ref<Button> buyBtn;                   // calls PurchaseUpgrade
+  Ref<LevelManager> levelManager;       // the star wallet
+  Ref<Text> descriptionText;            // the selected entry's description
+  int selectedButtonIndex = 0;          // index in allUpgrades of the selected entry
+  Prefab starsPanel;                    // price tag, with a Text on itself or a child
+
+  void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
+  void Start() override;
+
+  // Selects the entry at that index of allUpgrades.
+  void TaskOnClick(int buttonIndex);
+  // Buys the selected entry.
+  void PurchaseUpgrade();
+
+  // The entries of one kind, in button order, and their buttons' parent (which carries the
+  // kind's UpgradesData).
+  std::vector<Upgrade>& upgradesOf(UpgradesData::Type type);
+  Ref<RectTransform>& buttonsOf(UpgradesData::Type type);
+  [[nodiscard]] const std::vector<Upgrade>& allUpgrades() const { return allUpgrades_; }
+
+ private:
+  void Join();
+  void WireAndShow();
+  void Tint(const Upgrade& entry) const;
+
+  std::vector<Upgrade> archerUpgrades_;    // "archerUpgrades" in files
+  Ref<RectTransform> archerBtns_;          // "archerBtns"
+  std::vector<Upgrade> wizardUpgrades_;    // "wizardUpgrades"
+  Ref<RectTransform> wizardBtns_;          // "wizardBtns"
+  std::vector<Upgrade> mortarUpgrades_;    // "mortarUpgrades"
+  Ref<RectTransform> mortarBtns_;          // "mortarBtns"
+  std::vector<Upgrade> sorcererUpgrades_;  // "sorcererUpgrades"
+  Ref<RectTransform> sorcererBtns_;        // "sorcererBtns"
+  std::vector<Upgrade> allUpgrades_;       // "allUpgrades": the four joined; index = button index
+};
+
+}  // namespace gk
