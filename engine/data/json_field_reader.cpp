@@ -55,6 +55,23 @@ std::string Join(const std::vector<std::string>& names) {
   return s.empty() ? "(none)" : s;
 }
 
+// Keeps a field's name on the path while its value is read (list elements have no name;
+// their "[i]" is pushed by the list).
+class PathScope {
+ public:
+  PathScope(std::vector<std::string>& path, const char* name) : path_(name ? &path : nullptr) {
+    if (path_) path_->emplace_back(name);
+  }
+  PathScope(const PathScope&) = delete;
+  PathScope& operator=(const PathScope&) = delete;
+  ~PathScope() {
+    if (path_) path_->pop_back();
+  }
+
+ private:
+  std::vector<std::string>* path_;  // nullptr when nothing was pushed
+};
+
 }  // namespace
 
 std::string JsonFieldReader::Read(const Json& object, const ReflectFn& reflect,
@@ -112,50 +129,45 @@ void JsonFieldReader::Expected(const char* what, const Json& got) {
   Fail(std::string("expected ") + what + ", got " + ShortJson(got));
 }
 
-// Holds a field's name on the path while its value is read.
-#define GK_READ_FIELD_BEGIN(name)     \
-  const Json* v = Take(name);         \
-  if (!v) return;                     \
-  if (name) path_.emplace_back(name); \
-  struct PathPop {                    \
-    std::vector<std::string>* path;   \
-    bool named;                       \
-    ~PathPop() {                      \
-      if (named) path->pop_back();    \
-    }                                 \
-  } pathPop {                         \
-    &path_, name != nullptr           \
-  }
-
 void JsonFieldReader::Field(const char* name, bool& value) {
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   if (!v->is_boolean()) return Expected("true or false", *v);
   if (options_.write) value = v->get<bool>();
 }
 
 void JsonFieldReader::Field(const char* name, int& value) {
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   int i = 0;
   if (!AsInt(*v, i)) return Expected("a whole number (32-bit)", *v);
   if (options_.write) value = i;
 }
 
 void JsonFieldReader::Field(const char* name, float& value) {
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   float f = 0;
   if (!AsFloat(*v, f)) return Expected("a number", *v);
   if (options_.write) value = f;
 }
 
 void JsonFieldReader::Field(const char* name, std::string& value) {
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   if (!v->is_string()) return Expected("a string", *v);
   if (options_.write) value = v->get<std::string>();
 }
 
 template <class Vec, int N>
 void JsonFieldReader::ReadVector(const char* name, Vec& value, const char* shape) {
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   if (!v->is_array() || v->size() != N) return Expected(shape, *v);
   Vec read{};
   for (int i = 0; i < N; ++i) {
@@ -187,7 +199,9 @@ void JsonFieldReader::Field(const char* name, RefBase& ref, RefCast cast) {
     Take(name);  // references mean nothing outside their file: records skip them
     return;
   }
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   if (v->is_null() || (v->is_string() && v->get<std::string>().empty())) {
     if (options_.write) ref.Reset();
     return;
@@ -207,7 +221,9 @@ void JsonFieldReader::Field(const char* name, Prefab& prefab) {
     Take(name);  // template references are resolved only by scene and template files
     return;
   }
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   if (v->is_null() || (v->is_string() && v->get<std::string>().empty())) {
     if (options_.write) prefab = Prefab{};
     return;
@@ -223,13 +239,17 @@ void JsonFieldReader::Field(const char* name, Prefab& prefab) {
 }
 
 void JsonFieldReader::Struct(const char* name, Reflectable& value) {
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   if (!v->is_object()) return Expected("an object of fields", *v);
   ReadObject(*v, [&value](FieldVisitor& visitor) { value.Reflect(visitor); });
 }
 
 void JsonFieldReader::List(const char* name, ListAccess& list) {
-  GK_READ_FIELD_BEGIN(name);
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
   if (!v->is_array()) return Expected("a list [ ... ]", *v);
   const std::size_t n = v->size();
   const std::size_t had = list.size();
@@ -249,7 +269,5 @@ void JsonFieldReader::List(const char* name, ListAccess& list) {
   }
   if (!options_.write && n > had) list.resize(had);
 }
-
-#undef GK_READ_FIELD_BEGIN
 
 }  // namespace gk
