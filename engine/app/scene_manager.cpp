@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/data/asset_name.h"
+
 namespace gk {
 
 namespace {
@@ -13,13 +15,7 @@ constexpr int kBackgroundFrames = 4;  // a background load spreads over this man
 SceneManager::SceneManager(Context& context, SceneSource source, std::vector<std::string> buildOrder)
     : context_(context), source_(std::move(source)), buildOrder_(std::move(buildOrder)) {}
 
-bool SceneManager::IsValidSceneName(const std::string& name) {
-  if (name.empty() || name.size() > 128) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-  });
-}
+bool SceneManager::IsValidSceneName(const std::string& name) { return IsValidAssetName(name); }
 
 int SceneManager::IndexOf(const std::string& name) const {
   auto it = std::find(buildOrder_.begin(), buildOrder_.end(), name);
