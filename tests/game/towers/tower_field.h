@@ -46,6 +46,7 @@ class TowerField {
   }
 
   Scene& scene() { return *engine_.activeScene(); }
+  Context& context() { return engine_.context(); }
   Time& time() { return engine_.context().time(); }
   Random& random() { return engine_.context().random(); }
   // Frames of one physics step each.
