@@ -1,0 +1,331 @@
+// The building tool: snapping, the footprint, drag and drop with its refusals, selection,
+// upgrade and removal, driven through a scripted pointer over a ground collider.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battlefield_scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/material.h"
+#include "engine/ui/rect_transform.h"
+#include "game/battlefield/battle_camera_lock.h"
+#include "game/battlefield/buildable_tower.h"
+#include "game/battlefield/builder_pointer.h"
+#include "game/battlefield/obstacle_controller.h"
+#include "game/battlefield/restricted_area.h"
+#include "game/battlefield/tower_builder.h"
+#include "game/level/ui_controller.h"
+
+namespace gk {
+namespace {
+
+// A tower with prices that records what the tool asks of it.
+class FakeTower : public Component, public BuildableTower {
+  GK_COMPONENT(FakeTower)
+  int buildCost = 30;
+  int upgradeCost = 20;
+  int removeCost = 15;
+  std::vector<Point> occupied;
+  bool standing = false;
+  int upgrades = 0;
+
+  [[nodiscard]] int BuildCost() const override { return buildCost; }
+  [[nodiscard]] int UpgradeCost() const override { return upgradeCost; }
+  [[nodiscard]] int RemoveCost() const override { return removeCost; }
+  void SetOccupiedPoints(const std::vector<Point>& points) override { occupied = points; }
+  void Stand() override { standing = true; }
+  void Upgrade() override { ++upgrades; }
+  void Remove() override {
+    ObstacleController::ClearObstacles(occupied);
+    Destroy(gameObject());
+  }
+};
+
+class FakeCamera : public Component, public BattleCameraLock {
+  GK_COMPONENT(FakeCamera)
+  int blocks = 0;
+  int unblocks = 0;
+  void BlockMovement() override { ++blocks; }
+  void UnblockMovement() override { ++unblocks; }
+  [[nodiscard]] bool Android() const override { return false; }
+  [[nodiscard]] bool PC() const override { return true; }
+};
+
+// A pointer straight above a ground point, looking down.
+class ScriptedPointer : public BuilderPointer {
+ public:
+  glm::vec2 at{0};     // the ground point under the pointer (x, z)
+  bool down = false;   // the primary button goes down in this frame
+  bool overUI = false;  // the pointer is over the HUD
+  int askedId = 99;     // the pointer id of the latest over-UI question
+
+  [[nodiscard]] bool PrimaryButtonDown() const override { return down; }
+  [[nodiscard]] int FirstTouchId() const override { return 7; }
+  [[nodiscard]] bool IsPointerOverUI(int pointerId) const override {
+    const_cast<ScriptedPointer*>(this)->askedId = pointerId;
+    return overUI;
+  }
+  [[nodiscard]] bool PointerRay(Ray& ray) const override {
+    ray.origin = {at.x, 20, at.y};
+    ray.direction = {0, -1, 0};
+    return true;
+  }
+};
+
+const glm::vec4 kUntested{0.5f, 0.5f, 0.5f, 1};
+
+class TowerBuilderTest : public ::testing::Test {
+ protected:
+  TowerBuilderTest() : level(12, 12) {
+    GameObject* ground = level.scene().CreateObject("Ground");
+    ground->transform().SetPosition({6, -0.5f, 6});
+    ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    camera = level.scene().CreateObject("Camera")->AddComponent<FakeCamera>();
+    area = level.scene().CreateObject("Area")->AddComponent<RestrictedArea>();
+    area->pointA = {0, 0, 0};
+    area->pointB = {11, 0, 11};
+    GameObject* hudObject = level.scene().CreateObject("HUD");
+    hud = hudObject->AddComponent<UIController>();
+    GameObject* panel = level.scene().CreateObject("EditPanel");
+    hud->towerEditPanel = panel->AddComponent<RectTransform>();
+    panel->SetActive(false);
+    indicator = level.scene().CreateObject("Rect");
+    indicator->SetActive(false);
+    builder = level.scene().CreateObject("Builder")->AddComponent<TowerBuilder>();
+    builder->GM = level.manager;
+    builder->UIController = hud;
+    builder->restrictedArea = area;
+    builder->rect = indicator;
+    builder->rectMaterial = &material;
+    builder->pointer = &pointer;
+    level.PlaceCheck(0, 6, 11, 6);
+    level.PlaceTower(11, 6);
+
+    archer = std::make_unique<GameObject>("Archer");
+    archer->tag = "Tower";
+    archer->AddComponent<BoxCollider>()->size = {2, 1, 2};
+    archer->AddComponent<FakeTower>();
+    auto figure = std::make_unique<GameObject>("Figure");
+    archer->AdoptChild(std::move(figure));
+    level.Frame();
+  }
+
+  // One frame with the pointer over the ground point (x, z).
+  void Frame(float x, float z, bool down = false) {
+    pointer.at = {x, z};
+    pointer.down = down;
+    level.Frame();
+    pointer.down = false;
+  }
+  FakeTower* Dragged() const { return dynamic_cast<FakeTower*>(builder->curSelectedTower.get()); }
+  // Drags a tower onto the centre (x, z) and drops it; returns the copy (empty if refused).
+  Ref<FakeTower> Build(float x, float z) {
+    builder->PointerDown(Prefab{"Archer", archer.get()});
+    Ref<FakeTower> copy = Dragged();
+    Frame(x, z);
+    builder->PointerUp();
+    level.Frame();
+    return copy;
+  }
+
+  testing::BattlefieldScene level;
+  FakeCamera* camera = nullptr;
+  RestrictedArea* area = nullptr;
+  UIController* hud = nullptr;
+  GameObject* indicator = nullptr;
+  TowerBuilder* builder = nullptr;
+  Material material{"Indicator", kUntested};
+  ScriptedPointer pointer;
+  std::unique_ptr<GameObject> archer;
+};
+
+TEST(TowerBuilderRules, SnappingCutsTowardsZeroAndFootprintsFollowTheCentre) {
+  const std::pair<float, float> snaps[] = {{2.7f, 2.5f}, {3.0f, 3.5f}, {-0.3f, 0.5f},
+                                           {-1.2f, -0.5f}, {3.7f, 3.5f}, {5.1f, 5.5f}, {0, 0.5f}};
+  for (const auto& [in, out] : snaps) EXPECT_FLOAT_EQ(TowerBuilder::RoundToHalf(in), out) << in;
+
+  struct Case {
+    glm::vec3 centre;
+    std::vector<Point> cells;
+  };
+  const Case cases[] = {
+      {{3.5f, 0, 5.5f}, {{4, 6}, {4, 5}, {3, 6}, {3, 5}}},
+      {{-0.5f, 0, 2.5f}, {{0, 3}, {0, 2}, {-1, 3}, {-1, 2}}},
+      {{0.5f, 0, 0.5f}, {{1, 1}, {1, 0}, {0, 1}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Point> cells = TowerBuilder::Footprint(c.centre);
+    ASSERT_EQ(cells.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_TRUE(cells[k] == Node(c.cells[k].x(), c.cells[k].y())) << c.centre.x << " #" << k;
+    }
+  }
+}
+
+TEST(TowerBuilderRules, BuildingRectangleTestsTheFootprintsFirstCell) {
+  RestrictedArea area;
+  area.pointA = {0, 0, 0};
+  area.pointB = {10, 0, 10};
+  struct Case {
+    int x, y;
+    bool refused;
+  };
+  const Case cases[] = {{1, 1, false}, {10, 10, false}, {11, 5, true}, {5, 11, true},
+                        {0, 5, true},  {5, 0, true},    {1, 10, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(area.PointIsOutsideInvalidArea({{c.x, c.y}, {-50, -50}}), c.refused) << c.x << "," << c.y;
+  }
+  EXPECT_TRUE(area.PointIsOutsideInvalidArea({}));
+  area.pointA.x = 0.5f;
+  EXPECT_TRUE(area.PointIsOutsideInvalidArea({{1, 5}}));
+  EXPECT_FALSE(area.PointIsOutsideInvalidArea({{2, 5}}));
+  area.pointB.z = std::nanf("");
+  EXPECT_TRUE(area.PointIsOutsideInvalidArea({{2, 5}}));
+}
+
+TEST_F(TowerBuilderTest, TooFewCoinsDoNothingAndExactCoinsStartADrag) {
+  level.manager->SetCoins(29);
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  EXPECT_FALSE(builder->isPressed);
+  EXPECT_EQ(builder->curSelectedTower.get(), nullptr);
+  EXPECT_EQ(camera->blocks, 0);
+
+  level.manager->SetCoins(30);
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  ASSERT_NE(Dragged(), nullptr);
+  EXPECT_TRUE(builder->isPressed);
+  EXPECT_TRUE(indicator->activeSelf());
+  EXPECT_EQ(camera->blocks, 1);
+  GameObject* copy = Dragged()->gameObject();
+  EXPECT_EQ(copy->layer, TowerBuilder::kDragLayer);
+  EXPECT_EQ(copy->children()[0]->layer, TowerBuilder::kDragChildLayer);
+  EXPECT_FALSE(Dragged()->standing);
+}
+
+TEST_F(TowerBuilderTest, DragSnapsAndTestsOnlyWhenTheCentreMoves) {
+  level.manager->SetCoins(100);
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  Frame(3.7f, 5.1f);
+  EXPECT_EQ(Dragged()->transform().position(), glm::vec3(3.5f, 0, 5.5f));
+  EXPECT_EQ(indicator->transform().position(), glm::vec3(3.5f, 0, 5.5f));
+  EXPECT_EQ(material.color(), builder->aColor);
+  EXPECT_TRUE(builder->occupiedPoints[0] == Node(4, 6));
+
+  material.SetColor(kUntested);  // shows whether the next frames test again
+  Frame(3.1f, 5.2f);
+  Frame(3.9f, 5.8f);
+  EXPECT_EQ(material.color(), kUntested);
+  Frame(4.1f, 5.8f);  // crosses x = 4
+  EXPECT_EQ(material.color(), builder->aColor);
+  EXPECT_EQ(Dragged()->transform().position(), glm::vec3(4.5f, 0, 5.5f));
+
+  Frame(11.5f, 5.5f);  // the footprint reaches x = 12, outside the rectangle
+  EXPECT_EQ(material.color(), builder->bColor);
+  EXPECT_EQ(level.manager->GetCoins(), 100);  // dragging costs nothing
+}
+
+TEST_F(TowerBuilderTest, AnAcceptedDropBlocksFourCellsChargesOnceAndReRoutesOnce) {
+  level.manager->SetCoins(100);
+  PathFinder* enemy = level.AddEnemy(1, 2);
+  level.Frame();
+  const std::int64_t before = enemy->findCount();
+  Ref<FakeTower> tower = Build(3.7f, 2.2f);
+  ASSERT_TRUE(tower);
+  EXPECT_TRUE(tower->standing);
+  EXPECT_EQ(level.manager->GetCoins(), 70);
+  EXPECT_EQ(enemy->findCount(), before + 1);
+  EXPECT_EQ(camera->unblocks, 1);
+  EXPECT_FALSE(indicator->activeSelf());
+  EXPECT_EQ(tower->gameObject()->layer, 0);
+  EXPECT_EQ(tower->gameObject()->children()[0]->layer, 0);
+  ASSERT_EQ(tower->occupied.size(), 4u);
+  int blocked = 0;
+  for (int x = 0; x < 12; ++x) {
+    for (int y = 0; y < 12; ++y) blocked += GraphBuilder::obstaclesMap.Get(x, y) ? 1 : 0;
+  }
+  EXPECT_EQ(blocked, 4);
+  for (const Point& p : std::vector<Point>{{4, 3}, {4, 2}, {3, 3}, {3, 2}}) {
+    EXPECT_TRUE(ObstacleController::GetObstacle(p));
+  }
+}
+
+TEST_F(TowerBuilderTest, RefusedDropsVanishAndChargeNothing) {
+  level.manager->SetCoins(100);
+  ASSERT_TRUE(Build(3.5f, 3.5f));  // cells 3..4 x 3..4
+  EXPECT_EQ(level.manager->GetCoins(), 70);
+  // A wall along x = 6 with one gap at rows 6..7, which the check route needs.
+  for (int y = 0; y < 12; ++y) {
+    if (y != 6 && y != 7) GraphBuilder::obstaclesMap.Set(6, y, true);
+  }
+  struct Case {
+    float x, z;
+    const char* why;
+  };
+  const Case cases[] = {
+      {4.5f, 4.5f, "overlaps the placed tower by one cell"},
+      {6.5f, 6.5f, "closes the only gap, though its cells (6..7, 6..7) are free but one"},
+      {5.5f, 7.5f, "closes the gap from the left side"},
+      {-0.5f, 2.5f + 20, "snaps to x = 0.5 (cut towards zero) but reaches z = 22"},
+      {-1.2f, 2.5f, "snaps to x = -0.5: reaches x = -1, outside the rectangle"},
+      {11.5f, 2.5f, "reaches x = 12"},
+  };
+  for (const Case& c : cases) {
+    Ref<FakeTower> copy = Build(c.x, c.z);
+    EXPECT_FALSE(copy) << c.why;
+    EXPECT_EQ(level.manager->GetCoins(), 70) << c.why;
+  }
+  EXPECT_FALSE(ObstacleController::GetObstacle({5, 7}));
+  EXPECT_EQ(camera->unblocks, 7);
+}
+
+TEST_F(TowerBuilderTest, PressesSelectTowersCloseThePanelOrDoNothingOverTheHud) {
+  level.manager->SetCoins(100);
+  Ref<FakeTower> tower = Build(3.5f, 3.5f);
+  ASSERT_TRUE(tower);
+  builder->curSelectedTower = nullptr;
+  GameObject* panel = hud->towerEditPanel->gameObject();
+
+  Frame(3.9f, 3.2f, true);  // on the tower
+  EXPECT_EQ(builder->curSelectedTower.get(), tower.get());
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(pointer.askedId, -1);  // mouse control asks about the mouse
+
+  pointer.overUI = true;
+  Frame(8, 8, true);
+  EXPECT_TRUE(panel->activeSelf());
+  pointer.overUI = false;
+  Frame(8, 8, true);  // the ground
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(builder->curSelectedTower.get(), tower.get());  // kept until the next selection
+}
+
+TEST_F(TowerBuilderTest, RemovalRefundsAndFreesUpgradeChargesTheOldPrice) {
+  level.manager->SetCoins(100);
+  Ref<FakeTower> tower = Build(3.5f, 3.5f);
+  ASSERT_TRUE(tower);
+  builder->UpgradeTower();
+  EXPECT_EQ(tower->upgrades, 1);
+  EXPECT_EQ(level.manager->GetCoins(), 50);
+  EXPECT_TRUE(ObstacleController::GetObstacle({3, 3}));
+
+  builder->RemoveTower();
+  EXPECT_EQ(level.manager->GetCoins(), 65);
+  EXPECT_FALSE(ObstacleController::GetObstacle({3, 3}));
+  EXPECT_FALSE(ObstacleController::GetObstacle({4, 4}));
+  level.Frame();
+  EXPECT_FALSE(tower);
+}
+
+TEST_F(TowerBuilderTest, PointerUpWithoutADragOnlyFreesTheCamera) {
+  level.manager->SetCoins(10);
+  builder->PointerDown(Prefab{"Archer", archer.get()});  // too few coins
+  builder->PointerUp();
+  EXPECT_EQ(camera->blocks, 0);
+  EXPECT_EQ(camera->unblocks, 1);
+  EXPECT_EQ(level.manager->GetCoins(), 10);
+  EXPECT_EQ(level.scene().FindObjectsOfType<FakeTower>().size(), 0u);
+}
+
+}  // namespace
+}  // namespace gk
