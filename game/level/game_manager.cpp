@@ -7,7 +7,6 @@
 
 #include "engine/app/scene_manager.h"
 #include "engine/core/scene.h"
-#include "engine/prefs/preference_store.h"
 #include "game/enemies/enemy.h"
 #include "game/level/game_camera.h"
 #include "game/level/level_events.h"
@@ -116,11 +115,14 @@ void GameManager::Victory() {
   time().SetTimeScale(0);
   if (UIController::current) UIController::current->ShowVictoryPanel();
   const float percent = mainTower ? mainTower->HealthPercent() : 100;
-  data.starAmount = StarsFor(percent);
-  data.isPassed = true;
-  SaveLevelRecord(scene().name());
+  const int stars = StarsFor(percent);
+  if (data) {
+    data->starAmount = stars;
+    data->isPassed = true;
+    data->Save(scene().name());
+  }
   if (auto* events = LevelEvents::Of(context()); events && events->onVictory) {
-    events->onVictory(data.starAmount, percent);
+    events->onVictory(stars, percent);
   }
 }
 
@@ -141,15 +143,5 @@ void GameManager::AddEnemy(Enemy* enemy) {
 }
 
 void GameManager::RemoveEnemy(Enemy* enemy) { std::erase(enemies, enemy); }
-
-void GameManager::SaveLevelRecord(const std::string& levelId) {
-  auto* prefs = context().Find<PreferenceStore>();
-  if (!prefs) {
-    std::fprintf(stderr, "gridkeep: no preference store; the record of level %s is not kept\n",
-                 levelId.c_str());
-    return;
-  }
-  prefs->SetString(levelId, LevelRecordJson(data));
-}
 
 }  // namespace gk

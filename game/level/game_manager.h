@@ -11,8 +11,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/battlefield/main_tower.h"
+#include "game/campaign/level_data.h"
 #include "game/level/enemy_factory.h"
-#include "game/level/level_record.h"
 
 namespace gk {
 
@@ -24,7 +24,7 @@ class GameManager : public Component {
   // The level's instance, published when the component is created.
   static Ref<GameManager> current;
 
-  LevelRecord data;                 // the level record written by the victory
+  Ref<LevelData> data;              // the level record object; the victory writes and stores it
   Ref<Component> cameraController;  // the battle camera (anything offering GameCamera)
   Ref<EnemyFactory> enemyFactory;   // the wave spawner
   int FPS = 40;                     // the frame-rate figure the HUD shows
@@ -69,9 +69,6 @@ class GameManager : public Component {
   void RemoveEnemy(Enemy* enemy);
 
  private:
-  // Writes `data` as the level record under the level's id.
-  void SaveLevelRecord(const std::string& levelId);
-
   double nextFpsSample_ = 0;  // unscaled time of the next frame-rate sample
   bool lost_ = false;         // the defeat came; a victory scheduled before it never counts
   bool won_ = false;          // the victory ran; it runs once

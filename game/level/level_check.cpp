@@ -67,6 +67,7 @@ std::string CheckLevel(const Scene& scene) {
   const GameManager* gm = scene.FindObjectOfType<GameManager>();
   if (!gm) return {};  // not a level
   if (!scene.FindObjectOfType<UIController>()) return scene.name() + ": the level has no UIController (its HUD)";
+  if (!gm->data) return Where(scene, *gm, "data") + "expected the level's LevelData (its record)";
   if (!gm->enemyFactory) return Where(scene, *gm, "enemyFactory") + "expected the level's EnemyFactory";
   const EnemyFactory& factory = *gm->enemyFactory;
   if (std::string e = CheckWaves(scene, factory); !e.empty()) return e;

@@ -21,6 +21,7 @@
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/path_finder.h"
+#include "game/campaign/level_data.h"
 #include "game/enemies/buff_panel.h"
 #include "game/enemies/buff_ui.h"
 #include "game/enemies/enemy.h"
@@ -250,6 +251,7 @@ class TestLevel {
     GameObject* gmObject = s.CreateObject("GameManager");
     auto* gm = Attach<GameManager>(*gmObject);
     gm->coins = startCoins;
+    gm->data = Attach<LevelData>(*gmObject);
     gm->enemyFactory = factory;
     gm->mainTower = mainTower;
     mainTower->GM = gm;

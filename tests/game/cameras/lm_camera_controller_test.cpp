@@ -1,0 +1,215 @@
+// The map camera: panning within its bounds, the wheel's zoom target, easing at its rate, and
+// the target's z carried through the object's local space.
+#include "game/cameras/lm_camera_controller.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/cameras/camera_rig.h"
+
+namespace gk {
+namespace {
+
+using testing::Attach;
+using testing::CameraRig;
+
+constexpr glm::vec2 kCentre{640, 360};
+constexpr glm::vec3 kStart{0, 0, -20};  // the map camera's world position in the rig
+
+struct Settings {
+  float sensitivity = 1;
+  float foollowVel = 5;
+  float maxX = 5;
+  float maxY = 3;
+  glm::vec3 scale{1};
+};
+
+// The map camera sits on the rig's main camera object; the rig itself stands unrotated.
+void AddMapCamera(CameraRig& rig, const Settings& s) {
+  rig.rigEuler = {0, 0, 0};
+  rig.setUp = [s](Scene& scene, GameObject&) {
+    GameObject* o = scene.Find("MainCamera");
+    o->transform().SetLocalScale(s.scale);
+    auto* c = Attach<LMCameraController>(*o);
+    c->sensitivity = s.sensitivity;
+    c->foollowVel = s.foollowVel;
+    c->maxX = s.maxX;
+    c->maxY = s.maxY;
+  };
+}
+
+LMCameraController& Map(CameraRig& rig) {
+  return *rig.scene().Find("MainCamera")->GetComponent<LMCameraController>();
+}
+glm::vec3 Position(CameraRig& rig) { return rig.scene().Find("MainCamera")->transform().position(); }
+
+// Holds the right button from frame 1 and moves the pointer by each step in turn, one frame
+// each, from frame 2.
+void Drags(CameraRig& rig, const std::vector<glm::vec2>& steps) {
+  rig.script.AtFrame(0).MoveMouse(kCentre);
+  rig.script.AtFrame(1).PressMouse(1);
+  glm::vec2 at = kCentre;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    at += steps[i];
+    rig.script.AtFrame(2 + static_cast<std::int64_t>(i)).MoveMouse(at);
+  }
+}
+
+void ExpectNear(glm::vec3 got, glm::vec3 want, float tolerance) {
+  EXPECT_NEAR(got.x, want.x, tolerance);
+  EXPECT_NEAR(got.y, want.y, tolerance);
+  EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+TEST(LMCameraController, StartsAtRest) {
+  CameraRig rig(RuntimePlatform::kDesktopPlayer);
+  AddMapCamera(rig, {});
+  rig.Load();
+  rig.Frames(30);
+  EXPECT_EQ(Map(rig).cam(), rig.Cam("MainCamera"));
+  EXPECT_FLOAT_EQ(Map(rig).wheel(), 10);
+  ExpectNear(Map(rig).translation(), kStart, 1e-6f);
+  ExpectNear(Position(rig), kStart, 1e-6f);
+  EXPECT_FLOAT_EQ(rig.Cam("MainCamera")->orthographicSize, 10);
+}
+
+TEST(LMCameraController, PanOffsetsStayWithinTheirBounds) {
+  struct Case {
+    const char* name;
+    float maxX, maxY;
+    float sensitivity;
+    std::vector<glm::vec2> steps;  // pixels; 0.1 axis units each, up positive
+    float mouseX, mouseY;
+  };
+  const Case cases[] = {
+      {"no bounds set", 0, 0, 1, {{100, 50}}, 0, 0},
+      {"inside", 5, 3, 1, {{30, 20}}, 3, -2},
+      {"sensitivity 2", 5, 3, 2, {{10, -10}}, 2, 2},
+      {"past both bounds", 5, 3, 1, {{100, -100}}, 5, 3},
+      {"past the lower bounds", 5, 3, 1, {{-100, 100}}, -5, -3},
+      // The offset is stored clamped: dragging back leaves the bound at once.
+      {"back from a bound", 5, 3, 1, {{100, 0}, {-10, 0}}, 4, 0},
+      {"accumulated", 5, 3, 1, {{10, 0}, {10, 0}, {10, 10}}, 3, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CameraRig rig(RuntimePlatform::kDesktopPlayer);
+    AddMapCamera(rig, {.sensitivity = c.sensitivity, .maxX = c.maxX, .maxY = c.maxY});
+    rig.Load();
+    Drags(rig, c.steps);
+    rig.Frames(2 + static_cast<int>(c.steps.size()));
+    EXPECT_NEAR(Map(rig).mouseX(), c.mouseX, 1e-4);
+    EXPECT_NEAR(Map(rig).mouseY(), c.mouseY, 1e-4);
+    // The target follows from the offsets alone; z is carried over.
+    ExpectNear(Map(rig).translation(), {-c.mouseX, c.mouseY, kStart.z}, 1e-4f);
+    rig.Frames(120);
+    ExpectNear(Position(rig), {-c.mouseX, c.mouseY, kStart.z}, 1e-3f);
+  }
+}
+
+TEST(LMCameraController, MovingWithoutTheRightButtonDoesNotPan) {
+  CameraRig rig(RuntimePlatform::kDesktopPlayer);
+  AddMapCamera(rig, {});
+  rig.Load();
+  rig.script.AtFrame(0).MoveMouse(kCentre);
+  rig.script.AtFrame(1).PressMouse(0);
+  rig.script.AtFrame(2).MoveMouse(kCentre + glm::vec2(30, 20));
+  rig.Frames(3);
+  EXPECT_FLOAT_EQ(Map(rig).mouseX(), 0);
+  EXPECT_FLOAT_EQ(Map(rig).mouseY(), 0);
+  ExpectNear(Map(rig).translation(), kStart, 1e-6f);
+}
+
+TEST(LMCameraController, TheWheelMovesTheZoomTargetByMinusFiveAUnitWithoutBounds) {
+  struct Case {
+    float notches;  // 0.1 axis units each
+    float sensitivity;
+    float wheel;
+  };
+  const Case cases[] = {{1, 1, 9.5f}, {1, 3, 9.5f}, {-4, 1, 12}, {30, 1, -5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notches);
+    CameraRig rig(RuntimePlatform::kDesktopPlayer);
+    AddMapCamera(rig, {.sensitivity = c.sensitivity, .foollowVel = 1000});
+    rig.Load();
+    rig.script.AtFrame(1).Wheel(c.notches);
+    rig.Frames(2);
+    EXPECT_NEAR(Map(rig).wheel(), c.wheel, 1e-4);
+    EXPECT_NEAR(rig.Cam("MainCamera")->orthographicSize, c.wheel, 1e-4);
+  }
+}
+
+TEST(LMCameraController, EasesAtFrameTimeTimesFollowVelAndJumpsFromOne) {
+  struct Case {
+    float foollowVel;
+    float share;  // of the way covered in one 1/60 s frame
+  };
+  const Case cases[] = {{5, 5.0f / 60}, {30, 0.5f}, {60, 1}, {600, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.foollowVel);
+    CameraRig rig(RuntimePlatform::kDesktopPlayer);
+    AddMapCamera(rig, {.foollowVel = c.foollowVel});
+    rig.Load();
+    Drags(rig, {{50, -30}});  // to offsets (5, 3)
+    rig.script.AtFrame(2).Wheel(4);  // to size 8
+    rig.Frames(3);
+    EXPECT_NEAR(rig.Cam("MainCamera")->orthographicSize, 10 - 2 * c.share, 1e-4);
+    ExpectNear(Position(rig), kStart + (glm::vec3(-5, 3, kStart.z) - kStart) * c.share, 1e-4f);
+  }
+}
+
+TEST(LMCameraController, AtTimeScaleZeroTheTargetsMoveAndTheCameraStandsStill) {
+  CameraRig rig(RuntimePlatform::kDesktopPlayer);
+  AddMapCamera(rig, {});
+  rig.Load();
+  rig.time().SetTimeScale(0);
+  Drags(rig, {{30, 20}});
+  rig.script.AtFrame(2).Wheel(2);
+  rig.Frames(60);
+  EXPECT_NEAR(Map(rig).mouseX(), 3, 1e-4);
+  EXPECT_NEAR(Map(rig).wheel(), 9, 1e-4);
+  ExpectNear(Position(rig), kStart, 1e-6f);
+  EXPECT_FLOAT_EQ(rig.Cam("MainCamera")->orthographicSize, 10);
+  rig.time().SetTimeScale(1);
+  rig.Frames(120);
+  ExpectNear(Position(rig), {-3, -2, kStart.z}, 1e-3f);
+  EXPECT_NEAR(rig.Cam("MainCamera")->orthographicSize, 9, 1e-3);
+}
+
+TEST(LMCameraController, TheTargetPassesThroughTheObjectsLocalSpaceEveryHeldFrame) {
+  // Scale 2: the inverse halves the whole target, the carried z included, every frame the
+  // button is held, whether or not the mouse moves.
+  CameraRig rig(RuntimePlatform::kDesktopPlayer);
+  AddMapCamera(rig, {.scale = glm::vec3(2)});
+  rig.Load();
+  Drags(rig, {{20, 10}});  // offsets (2, -1), frame 2
+  rig.Frames(3);
+  ExpectNear(Map(rig).translation(), {-1, -0.5f, -10}, 1e-4f);
+  rig.Frames(1);  // held, no movement
+  ExpectNear(Map(rig).translation(), {-1, -0.5f, -5}, 1e-4f);
+  rig.script.AtFrame(rig.frame()).ReleaseMouse(1);
+  rig.Frames(3);  // released: the target stays
+  ExpectNear(Map(rig).translation(), {-1, -0.5f, -5}, 1e-4f);
+}
+
+TEST(LMCameraController, WithoutACameraOnlyThePositionEases) {
+  CameraRig rig(RuntimePlatform::kDesktopPlayer);
+  rig.rigEuler = {0, 0, 0};
+  rig.setUp = [](Scene& scene, GameObject&) {
+    auto* c = Attach<LMCameraController>(*scene.CreateObject("Map"));
+    c->maxX = 5;
+    c->maxY = 5;
+  };
+  rig.Load();
+  Drags(rig, {{30, 0}});
+  rig.script.AtFrame(2).Wheel(2);
+  rig.Frames(120);
+  LMCameraController& map = *rig.scene().Find("Map")->GetComponent<LMCameraController>();
+  EXPECT_EQ(map.cam(), nullptr);
+  EXPECT_NEAR(map.wheel(), -1, 1e-4);
+  EXPECT_NEAR(rig.scene().Find("Map")->transform().position().x, -3, 1e-3);
+}
+
+}  // namespace
+}  // namespace gk

@@ -1,0 +1,250 @@
+// TestMenu: a main menu built in code (level selection, star wallet, upgrade shop, panels and
+// quality dropdown) over a preference store in a temporary folder, run by the headless driver.
+// Levels are empty scenes; tests set the campaign, the shop and the stored records before Load.
+#pragma once
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/engine.h"
+#include "engine/app/quality.h"
+#include "engine/core/scene.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/campaign/level_data.h"
+#include "game/campaign/level_manager.h"
+#include "game/campaign/level_stars_ui.h"
+#include "game/campaign/levels_controller.h"
+#include "game/campaign/lm_ui_controller.h"
+#include "game/campaign/upgrade_purchasing.h"
+#include "game/campaign/upgrades_data.h"
+
+namespace gk::testing {
+
+// Adds a component without waking it, as a scene loader does.
+template <class T>
+T* Attach(GameObject& object) {
+  return static_cast<T*>(object.AttachUnawoken(std::make_unique<T>()));
+}
+
+// A folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gk-campaign-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;  // empty when it could not be made
+};
+
+struct LevelSpec {
+  std::string id;
+  int starCost = 0;
+};
+
+class TestMenu {
+ public:
+  static constexpr const char* kMenu = "MainMenu";
+  static constexpr const char* kBroken = "Broken";  // in the scene list, but never loads
+
+  explicit TestMenu(std::vector<std::string> buildOrder = {kMenu, "L1", "L2", "L3", "L4", kBroken})
+      : engine_([this](Context& c, const std::string& name, int index) { return Build(c, name, index); },
+                std::move(buildOrder)),
+        driver_(engine_) {
+    prefs_ = &engine_.context().Own<PreferenceStore>(folder_.path());
+    engine_.endOfFrame.push_back([this] { (void)prefs_->Flush(); });
+    quality_ = &engine_.context().Own<Quality>(3);
+    MakeTemplates();
+  }
+
+  // ---- set-up, before Load ----
+  std::vector<LevelSpec> levels{{"L1", 0}, {"L2", 2}, {"L3", 5}};
+  // Each kind's upgrade prices (archer, wizard, mortar, sorcerer).
+  std::array<std::vector<int>, 4> shopCosts{{{1, 2}, {1, 3, 5}, {2}, {4}}};
+  bool shopShown = false;
+  int dropdownValue = 0;  // the dropdown's value as the scene sets it
+
+  // ---- running ----
+  void Load() { ASSERT_EQ(engine_.scenes().LoadNow(kMenu), ""); }
+  void Frames(int n) { driver_.RunFrames(n); }
+
+  Engine& engine() { return engine_; }
+  Scene& scene() { return *engine_.activeScene(); }
+  PreferenceStore& prefs() { return *prefs_; }
+  Quality& quality() { return *quality_; }
+  [[nodiscard]] const std::filesystem::path& folder() const { return folder_.path(); }
+
+  LevelsController& selection() { return *scene().FindObjectOfType<LevelsController>(); }
+  LevelManager& wallet() { return *scene().FindObjectOfType<LevelManager>(); }
+  LMUIController& menu() { return *scene().FindObjectOfType<LMUIController>(); }
+  UpgradePurchasing& shop() { return *scene().FindObjectOfType<UpgradePurchasing>(); }
+  GameObject& Object(const std::string& path) {
+    GameObject* o = scene().Find(path);
+    EXPECT_NE(o, nullptr) << "no object " << path;
+    return *o;
+  }
+  template <class T>
+  T& Get(const std::string& path) {
+    T* c = Object(path).GetComponent<T>();
+    EXPECT_NE(c, nullptr) << path;
+    return *c;
+  }
+  Button& LevelButton(const std::string& id) { return Get<Button>("MainPanel/Level_" + id); }
+  // Which of a level's star pictures show, as "011" (one, two, three).
+  std::string StarsShown(const std::string& id) {
+    const LevelsController::Level* level = Entry(id);
+    if (!level || !level->stars) return "none";
+    std::string out;
+    for (const auto& picture : level->stars->starUI) out += picture && picture->activeSelf() ? '1' : '0';
+    return out;
+  }
+  const LevelsController::Level* Entry(const std::string& id) {
+    for (const auto& level : selection().levels()) {
+      if (level.levelId == id) return &level;
+    }
+    return nullptr;
+  }
+  [[nodiscard]] static glm::vec3 ButtonAt(std::size_t i) { return {4.0f * static_cast<float>(i) - 6, 1, 2}; }
+  glm::vec3 PanelAt() { return Object("MainPanel/ChoosingPanel").transform().position(); }
+
+  // The shop's button of entry j of a kind, e.g. ShopButton("WizardBtns", 1).
+  Button& ShopButton(const std::string& kind, int j) {
+    return Get<Button>("UpgradesPanel/" + kind + "/B" + std::to_string(j));
+  }
+  [[nodiscard]] const Prefab& starsTemplate() const { return starsUI_; }
+
+ private:
+  void MakeTemplates() {
+    starsRoot_ = std::make_unique<GameObject>("StarsUI");
+    auto* display = Attach<LevelStarsUI>(*starsRoot_);
+    for (const char* name : {"OneStar", "TwoStars", "ThreeStars"}) {
+      auto child = std::make_unique<GameObject>(name);
+      child->SetActive(false);
+      display->starUI.emplace_back(child.get());
+      starsRoot_->AdoptChild(std::move(child));
+    }
+    starsUI_ = {"StarsUI", starsRoot_.get()};
+    lockRoot_ = std::make_unique<GameObject>("Lock");
+    lockRoot_->transform().SetLocalPosition({0, 0.5f, 0});
+    lock_ = {"Lock", lockRoot_.get()};
+    tagRoot_ = std::make_unique<GameObject>("PriceTag");
+    Attach<Image>(*tagRoot_);
+    auto label = std::make_unique<GameObject>("Label");
+    Attach<Text>(*label);
+    tagRoot_->AdoptChild(std::move(label));
+    tag_ = {"PriceTag", tagRoot_.get()};
+  }
+
+  SceneBuild Build(Context& c, const std::string& name, int index) {
+    if (name == kBroken) return {nullptr, "scene \"Broken\" cannot be read"};
+    auto scene = std::make_unique<Scene>(c, name, index);
+    if (name != kMenu) {
+      scene->CreateObject("LevelRoot");
+      return {std::move(scene), ""};
+    }
+    Scene& s = *scene;
+    GameObject* menuObject = s.CreateObject("Menu");
+    auto* data = Attach<LevelData>(*menuObject);
+    auto* controller = Attach<LevelsController>(*menuObject);
+    auto* wallet = Attach<LevelManager>(*menuObject);
+    auto* ui = Attach<LMUIController>(*menuObject);
+
+    GameObject* main = s.CreateObject("MainPanel");
+    controller->data = data;
+    controller->starsUI = starsUI_;
+    controller->LockImage = lock_;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      GameObject* b = s.CreateObject("Level_" + levels[i].id, &main->transform());
+      b->transform().SetPosition(ButtonAt(i));
+      Attach<Image>(*b);
+      LevelsController::Level entry;
+      entry.levelId = levels[i].id;
+      entry.starCost = levels[i].starCost;
+      entry.levelButton = Attach<Button>(*b);
+      controller->levels().push_back(entry);
+    }
+    GameObject* panel = s.CreateObject("ChoosingPanel", &main->transform());
+    panel->transform().SetPosition({100, 100, 100});
+    controller->ChoosingPanel = Attach<RectTransform>(*panel);
+    GameObject* play = s.CreateObject("Play", &main->transform());
+    controller->playBtn = Attach<Button>(*play);
+    controller->playBtn->interactable = false;
+    controller->totalStarAmountText = Attach<Text>(*s.CreateObject("TotalStars", &main->transform()));
+    GameObject* dropdownObject = s.CreateObject("Quality", &main->transform());
+    auto* dropdown = Attach<Dropdown>(*dropdownObject);
+    dropdown->SetOptions({"Very Low", "High", "Ultra", "Ultra+"});
+    dropdown->SetValueWithoutNotify(dropdownValue);
+    ui->qualityDropdown = dropdown;
+    ui->mainPanel = main;
+
+    GameObject* loading = s.CreateObject("LoadingScreen");
+    loading->SetActive(false);
+    controller->loadingScreen = loading;
+    controller->loadProgress = Attach<Slider>(*s.CreateObject("Progress", &loading->transform()));
+
+    GameObject* shopPanel = s.CreateObject("UpgradesPanel");
+    shopPanel->SetActive(shopShown);
+    ui->upgradesPanel = shopPanel;
+    auto* shop = Attach<UpgradePurchasing>(*shopPanel);
+    shop->levelManager = wallet;
+    shop->purchasedColor = {0.2f, 0.8f, 0.3f, 1};
+    shop->starsPanel = tag_;
+    shop->selectedButtonIndex = -1;
+    wallet->starsText = Attach<Text>(*s.CreateObject("Wallet", &shopPanel->transform()));
+    const char* kinds[] = {"ArcherBtns", "WizardBtns", "MortarBtns", "SorcererBtns"};
+    for (int k = 0; k < 4; ++k) {
+      const auto type = static_cast<UpgradesData::Type>(k);
+      GameObject* row = s.CreateObject(kinds[k], &shopPanel->transform());
+      shop->buttonsOf(type) = Attach<RectTransform>(*row);
+      Attach<UpgradesData>(*row)->towerType = type;
+      for (std::size_t j = 0; j < shopCosts[k].size(); ++j) {
+        GameObject* b = s.CreateObject("B" + std::to_string(j), &row->transform());
+        Attach<Image>(*b)->color = {0.5f, 0.5f, 0.5f, 1};
+        Attach<Button>(*b);
+        UpgradePurchasing::Upgrade entry;
+        entry.cost = shopCosts[k][j];
+        entry.description = std::string(kinds[k]) + " " + std::to_string(j + 1);
+        shop->upgradesOf(type).push_back(entry);
+      }
+    }
+    GameObject* frame = s.CreateObject("Frame", &shopPanel->transform());
+    frame->SetActive(false);
+    shop->selectedFrame = Attach<Image>(*frame);
+    Attach<RectTransform>(*frame)->anchoredPosition = {30, 30};
+    shop->descriptionText = Attach<Text>(*s.CreateObject("Description", &shopPanel->transform()));
+    shop->buyBtn = Attach<Button>(*s.CreateObject("Buy", &shopPanel->transform()));
+    shop->buyBtn->interactable = false;
+    return {std::move(scene), ""};
+  }
+
+  TempFolder folder_;          // holds prefs.db; outlives the engine and its store
+  std::unique_ptr<GameObject> starsRoot_, lockRoot_, tagRoot_;  // templates, outside any scene
+  Prefab starsUI_, lock_, tag_;  // references to them
+  Engine engine_;              // the run
+  HeadlessDriver driver_;      // 1/60 s frames
+  PreferenceStore* prefs_ = nullptr;  // owned by the context
+  Quality* quality_ = nullptr;        // owned by the context
+};
+
+}  // namespace gk::testing
