@@ -9,6 +9,15 @@
 #include "game/battlefield/path_finder.h"
 #include "game/battlefield/restricted_area.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/campaign/level_data.h"
+#include "game/campaign/level_manager.h"
+#include "game/campaign/level_stars_ui.h"
+#include "game/campaign/levels_controller.h"
+#include "game/campaign/lm_ui_controller.h"
+#include "game/campaign/main_menu_manager.h"
+#include "game/campaign/menu_button.h"
+#include "game/campaign/upgrade_purchasing.h"
+#include "game/campaign/upgrades_data.h"
 #include "game/enemies/buff_panel.h"
 #include "game/enemies/buff_ui.h"
 #include "game/enemies/enemy.h"
@@ -40,6 +49,15 @@ void RegisterGameComponents(Context& context) {
   r.Add<PathFinder>();
   r.Add<RestrictedArea>();
   r.Add<TowerBuilder>();
+  r.Add<LevelData>();
+  r.Add<LevelManager>();
+  r.Add<LevelStarsUI>();
+  r.Add<LevelsController>();
+  r.Add<LMUIController>();
+  r.Add<MainMenuManager>();
+  r.Add<MenuButton>();
+  r.Add<UpgradePurchasing>();
+  r.Add<UpgradesData>();
   r.Add<BuffPanel>();
   r.Add<BuffUI>();
   r.Add<Enemy>();
