@@ -8,6 +8,7 @@
 #include "engine/app/scene_file_source.h"
 #include "engine/audio/register_audio_components.h"
 #include "engine/core/context.h"
+#include "engine/physics/register_physics_components.h"
 #include "engine/render/register_render_components.h"
 #include "engine/sdl/demo_scene.h"
 #include "engine/ui/ui_components.h"
@@ -68,6 +69,7 @@ void RegisterAllComponents(gk::Context& context) {
   gk::RegisterRenderComponents(context.components());
   gk::RegisterUiComponents(context.components());
   gk::RegisterAudioComponents(context.components());
+  gk::RegisterPhysicsComponents(context.components());
   gk::RegisterGameComponents(context);
 }
 

@@ -14,6 +14,7 @@
 
 #include "apps/gridkeep/game_setup.h"
 #include "engine/app/engine.h"
+#include "engine/app/platform.h"
 #include "engine/app/scene_manager.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
@@ -28,8 +29,10 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   app.add_option("--seed", seed, "seed of the run's random numbers");
   app.add_option("--windowed", windowed, "play in a window of this size, e.g. 1280x720 (default: full screen)");
-  app.add_option("--screenshot", screenshot, "draw --frames frames, write this PNG and exit");
-  app.add_option("--frames", frames, "frames to draw before the screenshot (1 or more)")->check(CLI::Range(1, 1000000));
+  CLI::Option* shot = app.add_option("--screenshot", screenshot, "draw --frames frames, write this PNG and exit");
+  app.add_option("--frames", frames, "frames to draw before the screenshot (1 or more)")
+      ->check(CLI::Range(1, 1000000))
+      ->needs(shot);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -50,6 +53,16 @@ int main(int argc, char** argv) {
                  level.c_str());
     return 2;
   }
+  if (!screenshot.empty()) {
+    // Refused now rather than after the frames are drawn.
+    const std::filesystem::path parent = std::filesystem::path(screenshot).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+      std::fprintf(stderr, "gridkeep: --screenshot %s: folder %s does not exist\n", screenshot.c_str(),
+                   parent.string().c_str());
+      return 2;
+    }
+  }
   options.screenshotPath = screenshot;
   options.frames = frames;
 
@@ -66,6 +79,7 @@ int main(int argc, char** argv) {
   context.random().Seed(seed);
   if (setup.staged) engine.scenes().SetStagedSource(setup.staged);
   gridkeep::RegisterAllComponents(context);
+  context.Own<gk::Platform>(engine, gk::RuntimePlatform::kDesktopPlayer);
   if (!folder.empty()) options.screenshotFolder = folder.string();
   gk::PreferenceStore& prefs =
       folder.empty() ? context.Own<gk::PreferenceStore>() : context.Own<gk::PreferenceStore>(folder);

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -157,6 +158,53 @@ void BuildWorld(Builder& b) {
   }
 }
 
+// Walkers on the road, each with a health bar floating over it (a world-anchored canvas).
+void BuildWalkers(Builder& b) {
+  const glm::vec3 spots[] = {{-6.5f, 0, 0.1f}, {-4.6f, 0, -0.2f}, {0.1f, 0, 5.2f}};
+  const float health[] = {0.9f, 0.55f, 0.3f};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* walker = b.Root("Walker");
+    walker->tag = "Enemy";
+    walker->transform().SetLocalPosition(spots[i]);
+    walker->transform().SetLocalScale(glm::vec3(0.42f));
+    b.Shape(walker, "Body", MeshKind::kCapsule, {0, 1, 0}, glm::vec3(1), "EnemyBody", {0.55f, 0.25f, 0.62f, 1});
+    b.Shape(walker, "Head", MeshKind::kSphere, {0, 2.3f, 0}, glm::vec3(0.8f), "EnemyHead", {0.93f, 0.80f, 0.62f, 1});
+    GameObject* panel = b.Child(*walker, "HealthPanel");
+    panel->transform().SetLocalPosition({0, 3.4f, 0});
+    auto* canvas = b.Add<Canvas>(*panel);
+    canvas->renderMode = Canvas::RenderMode::kWorldAnchored;
+    canvas->raycasting = false;
+    auto* rt = b.Add<RectTransform>(*panel);
+    rt->sizeDelta = {56, 9};
+    GameObject* back = b.Element(*panel, "Back", {0.5f, 0.5f}, {56, 9}, {0, 0});
+    b.Panel(*back, {0.08f, 0.08f, 0.10f, 0.85f});
+    GameObject* fill = b.Element(*panel, "Fill", {0.5f, 0.5f}, {52, 5}, {0, 0});
+    Image* bar = b.Panel(*fill, health[i] > 0.5f ? glm::vec4(0.35f, 0.85f, 0.30f, 1) : glm::vec4(0.95f, 0.35f, 0.20f, 1));
+    bar->type = Image::Type::kFilled;
+    bar->fillAmount = health[i];
+  }
+}
+
+// Smoke curling up from the watchtower by the road.
+void BuildSmoke(Builder& b) {
+  GameObject* smoke = b.Root("Smoke");
+  smoke->transform().SetLocalPosition({-2.4f, 1.9f, 2.6f});
+  smoke->transform().SetLocalEulerAngles({-90, 0, 0});  // the cone points up
+  auto* ps = b.Add<ParticleSystem>(*smoke);
+  ps->looping = true;
+  ps->duration = 2;
+  ps->rateOverTime = 14;
+  ps->bursts = {ParticleBurst(0, 12)};
+  ps->startLifetime = {1.6f, 2.4f};
+  ps->startSpeed = {0.5f, 0.9f};
+  ps->startSize = {0.25f, 0.4f};
+  ps->endSize = 2.2f;
+  ps->startColor = {0.85f, 0.85f, 0.88f, 0.75f};
+  ps->endColor = {0.7f, 0.7f, 0.75f, 0};
+  ps->angle = 12;
+  ps->radius = 0.08f;
+}
+
 void BuildHud(Builder& b) {
   GameObject* canvasObject = b.Root("HUD");
   auto* canvas = b.Add<Canvas>(*canvasObject);
@@ -200,6 +248,8 @@ std::unique_ptr<Scene> DemoScene::Build(Context& context, int buildIndex) {
   auto scene = std::make_unique<Scene>(context, kName, buildIndex);
   Builder b(*scene);
   BuildWorld(b);
+  BuildWalkers(b);
+  BuildSmoke(b);
   BuildHud(b);
   return scene;
 }
