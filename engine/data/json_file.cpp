@@ -33,7 +33,10 @@ void LineAndColumn(const std::string& text, std::size_t byte, int& line, int& co
 std::string Reason(const std::string& what) {
   const std::size_t column = what.find("column ");
   const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
+  std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+  std::replace_if(
+      reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return reason;  // one line, whatever the text held
 }
 
 }  // namespace
@@ -70,7 +73,15 @@ JsonParse ParseJsonText(const std::string& text, const std::string& file) {
   // A member written twice in one object would silently lose one value: name it instead.
   std::vector<std::vector<std::string>> keys;  // member names of the open objects
   std::string duplicate;
-  auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+  // Nothing the files hold nests this deep; a text that does could exhaust the stack of the
+  // recursive walks that follow (messages, template scans), so it is refused.
+  constexpr int kMaxDepth = 128;
+  bool tooDeep = false;
+  auto watch = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    if (depth > kMaxDepth) {
+      tooDeep = true;
+      return false;  // keeps the half-built value shallow
+    }
     if (event == Json::parse_event_t::object_start) {
       keys.emplace_back();
     } else if (event == Json::parse_event_t::object_end) {
@@ -87,7 +98,10 @@ JsonParse ParseJsonText(const std::string& text, const std::string& file) {
   };
   try {
     out.value = Json::parse(text, watch, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    if (!duplicate.empty()) {
+    if (tooDeep) {
+      out.value = nullptr;
+      out.error = file + ": nested more than " + std::to_string(kMaxDepth) + " levels deep";
+    } else if (!duplicate.empty()) {
       out.value = nullptr;
       out.error = file + ": member \"" + duplicate + "\" is written twice in one object";
     }

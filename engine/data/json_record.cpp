@@ -91,12 +91,9 @@ std::string RecordToJson(const ReflectFn& reflect) {
 
 std::string ApplyRecord(const std::string& text, const ReflectFn& reflect) {
   if (IsBlank(text)) return {};
-  Json parsed;
-  try {
-    parsed = Json::parse(text);
-  } catch (const Json::exception&) {
-    return "not JSON: " + ShortJson(Json(text));
-  }
+  JsonParse parse = ParseJsonText(text, "the text");
+  if (!parse.error.empty()) return parse.error;
+  const Json& parsed = parse.value;
   if (parsed.is_null()) return {};
   if (!parsed.is_object()) return "not a JSON object: " + ShortJson(parsed);
   JsonFieldReader::Options check;

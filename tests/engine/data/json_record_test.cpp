@@ -100,7 +100,7 @@ TEST(JsonRecord, FloatsReadBackBitForBit) {
 
 struct ReadCase {
   const char* what;
-  const char* text;
+  std::string text;
   bool accepted;
   const char* after;  // the entry's record afterwards
 };
@@ -123,6 +123,9 @@ TEST(JsonRecord, ReadingOverwritesOnlyWhatTheTextHolds) {
       {"a number", "42", false,
        R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
       {"not JSON", "{\"starAmount\":3", false,
+       R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
+      {"nested without end",
+       "{\"starAmount\":" + std::string(50000, '[') + std::string(50000, ']') + "}", false,
        R"({"levelId":"Level1","starAmount":0,"isPassed":false,"price":3})"},
       {"one member of the wrong type spoils the whole record",
        R"({"starAmount":3,"isPassed":"yes"})", false,
