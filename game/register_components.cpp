@@ -9,6 +9,8 @@
 #include "game/battlefield/path_finder.h"
 #include "game/battlefield/restricted_area.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/cameras/camera_controller.h"
+#include "game/cameras/lm_camera_controller.h"
 #include "game/campaign/level_data.h"
 #include "game/campaign/level_manager.h"
 #include "game/campaign/level_stars_ui.h"
@@ -29,6 +31,9 @@
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
 #include "game/level/ui_controller.h"
+#include "game/scenery/destroy_over_time.h"
+#include "game/scenery/mill_rotator.h"
+#include "game/scenery/random_pitcher.h"
 #include "game/towers/archer_tower.h"
 #include "game/towers/arrow.h"
 #include "game/towers/bottle_potion.h"
@@ -49,6 +54,8 @@ void RegisterGameComponents(Context& context) {
   r.Add<PathFinder>();
   r.Add<RestrictedArea>();
   r.Add<TowerBuilder>();
+  r.Add<CameraController>();
+  r.Add<LMCameraController>();
   r.Add<LevelData>();
   r.Add<LevelManager>();
   r.Add<LevelStarsUI>();
@@ -69,6 +76,9 @@ void RegisterGameComponents(Context& context) {
   r.Add<GameManager>();
   r.Add<HudButton>();
   r.Add<UIController>();
+  r.Add<DestroyOverTime>();
+  r.Add<MillRotator>();
+  r.Add<RandomPitcher>();
   r.Add<ArcherTower>();
   r.Add<Arrow>();
   r.Add<BottlePotion>();

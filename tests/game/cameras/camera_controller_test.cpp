@@ -140,7 +140,7 @@ TEST(CameraController, Fire2AndTheMouseTurnTheCameraWithinThePitchLimits) {
       {{50, 100}, false, 0, 45},    // without the button nothing turns
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.pixels.x << "," << c.pixels.y << " held " << c.held);
+    SCOPED_TRACE(::testing::Message() << c.pixels.x << "," << c.pixels.y << " held " << c.held);
     CameraRig rig(RuntimePlatform::kDesktopPlayer);
     AddController(rig, {});
     rig.Load();

@@ -183,14 +183,16 @@ TEST(LMCameraController, TheTargetPassesThroughTheObjectsLocalSpaceEveryHeldFram
   CameraRig rig(RuntimePlatform::kDesktopPlayer);
   AddMapCamera(rig, {.scale = glm::vec3(2)});
   rig.Load();
-  Drags(rig, {{20, 10}});  // offsets (2, -1), frame 2
-  rig.Frames(3);
-  ExpectNear(Map(rig).translation(), {-1, -0.5f, -10}, 1e-4f);
-  rig.Frames(1);  // held, no movement
+  Drags(rig, {{20, 10}});  // held from frame 1, offsets (2, -1) from frame 2
+  rig.Frames(2);
+  ExpectNear(Map(rig).translation(), {0, 0, -10}, 1e-4f);  // held, not moved yet
+  rig.Frames(1);
   ExpectNear(Map(rig).translation(), {-1, -0.5f, -5}, 1e-4f);
+  rig.Frames(1);  // held, no movement
+  ExpectNear(Map(rig).translation(), {-1, -0.5f, -2.5f}, 1e-4f);
   rig.script.AtFrame(rig.frame()).ReleaseMouse(1);
   rig.Frames(3);  // released: the target stays
-  ExpectNear(Map(rig).translation(), {-1, -0.5f, -5}, 1e-4f);
+  ExpectNear(Map(rig).translation(), {-1, -0.5f, -2.5f}, 1e-4f);
 }
 
 TEST(LMCameraController, WithoutACameraOnlyThePositionEases) {
