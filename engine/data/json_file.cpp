@@ -75,7 +75,7 @@ JsonParse ParseJsonText(const std::string& text, const std::string& file) {
   std::string duplicate;
   // Nothing the files hold nests this deep; a text that does could exhaust the stack of the
   // recursive walks that follow (messages, template scans), so it is refused.
-  constexpr int kMaxDepth = 128;
+  constexpr int kMaxDepth = 256;
   bool tooDeep = false;
   auto watch = [&](int depth, Json::parse_event_t event, Json& parsed) {
     if (depth > kMaxDepth) {

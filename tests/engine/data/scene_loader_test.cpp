@@ -267,7 +267,7 @@ TEST_F(SceneLoaderTest, DamagedFilesGiveAMessageNeverACrash) {
   EXPECT_GT(refused, static_cast<int>(leaves.size()));
   const std::string deep =
       "{\"objects\": [{\"name\": " + std::string(100000, '[') + std::string(100000, ']') + "}]}";
-  EXPECT_EQ(Build(deep).error, "test.json: nested more than 128 levels deep");
+  EXPECT_EQ(Build(deep).error, "test.json: nested more than 256 levels deep");
   for (std::size_t cut = 0; cut < file.text.size(); cut += 7) {
     const std::string error = Build(file.text.substr(0, cut)).error;
     EXPECT_NE(error, "") << cut;
