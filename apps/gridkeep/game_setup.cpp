@@ -35,7 +35,7 @@ std::string FindAssetsFolder() {
   return {};
 }
 
-GameSetup ChooseScenes(const std::string& assetsFolder) {
+GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& startScene) {
   GameSetup setup;
   auto useDemo = [&setup](std::string why) {
     setup.source = gk::sdl::DemoScene::Source();
@@ -53,15 +53,17 @@ GameSetup ChooseScenes(const std::string& assetsFolder) {
     setup.error = list.error;
     return setup;
   }
+  const std::string start = !startScene.empty() ? startScene : list.scenes.empty() ? "" : list.scenes.front();
   std::error_code ec;
-  if (list.scenes.empty() || !fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (list.scenes.front() + ".json"), ec)) {
-    useDemo("the game's first scene has no file yet; showing the demo scene");
+  if (start.empty() || !fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec)) {
+    useDemo("scene \"" + start + "\" has no file in " + assetsFolder + "/scenes yet; showing the demo scene");
+    setup.firstScene = gk::sdl::DemoScene::kName;
     return setup;
   }
   setup.source = gk::MakeFileSceneSource(assetsFolder);
   setup.staged = gk::MakeStagedFileSceneSource(assetsFolder);
   setup.buildOrder = list.scenes;
-  setup.firstScene = list.scenes.front();
+  setup.firstScene = start;
   return setup;
 }
 

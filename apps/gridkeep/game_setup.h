@@ -1,8 +1,8 @@
 // GameSetup: where the gridkeep program gets its scenes. This is the seam between the window
 // front end and the game: with the game's scene files present (assets/scenes/scenes.json and
-// the file of its first scene), scenes load from files and every component type (engine and
-// game) is registered; until then the built-in demo scene stands in, so the window, renderer
-// and interface can be seen working.
+// the file of the scene to start in), scenes load from files and every component type (engine
+// and game) is registered; until then the built-in demo scene stands in, so the window,
+// renderer and interface can be seen working.
 #pragma once
 
 #include <string>
@@ -20,7 +20,7 @@ struct GameSetup {
   gk::SceneSource source;
   gk::StagedSceneSource staged;          // background loads; empty for the demo
   std::vector<std::string> buildOrder;
-  std::string firstScene;                // what runs when no --level is given
+  std::string firstScene;                // the scene to start in
   bool demo = false;                     // the stand-in scene is used
   std::string note;                      // why the demo is used, for the log
   std::string error;                     // the scene list exists but cannot be read
@@ -30,8 +30,9 @@ struct GameSetup {
 // tree), or in the working folder. Empty when none has a scene list.
 [[nodiscard]] std::string FindAssetsFolder();
 
-// Chooses files or the demo, as said above.
-[[nodiscard]] GameSetup ChooseScenes(const std::string& assetsFolder);
+// Chooses files or the demo, as said above. `startScene` is the --level asked for, or empty
+// for the first scene of the list.
+[[nodiscard]] GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& startScene);
 
 // Registers every component type that scene and template files may name.
 void RegisterAllComponents(gk::Context& context);

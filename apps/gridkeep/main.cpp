@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    const int code = app.exit(e);  // prints the message (or the help)
+    return code == 0 ? 0 : 2;
   }
 
   gk::sdl::FrontendOptions options;
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   options.frames = frames;
 
   std::filesystem::path folder = dataDir.empty() ? gk::DefaultDataFolder() : std::filesystem::path(dataDir);
-  gridkeep::GameSetup setup = gridkeep::ChooseScenes(gridkeep::FindAssetsFolder());
+  gridkeep::GameSetup setup = gridkeep::ChooseScenes(gridkeep::FindAssetsFolder(), level);
   if (!setup.error.empty()) {
     std::fprintf(stderr, "gridkeep: %s\n", setup.error.c_str());
     return 2;
@@ -88,11 +89,8 @@ int main(int argc, char** argv) {
     if (gk::PrefsStatus s = prefs.Flush(); !s.ok()) std::fprintf(stderr, "gridkeep: %s\n", s.message().c_str());
   });
 
-  const std::string first = level.empty() ? setup.firstScene : level;
-  if (std::string error = engine.scenes().LoadNow(first); !error.empty()) {
-    std::fprintf(stderr, "gridkeep: %s\n", error.c_str());
-    return 2;
-  }
+  // The scene manager prints what failed and where; nothing half-loaded runs.
+  if (!engine.scenes().LoadNow(setup.firstScene).empty()) return 2;
 
   gk::sdl::Frontend frontend(options);
   gk::sdl::FrontendResult result = frontend.Run(engine);
