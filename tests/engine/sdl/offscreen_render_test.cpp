@@ -122,6 +122,18 @@ TEST(OffscreenRender, DemoSceneShowsTheKeepTheButtonAndItsLabel) {
   EXPECT_LT(white, static_cast<int>(label.size.x * label.size.y * 0.4f));
   // And none of that white outside the button, just left of it (grass and road there).
   EXPECT_EQ(BrightPixelsIn(image, {{button.min.x - 60, label.min.y}, {50, label.size.y}}, 200), 0);
+
+  // A walker's health bar floats where its anchor point projects, drawn in the bar's green.
+  GameObject* panel = scene.Find("HealthPanel");
+  ASSERT_NE(panel, nullptr);
+  const glm::vec3 anchor = camera->WorldToScreenPoint(panel->transform().position());
+  const Rect bar = panel->GetComponent<RectTransform>()->screenRect();
+  EXPECT_NEAR(bar.center().x, anchor.x, 1.0f);
+  EXPECT_NEAR(bar.center().y, anchor.y, 1.0f);
+  const Rgb fill = MeanAround(image, {bar.min.x + 8, bar.center().y}, 1);
+  EXPECT_NEAR(fill.r, 89, 14);   // 0.35
+  EXPECT_NEAR(fill.g, 217, 14);  // 0.85
+  EXPECT_NEAR(fill.b, 77, 14);   // 0.30
 }
 
 // A window and renderer for tests that draw by hand.
@@ -187,6 +199,36 @@ TEST_F(GlTest, DrawCallsStayTheSameFromTenInstancesToTwoThousand) {
   EXPECT_EQ(calls[0], 2);  // the shadow map and the lit pass, one batch each
   EXPECT_EQ(instances[0], 10);
   EXPECT_EQ(instances[1], 2000);
+}
+
+TEST_F(GlTest, ParticlesAndTheDebugOverlayShowOverTheScene) {
+  FrameTargets targets;
+  ASSERT_EQ(targets.Prepare({320, 180}, RenderSettings{1, 1, 0}), "");
+  RenderFrame frame = Cubes(0, nullptr);
+  frame.camera.clearColor = {0, 0, 1, 1};
+  // A big red particle at the centre of the view, a translucent green triangle over the left
+  // side and an opaque white line across the lower part.
+  frame.particles.push_back({glm::vec3(0), 6, {1, 0, 0, 1}});
+  frame.debugTriangles.push_back({{-30, 0, -20}, {-14, 0, -20}, {-22, 0, 20}, {0, 1, 0, 0.5f}});
+  frame.debugLines.push_back({{-30, 0, -8}, {30, 0, -8}, {1, 1, 1, 1}});
+  targets.BindScene();
+  renderer_->Draw(frame, targets.sceneSize());
+  targets.Present();
+  const Image image = ReadBackBuffer({320, 180});
+  const glm::mat4& vp = frame.camera.viewProjection;
+  auto screen = [&](const glm::vec3& world) {
+    const glm::vec4 clip = vp * glm::vec4(world, 1);
+    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(320, 180);
+  };
+  const Rgb centre = MeanAround(image, screen({0, 0, 0}), 1);
+  EXPECT_GT(centre.r, 230);
+  EXPECT_LT(centre.b, 30);
+  const Rgb tinted = MeanAround(image, screen({-22, 0, -5}), 1);
+  EXPECT_NEAR(tinted.g, 128, 20);  // half green over the blue background
+  EXPECT_NEAR(tinted.b, 128, 20);
+  // The line lies along a row of the picture: find white somewhere in its neighbourhood.
+  const glm::vec2 onLine = screen({10, 0, -8});
+  EXPECT_GT(BrightPixelsIn(image, {{onLine.x - 3, onLine.y - 3}, {7, 7}}, 200), 0);
 }
 
 TEST_F(GlTest, FramebuffersFollowEveryQualityLevelAndRebuildOnlyOnChange) {
