@@ -394,7 +394,16 @@ ObjectsBuild SceneLoader::BuildTemplate(const Json& document, const std::string&
                                         const std::string& name) {
   ObjectsBuild built;
   if (document.is_object() && document.contains("objects")) {
-    built = BuildScene(document, file);
+    // The root (the one entry without a parent) takes the template's name unless it has one.
+    Json named = document;
+    if (Json& objects = named["objects"]; !name.empty() && objects.is_array()) {
+      for (Json& entry : objects) {
+        if (entry.is_object() && !entry.contains("parent") && !entry.contains("name")) {
+          entry["name"] = name;
+        }
+      }
+    }
+    built = BuildScene(named, file);
   } else if (document.is_object()) {
     Json root = document;
     if (!name.empty() && !root.contains("name")) root["name"] = name;

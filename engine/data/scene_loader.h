@@ -6,7 +6,8 @@
 //
 //   {
 //     "id": "tower",                 // optional; what "@tower" and "parent" refer to (no ':')
-//     "name": "MainTower",           // default: the id, else "GameObject"
+//     "name": "MainTower",           // default: the id, else "GameObject"; a template's
+//                                    // root defaults to the template's name
 //     "template": "$Tower",          // optional: start as a copy of that template's tree;
 //                                    // the properties given here apply on top, components
 //                                    // and children are added to the copy's

@@ -283,6 +283,16 @@ TEST_F(SceneLoaderTest, TemplatesLoadOnceAndACycleIsRefused) {
   }
   EXPECT_EQ(templates->filesRead().size(), 1u);
 
+  // A template that names another: each file read once, the inner one first needed inside.
+  TemplateLibrary::Lookup holder = templates->Get("Holder");
+  ASSERT_EQ(holder.error, "");
+  EXPECT_EQ(holder.prefab.root->name(), "Holder");  // unnamed, the root takes the template's name
+  auto* turret = holder.prefab.root->GetComponent<Turret>();
+  EXPECT_EQ(turret->shell.root, templates->Get("Shell").prefab.root);
+  EXPECT_EQ(turret->target.get(), holder.prefab.root->children()[0].get());
+  EXPECT_EQ(templates->filesRead().size(), 2u);
+  EXPECT_EQ(templates->names(), (std::vector<std::string>{"Holder", "Shell"}));
+
   const std::string error = Build(R"({"objects": [{"name": "T", "components": [
       {"type": "Turret", "fields": {"shell": "$Loop1"}}]}]})")
                                 .error;
