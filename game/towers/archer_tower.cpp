@@ -25,7 +25,8 @@ void ArcherTower::Attack() {
   if (archerAnimator) archerAnimator->Play("Shot");
   Arrow* shot = SpawnProjectile<Arrow>(arrow, LaunchPoint(attackPosition), glm::quat(1, 0, 0, 0),
                                        &transform());
-  if (shot) shot->SetInitialParameters(target.get(), damage, accuarcy, criticalChance, damageMultiplier);
+  if (shot)
+    shot->SetInitialParameters(target.get(), damage, accuarcy, criticalChance, damageMultiplier);
 }
 
 }  // namespace gk

@@ -14,13 +14,13 @@ namespace gk {
 class ArcherTower : public Tower {
   GK_COMPONENT(ArcherTower)
 
-  Ref<Animator> archerAnimator;  // the archer figure; plays "Shot" on every attack
+  Ref<Animator> archerAnimator;    // the archer figure; plays "Shot" on every attack
   Ref<GameObject> attackPosition;  // the launch point
-  Prefab arrow;                  // the Arrow template
-  float damage = 10;             // physical damage of one arrow
-  float damageMultiplier = 2;    // factor of a critical hit
-  float criticalChance = 0.1f;   // 0..1
-  float accuarcy = 1;            // upper bound of the arrow's hit roll
+  Prefab arrow;                    // the Arrow template
+  float damage = 10;               // physical damage of one arrow
+  float damageMultiplier = 2;      // factor of a critical hit
+  float criticalChance = 0.1f;     // 0..1
+  float accuarcy = 1;              // upper bound of the arrow's hit roll
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;

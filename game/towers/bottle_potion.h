@@ -3,10 +3,9 @@
 // collider touches its area.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/prefab.h"
 #include "game/towers/projectile.h"

@@ -12,8 +12,8 @@ void Fireball::Reflect(FieldVisitor& v) {
   GK_FIELD(v, damageMultiplier);
 }
 
-void Fireball::SetInitialParameters(Enemy* targetValue, float damageValue, float criticalChanceValue,
-                                    float damageMultiplierValue) {
+void Fireball::SetInitialParameters(Enemy* targetValue, float damageValue,
+                                    float criticalChanceValue, float damageMultiplierValue) {
   target = targetValue;
   damage = damageValue;
   criticalChance = criticalChanceValue;

@@ -22,7 +22,8 @@ std::string MortarTower::CheckLoaded() const {
 
 void MortarTower::Attack() {
   if (shotEffect) shotEffect->Play();
-  Shell* shot = SpawnProjectile<Shell>(shell, LaunchPoint(attackPosition), glm::quat(1, 0, 0, 0), nullptr);
+  Shell* shot =
+      SpawnProjectile<Shell>(shell, LaunchPoint(attackPosition), glm::quat(1, 0, 0, 0), nullptr);
   if (shot) shot->SetInitialParameters(target.get(), damage, AOERadius);
 }
 

@@ -2,9 +2,8 @@
 #include "game/towers/projectile.h"
 
 #include <cmath>
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"

@@ -5,10 +5,9 @@
 // No collision is tested.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"

@@ -3,10 +3,9 @@
 // to nothing at the rim.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "game/towers/projectile.h"
 
@@ -17,11 +16,11 @@ class Collider;
 class Shell : public Projectile {
   GK_COMPONENT(Shell)
 
-  float AOERadius = 1;          // blast radius
-  float damage = 0;             // damage at the centre of the blast
-  float scatter = 0;            // largest offset of the aim point per horizontal axis
-  glm::vec3 damagePoint{0};     // centre of the blast
-  glm::vec3 randomPos{0};       // offset of the aim point from the enemy's position
+  float AOERadius = 1;       // blast radius
+  float damage = 0;          // damage at the centre of the blast
+  float scatter = 0;         // largest offset of the aim point per horizontal axis
+  glm::vec3 damagePoint{0};  // centre of the blast
+  glm::vec3 randomPos{0};    // offset of the aim point from the enemy's position
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;

@@ -2,12 +2,11 @@
 #include "game/towers/tower.h"
 
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <limits>
 #include <string>
 #include <utility>
-
-#include <glm/geometric.hpp>
-#include <glm/vec2.hpp>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
@@ -56,12 +55,15 @@ void Tower::Reflect(FieldVisitor& v) {
 }
 
 std::string Tower::CheckLoaded() const {
-  const std::pair<const char*, float> amounts[] = {
-      {"buildCost", static_cast<float>(buildCost)}, {"upgradeCost", static_cast<float>(upgradeCost)},
-      {"removeCost", static_cast<float>(removeCost)}, {"actionRadius", actionRadius}, {"cooldown", cooldown}};
+  const std::pair<const char*, float> amounts[] = {{"buildCost", static_cast<float>(buildCost)},
+                                                   {"upgradeCost", static_cast<float>(upgradeCost)},
+                                                   {"removeCost", static_cast<float>(removeCost)},
+                                                   {"actionRadius", actionRadius},
+                                                   {"cooldown", cooldown}};
   for (const auto& [field, amount] : amounts) {
     if (!(amount >= 0) || !std::isfinite(amount)) {
-      return std::string("field \"") + field + "\": expected a number of 0 or more, got " + std::to_string(amount);
+      return std::string("field \"") + field + "\": expected a number of 0 or more, got " +
+             std::to_string(amount);
     }
   }
   if (nextLvlTower && !nextLvlTower.root->GetComponentInChildren<Tower>(true)) {
@@ -129,7 +131,8 @@ void Tower::LookTarget() {
   // A target straight behind pulls the tip through the figure's own axis, which leaves the
   // direction unchanged for ever; such a step swings sideways instead.
   const glm::vec3 side = glm::cross(kUp, forward);
-  if (glm::dot(flat, forward) < 0 && glm::length(glm::cross(flat, forward)) <= 1e-6f * glm::length(flat) &&
+  if (glm::dot(flat, forward) < 0 &&
+      glm::length(glm::cross(flat, forward)) <= 1e-6f * glm::length(flat) &&
       glm::dot(side, side) > 1e-12f) {
     turned = forward + glm::normalize(side) * maxStep;
   }
@@ -139,7 +142,8 @@ void Tower::LookTarget() {
 void Tower::Upgrade() {
   // A tower already replaced or removed in this frame is readable but no longer acts.
   if (!nextLvlTower || gameObject()->destroyed()) return;
-  GameObject* copy = scene().Instantiate(nextLvlTower, transform().position(), glm::quat(1, 0, 0, 0));
+  GameObject* copy =
+      scene().Instantiate(nextLvlTower, transform().position(), glm::quat(1, 0, 0, 0));
   Tower* next = copy->GetComponent<Tower>();
   if (!next) next = copy->GetComponentInChildren<Tower>(true);
   if (next) {

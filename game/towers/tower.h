@@ -5,11 +5,10 @@
 // (replacement by the next level on the same cells) and removal (cells freed).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
@@ -25,18 +24,18 @@ class Collider;
 
 class Tower : public Component, public BuildableTower {
  public:
-  int buildCost = 0;        // coins charged when the tower is placed
-  int upgradeCost = 0;      // coins charged for the upgrade to nextLvlTower
-  int removeCost = 0;       // coins paid back on removal
-  float actionRadius = 3;   // range, from the tower's own position
-  float cooldown = 1;       // seconds of game time between two attacks
-  Ref<Enemy> target;        // the enemy being attacked; may be empty
-  Ref<GameObject> hero;     // the figure that turns towards the target; may be empty
+  int buildCost = 0;       // coins charged when the tower is placed
+  int upgradeCost = 0;     // coins charged for the upgrade to nextLvlTower
+  int removeCost = 0;      // coins paid back on removal
+  float actionRadius = 3;  // range, from the tower's own position
+  float cooldown = 1;      // seconds of game time between two attacks
+  Ref<Enemy> target;       // the enemy being attacked; may be empty
+  Ref<GameObject> hero;    // the figure that turns towards the target; may be empty
   MeshKind circleMesh = MeshKind::kCylinder;  // kept for scene data; nothing reads it
-  std::vector<Point> occupiedPoints;  // the cells this tower blocks
-  Prefab nextLvlTower;      // the template that replaces this tower on upgrade; may be empty
-  bool isStand = false;     // true once the tower stands on the field
-  float nextAttack = 0;     // the game time that must be passed before the next attack
+  std::vector<Point> occupiedPoints;          // the cells this tower blocks
+  Prefab nextLvlTower;   // the template that replaces this tower on upgrade; may be empty
+  bool isStand = false;  // true once the tower stands on the field
+  float nextAttack = 0;  // the game time that must be passed before the next attack
 
   void Reflect(FieldVisitor& v) override;
   // Refuses prices, ranges and cooldowns below 0 and a next level that is no tower.
@@ -79,8 +78,8 @@ class Tower : public Component, public BuildableTower {
   template <class P>
   [[nodiscard]] static std::string CheckProjectile(const char* field, const Prefab& projectile) {
     if (!projectile || projectile.root->GetComponent<P>()) return {};
-    return std::string("field \"") + field + "\": template \"" + projectile.name + "\" carries no " +
-           P::kTypeName;
+    return std::string("field \"") + field + "\": template \"" + projectile.name +
+           "\" carries no " + P::kTypeName;
   }
 
   // The world position of a launch point; the tower's own position when it has none.

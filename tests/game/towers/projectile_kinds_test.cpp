@@ -3,11 +3,10 @@
 // bottle's status effects over its area; and where the lobbed kinds aim.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "game/enemies/poison.h"
@@ -140,21 +139,26 @@ TEST(FireballHit, NeverMissesMayHitCriticallyAndCountsAsPhysicalDamage) {
 
 TEST(ShellBlast, FullDamageAtTheCentreFallingLinearlyToNothingAtTheRim) {
   struct Case {
-    float x;               // distance from the blast centre along x
-    float expectedLoss;    // of 100 damage, radius 4
-    bool hit;              // TakeDamage called (the panel shows even for 0)
+    float x;             // distance from the blast centre along x
+    float expectedLoss;  // of 100 damage, radius 4
+    bool hit;            // TakeDamage called (the panel shows even for 0)
     float colliderRadius = 0.5f;
   };
   const Case cases[] = {
-      {0, 100, true}, {1, 75, true}, {2.5f, 37.5f, true}, {4, 0, true},
-      {4.4f, 0, false},   // collider touches the blast, position beyond the rim: skipped
-      {6, 0, false},      // outside the query altogether
+      {0, 100, true},
+      {1, 75, true},
+      {2.5f, 37.5f, true},
+      {4, 0, true},
+      {4.4f, 0, false},  // collider touches the blast, position beyond the rim:
+                         // skipped
+      {6, 0, false},     // outside the query altogether
   };
   TowerField field;
   std::vector<Enemy*> enemies;
   int row = 0;
   for (const Case& c : cases) {
-    enemies.push_back(field.AddEnemy("e" + std::to_string(row), {10 + c.x, 0, 20}, 1000, c.colliderRadius));
+    enemies.push_back(
+        field.AddEnemy("e" + std::to_string(row), {10 + c.x, 0, 20}, 1000, c.colliderRadius));
     ++row;
   }
   Enemy* target = enemies[0];
@@ -203,7 +207,8 @@ TEST(LobbedAim, TheScatterOffsetIsDrawnOnceOnThePositiveSideAndKeptForTheFlight)
     const Prefab shellPrefab = field.ProjectileTemplate<Shell>("Shell", 1, 3, &shellTemplate);
     shellTemplate->scatter = scatter;
     BottlePotion* bottleTemplate = nullptr;
-    const Prefab bottlePrefab = field.ProjectileTemplate<BottlePotion>("Bottle", 1, 3, &bottleTemplate);
+    const Prefab bottlePrefab =
+        field.ProjectileTemplate<BottlePotion>("Bottle", 1, 3, &bottleTemplate);
     bottleTemplate->scatter = scatter;
 
     field.random().Seed(17);
@@ -274,7 +279,8 @@ TEST(BottleArea, EveryEnemyTouchingTheAreaGetsEachEffectUnlessItCarriesThatIdAlr
 TEST(BottleFlight, SpinsFifteenDegreesAboutItsOwnRightAxisEveryStep) {
   TowerField field;
   Enemy* enemy = field.AddEnemy("enemy", {8, 0, 0});
-  auto* bottle = field.Spawn<BottlePotion>(field.ProjectileTemplate<BottlePotion>("Bottle", 0.5f), {0, 1, 0});
+  auto* bottle =
+      field.Spawn<BottlePotion>(field.ProjectileTemplate<BottlePotion>("Bottle", 0.5f), {0, 1, 0});
   bottle->SetInitialParameters(enemy, 1);
   for (int step = 1; step <= 10; ++step) {
     field.Steps(1);

@@ -3,10 +3,9 @@
 // flight and hit effects.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "game/enemies/poison.h"
 #include "game/towers/arrow.h"
@@ -34,11 +33,12 @@ TEST(Bezier, QuadraticPointAndAbsoluteMiddleHeight) {
     glm::vec3 expected;
   };
   const Case cases[] = {
-      {0, p1}, {1, p3}, {0.5f, {2, 2, 1}}, {0.25f, {1, 1.5f, 0.75f}},
+      {0, p1},           {1, p3}, {0.5f, {2, 2, 1}}, {0.25f, {1, 1.5f, 0.75f}},
       {2, {8, -16, -8}},  // not clamped: (1-t)^2 = 1, 2(1-t)t = -4, t^2 = 4
   };
   for (const Case& c : cases) {
-    ExpectNear(Bezier::PointOnBezier(p1, p2, p3, c.t), c.expected, 1e-5f, "t=" + std::to_string(c.t));
+    ExpectNear(Bezier::PointOnBezier(p1, p2, p3, c.t), c.expected, 1e-5f,
+               "t=" + std::to_string(c.t));
   }
   // The middle point's height is absolute: the ends' heights play no part.
   EXPECT_EQ(Bezier::MiddlePoint({0, 7, 2}, {4, -3, 6}, 1.5f), glm::vec3(2, 1.5f, 4));
@@ -50,7 +50,8 @@ TEST(Bezier, QuadraticPointAndAbsoluteMiddleHeight) {
 TEST(ProjectileFlight, AnAimedKindIsPlacedAtEveryStepOfItsParameterAndArrivesOneStepAfterTheLast) {
   TowerField field;
   Enemy* enemy = field.AddEnemy("enemy", {4, 0, 0}, 1000);
-  Arrow* arrow = field.Spawn<Arrow>(field.ProjectileTemplate<Arrow>("Arrow", kQuarterPerStep, 3), {0, 1, 0});
+  Arrow* arrow =
+      field.Spawn<Arrow>(field.ProjectileTemplate<Arrow>("Arrow", kQuarterPerStep, 3), {0, 1, 0});
   arrow->SetInitialParameters(enemy, 10, 1, 0, 1);
   const glm::vec3 start{0, 1, 0}, end{4, 1, 0};
   const glm::vec3 middle = Bezier::MiddlePoint(start, end, 3);
@@ -58,12 +59,13 @@ TEST(ProjectileFlight, AnAimedKindIsPlacedAtEveryStepOfItsParameterAndArrivesOne
   for (int k = 0; k <= 4; ++k) {
     field.Steps(1);
     ASSERT_FALSE(alive.empty()) << "step " << k;
-    ExpectNear(arrow->transform().position(), Bezier::PointOnBezier(start, middle, end, k * 0.25f), 1e-5f,
-               "placement " + std::to_string(k));
+    ExpectNear(arrow->transform().position(), Bezier::PointOnBezier(start, middle, end, k * 0.25f),
+               1e-5f, "placement " + std::to_string(k));
     // Turned along the curve, towards the point `step` further on.
     const glm::vec3 ahead = Bezier::PointOnBezier(start, middle, end, k * 0.25f + arrow->step) -
                             arrow->transform().position();
-    ExpectNear(arrow->transform().forward(), glm::normalize(ahead), 1e-4f, "facing " + std::to_string(k));
+    ExpectNear(arrow->transform().forward(), glm::normalize(ahead), 1e-4f,
+               "facing " + std::to_string(k));
   }
   EXPECT_EQ(arrow->value, 1.25f);
   EXPECT_EQ(enemy->Health(), 1000) << "no effect before arrival";
@@ -77,7 +79,8 @@ TEST(ProjectileFlight, AtValueOneAnAimedKindStillPlacesItselfWhileALobbedKindArr
     const char* kind;
     bool arrivesAtOnce;
   };
-  for (const Case c : {Case{"arrow", false}, Case{"fireball", false}, Case{"shell", true}, Case{"bottle", true}}) {
+  for (const Case c :
+       {Case{"arrow", false}, Case{"fireball", false}, Case{"shell", true}, Case{"bottle", true}}) {
     TowerField field;
     Enemy* enemy = field.AddEnemy("enemy", {4, 0, 0});
     Projectile* p = nullptr;
@@ -95,7 +98,8 @@ TEST(ProjectileFlight, AtValueOneAnAimedKindStillPlacesItselfWhileALobbedKindArr
       s->SetInitialParameters(enemy, 1, 1);
       p = s;
     } else {
-      auto* b = field.Spawn<BottlePotion>(field.ProjectileTemplate<BottlePotion>(kind, 1), {0, 1, 0});
+      auto* b =
+          field.Spawn<BottlePotion>(field.ProjectileTemplate<BottlePotion>(kind, 1), {0, 1, 0});
       b->SetInitialParameters(enemy, 1);
       p = b;
     }
@@ -195,7 +199,8 @@ TEST(ProjectileFlight, ATargetLostInFlightLeavesTheHitEffectAtTheLastAimPointAnd
       s->SetInitialParameters(target, 50, 3);
       p = s;
     } else {
-      BottlePotion* b = field.Spawn<BottlePotion>(field.ProjectileTemplate<BottlePotion>(kind, 1), {0, 1, 0});
+      BottlePotion* b =
+          field.Spawn<BottlePotion>(field.ProjectileTemplate<BottlePotion>(kind, 1), {0, 1, 0});
       b->buffs = {TowerField::PrefabOf(poisonRoot)};
       b->SetInitialParameters(target, 3);
       p = b;
@@ -215,7 +220,8 @@ TEST(ProjectileFlight, ATargetLostInFlightLeavesTheHitEffectAtTheLastAimPointAnd
     ASSERT_TRUE(alive.empty()) << kind;
     const std::vector<ParticleSystem*> hits = field.All<ParticleSystem>();
     ASSERT_EQ(hits.size(), 1u) << kind;
-    ExpectNear(hits[0]->transform().position(), lastAim, 0.1f, kind + " lands at the last aim point");
+    ExpectNear(hits[0]->transform().position(), lastAim, 0.1f,
+               kind + " lands at the last aim point");
     EXPECT_EQ(bystander->Health(), 100) << kind;
     EXPECT_TRUE(bystander->buffs.empty()) << kind;
     EXPECT_FALSE(bystander->isDamaged) << kind;

@@ -3,12 +3,12 @@
 // templates on it in code and step it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <glm/vec3.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/core/scene.h"
@@ -36,10 +36,11 @@ class TowerField {
   static constexpr std::uint64_t kSeed = 301;
 
   TowerField()
-      : engine_([](Context& c, const std::string& name, int index) {
-          return SceneBuild{std::make_unique<Scene>(c, name, index), ""};
-        },
-                {kName}),
+      : engine_(
+            [](Context& c, const std::string& name, int index) {
+              return SceneBuild{std::make_unique<Scene>(c, name, index), ""};
+            },
+            {kName}),
         driver_(engine_, Time::kFixedDeltaTime) {
     engine_.context().random().Seed(kSeed);
     EXPECT_EQ(engine_.scenes().LoadNow(kName), "");
@@ -103,7 +104,8 @@ class TowerField {
 
   // A standing tower of kind T tagged "Tower" with a box collider and a figure child.
   template <class T>
-  T* AddTower(const std::string& name, const glm::vec3& at, float actionRadius = 5, float cooldown = 1) {
+  T* AddTower(const std::string& name, const glm::vec3& at, float actionRadius = 5,
+              float cooldown = 1) {
     GameObject* o = scene().CreateObject(name);
     o->tag = "Tower";
     o->transform().SetPosition(at);

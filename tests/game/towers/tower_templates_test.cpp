@@ -42,11 +42,13 @@ struct Shot {
   bool rightKind = false;
 };
 Shot ShotOf(const Tower& tower) {
-  if (const auto* t = dynamic_cast<const ArcherTower*>(&tower)) return {t->arrow, t->arrow && t->arrow.root->GetComponent<Arrow>()};
+  if (const auto* t = dynamic_cast<const ArcherTower*>(&tower))
+    return {t->arrow, t->arrow && t->arrow.root->GetComponent<Arrow>()};
   if (const auto* t = dynamic_cast<const WizardTower*>(&tower)) {
     return {t->fireball, t->fireball && t->fireball.root->GetComponent<Fireball>()};
   }
-  if (const auto* t = dynamic_cast<const MortarTower*>(&tower)) return {t->shell, t->shell && t->shell.root->GetComponent<Shell>()};
+  if (const auto* t = dynamic_cast<const MortarTower*>(&tower))
+    return {t->shell, t->shell && t->shell.root->GetComponent<Shell>()};
   if (const auto* t = dynamic_cast<const SorcererTower*>(&tower)) {
     return {t->bottle, t->bottle && t->bottle.root->GetComponent<BottlePotion>()};
   }
@@ -70,7 +72,8 @@ TEST(TowerTemplates, EveryTowerLineLoadsLevelByLevelAndEnds) {
       line.push_back(name);
       const GameObject& root = *found.prefab.root;
       EXPECT_EQ(root.tag, "Tower") << name;
-      EXPECT_NE(root.GetComponent<Collider>(), nullptr) << name << ": the tagged object carries the collider";
+      EXPECT_NE(root.GetComponent<Collider>(), nullptr)
+          << name << ": the tagged object carries the collider";
       const Tower* tower = root.GetComponent<Tower>();
       ASSERT_NE(tower, nullptr) << name;
       EXPECT_EQ(std::string(tower->TypeName()), kind + "Tower") << name;

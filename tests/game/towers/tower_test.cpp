@@ -2,10 +2,9 @@
 // turns, and its upgrade.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "engine/core/math.h"
 #include "engine/physics/sphere_collider.h"
@@ -18,8 +17,8 @@ TEST(TowerTargetSearch, ClosestEnemyInRangeWinsTiesGoToQueryOrderOthersAreIgnore
   struct Thing {
     const char* name;
     glm::vec3 at;
-    bool enemy = true;         // tagged "Enemy" with an Enemy; else an untagged ball
-    float radius = 0.5f;       // collider radius
+    bool enemy = true;    // tagged "Enemy" with an Enemy; else an untagged ball
+    float radius = 0.5f;  // collider radius
   };
   struct Case {
     const char* title;
@@ -28,11 +27,16 @@ TEST(TowerTargetSearch, ClosestEnemyInRangeWinsTiesGoToQueryOrderOthersAreIgnore
     bool standing = true;
   };
   const Case cases[] = {
-      {"the closest of three", {{"far", {4, 0, 0}}, {"near", {0, 0, 2}}, {"mid", {-3, 0, 0}}}, "near"},
+      {"the closest of three",
+       {{"far", {4, 0, 0}}, {"near", {0, 0, 2}}, {"mid", {-3, 0, 0}}},
+       "near"},
       {"equal distance: the earlier created",
-       {{"first", {3, 0, 0}}, {"second", {0, 0, 3}}, {"third", {-3, 0, 0}}}, "first"},
+       {{"first", {3, 0, 0}}, {"second", {0, 0, 3}}, {"third", {-3, 0, 0}}},
+       "first"},
       {"3-D distance counts height", {{"high", {1.8f, 1.5f, 0}}, {"low", {0, 0, 2}}}, "low"},
-      {"a closer non-enemy is ignored", {{"rock", {0.5f, 0, 0}, false}, {"enemy", {3, 0, 0}}}, "enemy"},
+      {"a closer non-enemy is ignored",
+       {{"rock", {0.5f, 0, 0}, false}, {"enemy", {3, 0, 0}}},
+       "enemy"},
       {"only non-enemies", {{"rock", {1, 0, 0}, false}}, nullptr},
       {"out of range", {{"enemy", {7, 0, 0}}}, nullptr},
       {"collider reaching in from beyond the range", {{"big", {6, 0, 0}, true, 1.5f}}, "big"},
@@ -165,7 +169,8 @@ TEST(TowerLook, TheFigureSwingsByBoundedStepsAndComesToRestFacingTheTargetLevel)
     const glm::vec3 now = figure.forward();
     // The tip moves at most 10 units per second towards the flat target vector; the engine
     // then keeps the direction of the result.
-    EXPECT_LE(glm::distance(glm::normalize(before), now), 10 * Time::kFixedDeltaTime * 1.5f + 1e-4f);
+    EXPECT_LE(glm::distance(glm::normalize(before), now),
+              10 * Time::kFixedDeltaTime * 1.5f + 1e-4f);
     before = now;
   }
   field.Steps(100);
