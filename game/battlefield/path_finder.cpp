@@ -22,9 +22,12 @@ void PathFinder::FindPath(const Node& start, const Node& end) {
   const bool found = search.Search(GraphBuilder::obstaclesMap, start, end);
   picked_ = search.pickedCount();
   restored_.clear();
-  // The route goes straight into `path`, whose storage is reused from the last search.
-  search.Restore(path);
-  if (found) SimplifyPath();
+  // The thinned route goes straight into `path`, whose storage is reused from the last search.
+  if (found) {
+    search.RestoreThinned(path);
+  } else {
+    path.clear();
+  }
 }
 
 bool PathFinder::BestFirstSearch(const Node& root, const Node& goal) {

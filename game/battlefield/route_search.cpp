@@ -189,6 +189,45 @@ void RouteSearch::Restore(std::vector<Node>& out) const {
   std::reverse(out.begin(), out.end());
 }
 
+void RouteSearch::RestoreThinned(std::vector<Node>& out) const {
+  out.clear();
+  if (!found_) return;
+  // The cell a cell was reached from, and the step between them.
+  auto cameFrom = [this](int x, int y, int& fromX, int& fromY) {
+    const std::uint32_t via = cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].coords & 0xF;
+    if (via == kFromRoot) {
+      fromX = rootX_;
+      fromY = rootY_;
+    } else {
+      fromX = x - kStepX[via];
+      fromY = y - kStepY[via];
+    }
+  };
+  out.emplace_back(goalX_, goalY_);
+  if (goalX_ == rootX_ && goalY_ == rootY_) return;
+  int x = 0;
+  int y = 0;
+  cameFrom(goalX_, goalY_, x, y);
+  int stepX = goalX_ - x;  // the step out of (x, y) towards the goal
+  int stepY = goalY_ - y;
+  // Every step is one cell long, orthogonal or diagonal, so "the direction does not change"
+  // is "the same step": a cell stays exactly when the step into it differs from the step out.
+  while (x != rootX_ || y != rootY_) {
+    int fromX = 0;
+    int fromY = 0;
+    cameFrom(x, y, fromX, fromY);
+    const int inX = x - fromX;
+    const int inY = y - fromY;
+    if (inX != stepX || inY != stepY) out.emplace_back(x, y);
+    stepX = inX;
+    stepY = inY;
+    x = fromX;
+    y = fromY;
+  }
+  out.emplace_back(rootX_, rootY_);
+  std::reverse(out.begin(), out.end());
+}
+
 void ThinRoute(std::vector<Node>& route) {
   if (route.size() < 3) return;
   // One pass: a cell is dropped when the way into it (from the last cell kept) and the way out

@@ -32,6 +32,9 @@ class RouteSearch {
   // The route of the latest successful search, from the root's cell to the goal's, one cell per
   // step (not thinned), into `out` (cleared first). Empty after a failed search.
   void Restore(std::vector<Node>& out) const;
+  // The same route thinned to its turning cells (what ThinRoute makes of Restore's), read
+  // straight off the step codes.
+  void RestoreThinned(std::vector<Node>& out) const;
   // How many cells the latest search picked (the goal included when it was found).
   [[nodiscard]] std::int64_t pickedCount() const { return picked_; }
 
