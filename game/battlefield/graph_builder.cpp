@@ -1,6 +1,7 @@
 // The level's grid: size clamping, the shared obstacle map and the display cells.
 #include "game/battlefield/graph_builder.h"
 
+#include "engine/render/debug_draw.h"
 #include "game/battlefield/route_search.h"
 
 namespace gk {
@@ -25,7 +26,25 @@ void GraphBuilder::Initialize() {
   GraphBuild();
 }
 
-void GraphBuilder::DrawGizmos() const {}
+void GraphBuilder::LateUpdate() { DrawGizmos(); }
+
+void GraphBuilder::DrawGizmos() const {
+  if (!gameObject()) return;
+  DebugDraw& overlay = DebugDraw::Of(context());
+  if (!overlay.enabled()) return;
+  const int w = obstaclesMap.width();
+  const int h = obstaclesMap.height();
+  // Before the grid has started (or after another grid replaced the map) there is nothing
+  // consistent to draw.
+  if (nodes.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
+  for (int i = 0; i < w; ++i) {
+    for (int j = 0; j < h; ++j) {
+      const glm::vec3 at = nodes[static_cast<std::size_t>(i) * h + j].position();
+      if (obstaclesMap.Get(i, j)) overlay.DrawCube(at, glm::vec3(0.2f), glm::vec4(1, 0, 0, 1));
+      if (displayNodes) overlay.DrawCube(at, glm::vec3(0.1f), glm::vec4(0, 0, 0, 1));
+    }
+  }
+}
 
 int GraphBuilder::ClampSize(int cells) {
   if (cells < kMinSize) return kMinSize;

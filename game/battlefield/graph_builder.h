@@ -35,6 +35,7 @@ class GraphBuilder : public Component {
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   // The cells a search may step to from (i, j), in the neighbour rule's order; each listed cell

@@ -1,6 +1,8 @@
 // The building rectangle's test.
 #include "game/battlefield/restricted_area.h"
 
+#include "engine/render/debug_draw.h"
+
 namespace gk {
 
 void RestrictedArea::Reflect(FieldVisitor& v) {
@@ -18,6 +20,14 @@ bool RestrictedArea::PointIsOutsideInvalidArea(const std::vector<Point>& points)
   return !inside;  // written this way, a corner that is not a number refuses too
 }
 
-void RestrictedArea::DrawGizmos() const {}
+void RestrictedArea::LateUpdate() { DrawGizmos(); }
+
+void RestrictedArea::DrawGizmos() const {
+  if (!gameObject()) return;
+  DebugDraw& overlay = DebugDraw::Of(context());
+  if (!overlay.enabled()) return;
+  overlay.DrawQuad(pointA, {pointA.x, pointB.y, pointB.z}, pointB, {pointB.x, pointB.y, pointA.z},
+                   glm::vec4(0, 1, 0, 0.1f));
+}
 
 }  // namespace gk

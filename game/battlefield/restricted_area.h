@@ -18,6 +18,7 @@ class RestrictedArea : public Component {
   glm::vec3 pointB{0};  // upper corner: largest allowed x and z
 
   void Reflect(FieldVisitor& v) override;
+  void LateUpdate() override;
 
   // True when the placement must be refused. Tests the footprint's first point, which is its
   // cell with the largest x and y; an empty footprint is refused.

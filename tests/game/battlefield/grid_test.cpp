@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "battlefield_scene.h"
+#include "engine/render/debug_draw.h"
+#include "game/battlefield/restricted_area.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/node.h"
 
@@ -119,6 +121,34 @@ TEST(GraphBuilder, ASecondCallNeverListsACellTwiceAndCornersIgnoreVisits) {
   // (3, 2) borders (2, 2) itself (never marked) and the cells at x = 4; its diagonals pass
   // corners that the first call already listed.
   EXPECT_EQ(Cells(second), "(4,2)(2,2)(4,3)(4,1)");
+}
+
+}  // namespace
+}  // namespace gk
+
+namespace gk {
+namespace {
+
+TEST(GraphBuilder, OverlayMarksBlockedCellsAndTheBuildingRectangle) {
+  testing::BattlefieldScene level(4, 3);
+  DebugDraw& overlay = DebugDraw::Of(level.context());
+  level.Frame();
+  EXPECT_TRUE(overlay.empty());  // off by default: nothing kept
+  overlay.SetEnabled(true);
+  GraphBuilder::obstaclesMap.Set(2, 1, true);
+  level.grid->offset = {2, 1};
+  level.grid->Initialize();
+  GraphBuilder::obstaclesMap.Set(3, 2, true);
+  auto* area = level.scene().CreateObject("Area")->AddComponent<RestrictedArea>();
+  area->pointB = {3, 0, 2};
+  level.Frame();
+  ASSERT_EQ(overlay.cubes().size(), 1u);
+  EXPECT_EQ(overlay.cubes()[0].center, glm::vec3(6, 0, 2));  // display cell (3, 2) with offset (2, 1)
+  EXPECT_EQ(overlay.cubes()[0].size, glm::vec3(0.2f));
+  EXPECT_EQ(overlay.triangles().size(), 2u);
+  level.grid->displayNodes = true;
+  level.Frame();
+  EXPECT_EQ(overlay.cubes().size(), 13u);
 }
 
 }  // namespace
