@@ -19,6 +19,7 @@
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/sdl/frontend.h"
+#include "engine/sdl/window.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Gridkeep: a tower-defence game"};
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
   options.screenshotPath = screenshot;
   options.frames = frames;
 
+  constexpr const char* kNoDisplay = "gridkeep: no display to open a window on; play headless with gridkeep-sim\n";
+  if (screenshot.empty() && gk::sdl::Window::NoDisplayInSight()) {
+    std::fputs(kNoDisplay, stderr);
+    return 1;
+  }
+
   std::filesystem::path folder = dataDir.empty() ? gk::DefaultDataFolder() : std::filesystem::path(dataDir);
   gridkeep::GameSetup setup = gridkeep::ChooseScenes(gridkeep::FindAssetsFolder(), level);
   if (!setup.error.empty()) {
@@ -95,7 +102,7 @@ int main(int argc, char** argv) {
   gk::sdl::Frontend frontend(options);
   gk::sdl::FrontendResult result = frontend.Run(engine);
   if (result.noDisplay) {
-    std::fprintf(stderr, "gridkeep: no display to open a window on; play headless with gridkeep-sim\n");
+    std::fputs(kNoDisplay, stderr);
     return 1;
   }
   if (!result.error.empty()) std::fprintf(stderr, "gridkeep: %s\n", result.error.c_str());

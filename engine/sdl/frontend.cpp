@@ -113,6 +113,7 @@ FrontendResult Frontend::Run(Engine& engine) {
   ImGui::StyleColorsDark();
   ImGui::GetStyle().WindowRounding = 6;
   ImGui::GetStyle().FrameRounding = 4;
+  ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 0.94f;  // the inspector stays readable over the game
   if (std::string note = s.fonts.Load(); !note.empty()) std::fprintf(stderr, "gridkeep: %s\n", note.c_str());
   ImGui_ImplSDL2_InitForOpenGL(s.window->handle(), s.window->glContext());
   ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -278,6 +279,8 @@ FrontendResult Frontend::Run(Engine& engine) {
       std::fprintf(stderr, "gridkeep: %s\n", s.lastMessage.c_str());
     }
     s.window->Swap();
+    // A minimised window swaps at once; do not spin a core drawing nothing.
+    if (SDL_GetWindowFlags(s.window->handle()) & SDL_WINDOW_MINIMIZED) SDL_Delay(30);
   }
 
   // ---- shut down, in reverse ----

@@ -18,8 +18,28 @@ bool IsHeadlessDriver(const char* driver) {
 
 }  // namespace
 
+bool Window::NoDisplayInSight() {
+#if defined(__linux__)
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+#else
+  return false;
+#endif
+}
+
 WindowOpen Window::Open(const WindowOptions& options) {
   WindowOpen out;
+  if (NoDisplayInSight()) {
+    if (!options.allowHeadless) {
+      out.noDisplay = true;
+      out.error = "no display";
+      return out;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a screenshot needs no screen
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     out.noDisplay = true;
     out.error = std::string("no display: ") + SDL_GetError();

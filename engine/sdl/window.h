@@ -34,6 +34,10 @@ struct WindowOpen {
 class Window {
  public:
   [[nodiscard]] static WindowOpen Open(const WindowOptions& options);
+  // True when nothing says where a window could go (Linux: no X display, no Wayland socket,
+  // no SDL_VIDEODRIVER named by hand). Checked before SDL probes, which would print its own
+  // complaints about each display system it tries.
+  [[nodiscard]] static bool NoDisplayInSight();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window();
