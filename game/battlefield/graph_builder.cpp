@@ -12,7 +12,13 @@ void GraphBuilder::Reflect(FieldVisitor& v) {
   GK_FIELD(v, gridSize);
 }
 void GraphBuilder::Awake() { current = this; }
-void GraphBuilder::Start() { Initialize(); }
+void GraphBuilder::Start() {
+  if (!initialized_) Initialize();
+}
+
+void GraphBuilder::EnsureStarted() {
+  if (current && !current->initialized_) current->Initialize();
+}
 void GraphBuilder::OnDestroy() {
   if (current.get() == this) current = nullptr;
 }
@@ -24,6 +30,7 @@ void GraphBuilder::Initialize() {
   gridSize.y = ClampSize(gridSize.y);
   obstaclesMap = BoolGrid(gridSize.x, gridSize.y);
   GraphBuild();
+  initialized_ = true;
 }
 
 void GraphBuilder::LateUpdate() { DrawGizmos(); }

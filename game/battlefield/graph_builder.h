@@ -32,6 +32,12 @@ class GraphBuilder : public Component {
   glm::ivec2 offset{1, 1};      // spacing factors of the display cells
   glm::ivec2 gridSize{10, 10};  // width (world x) and height (world z) in cells
 
+  GraphBuilder() = default;
+  // A copy is a grid that has not started yet.
+  GraphBuilder(const GraphBuilder& other)
+      : Component(other), displayNodes(other.displayNodes), offset(other.offset),
+        gridSize(other.gridSize) {}
+
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
   void Start() override;
@@ -45,6 +51,10 @@ class GraphBuilder : public Component {
   // The clamped size, the map and the display cells, as the start step makes them. Tests and
   // tools that run without a frame call it directly.
   void Initialize();
+  // Starts the level's grid now if its start step has not run yet, so that whatever marks the
+  // map at its own start (obstacles, the obstacle controller) or searches it comes after the
+  // grid, whatever order the scene starts its components in.
+  static void EnsureStarted();
   // Draws blocked cells (and every cell with displayNodes) when the debug overlay is on.
   void DrawGizmos() const;
 
@@ -53,6 +63,8 @@ class GraphBuilder : public Component {
 
  private:
   void GraphBuild();
+
+  bool initialized_ = false;  // the map and display cells have been made
 };
 
 inline Ref<GraphBuilder> GraphBuilder::current;

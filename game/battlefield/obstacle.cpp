@@ -8,6 +8,7 @@ namespace gk {
 void Obstacle::Reflect(FieldVisitor& v) { GK_FIELD(v, graph); }
 
 void Obstacle::Start() {
+  GraphBuilder::EnsureStarted();
   curNode = Node(transform().position());
   prevNode = curNode;
   BoolGrid& map = GraphBuilder::obstaclesMap;

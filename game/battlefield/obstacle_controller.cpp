@@ -15,6 +15,7 @@ void ObstacleController::Reflect(FieldVisitor& v) {
 void ObstacleController::Start() { InitializeStaticObstacles(); }
 
 void ObstacleController::InitializeStaticObstacles() {
+  GraphBuilder::EnsureStarted();
   const auto& children = gameObject()->children();
   staticObstacles.assign(children.size(), nullptr);
   for (std::size_t k = 0; k < children.size(); ++k) {

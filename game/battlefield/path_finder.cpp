@@ -8,6 +8,7 @@ namespace gk {
 void PathFinder::Reflect(FieldVisitor& v) { GK_FIELD(v, graph); }
 
 void PathFinder::Start() {
+  GraphBuilder::EnsureStarted();
   if (!graph) graph = GraphBuilder::current;
 }
 

@@ -47,6 +47,23 @@ TEST(ObstacleController, StaticObstaclesAndObstaclesBlockTheirCellsAtStart) {
   EXPECT_TRUE(ObstacleController::GetObstacle({6, 0}));
 }
 
+TEST(ObstacleController, ObstaclesCreatedBeforeTheGridStillMarkItsMap) {
+  Context context;
+  Scene scene(context, "OrderTest");
+  GameObject* tree = scene.CreateObject("Tree");  // starts before the grid
+  tree->transform().SetPosition({2, 0, 3});
+  tree->AddComponent<Obstacle>();
+  GameObject* rocks = scene.CreateObject("Rocks");
+  rocks->AddComponent<ObstacleController>();
+  scene.CreateObject("Rock", &rocks->transform())->transform().SetPosition({4, 0, 1});
+  auto* grid = scene.CreateObject("Grid")->AddComponent<GraphBuilder>();
+  grid->gridSize = {6, 6};
+  scene.StartPending();
+  EXPECT_EQ(GraphBuilder::obstaclesMap.width(), 6);
+  EXPECT_TRUE(ObstacleController::GetObstacle({2, 3}));
+  EXPECT_TRUE(ObstacleController::GetObstacle({4, 1}));
+}
+
 TEST(ObstacleController, AFootprintIsMarkedWithOneReRouteOfEveryEnemy) {
   testing::BattlefieldScene level(10, 10);
   level.PlaceTower(8, 2);
