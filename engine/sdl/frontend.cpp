@@ -283,6 +283,9 @@ FrontendResult Frontend::Run(Engine& engine) {
     if (SDL_GetWindowFlags(s.window->handle()) & SDL_WINDOW_MINIMIZED) SDL_Delay(30);
   }
 
+  result.sceneSize = s.targets.sceneSize();
+  result.samples = s.targets.samples();
+
   // ---- shut down, in reverse ----
   engine.draw = previousDraw;
   engine.beforeUpdate.erase(engine.beforeUpdate.begin() + static_cast<std::ptrdiff_t>(beforeUpdateIndex));

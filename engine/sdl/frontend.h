@@ -39,6 +39,8 @@ struct FrontendResult {
   bool noDisplay = false;  // no display to open a window on: the caller points at gridkeep-sim
   std::string error;       // what stopped the run, empty after a normal end
   int framesRun = 0;
+  glm::ivec2 sceneSize{0};  // the 3D scene's framebuffer in the last frame drawn
+  int samples = 0;          // its multisampling then
 };
 
 class Frontend {

@@ -11,6 +11,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/quality.h"
+#include "engine/core/component.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -134,6 +135,35 @@ TEST(OffscreenRender, DemoSceneShowsTheKeepTheButtonAndItsLabel) {
   EXPECT_NEAR(fill.r, 89, 14);   // 0.35
   EXPECT_NEAR(fill.g, 217, 14);  // 0.85
   EXPECT_NEAR(fill.b, 77, 14);   // 0.30
+}
+
+// Switches the run's quality level in its Update of a chosen frame, as the menu's dropdown does.
+class QualitySwitch : public Component {
+  GK_COMPONENT(QualitySwitch)
+  int atFrame = 2;
+  int level = 0;
+  void Update() override {
+    if (time().frameCount() == atFrame) context().Get<Quality>().SetQualityLevel(level);
+  }
+};
+
+TEST(OffscreenRender, AQualityChangeAppliesInTheSameFrame) {
+  UseOffscreenDriver();
+  Engine engine(DemoScene::Source(), {DemoScene::kName});
+  engine.context().Own<Quality>(Quality::kDefaultLevel);
+  ASSERT_EQ(engine.scenes().LoadNow(DemoScene::kName), "");
+  auto* change = engine.activeScene()->CreateObject("Menu")->AddComponent<QualitySwitch>();
+  change->atFrame = 3;
+  change->level = 0;  // "Very Low": half resolution, no multisampling, no shadows
+  FrontendOptions options;
+  options.windowSize = {640, 360};
+  options.screenshotPath = OutputPath("quality_change.png");
+  options.frames = 3;
+  const FrontendResult result = Frontend(options).Run(engine);
+  if (result.error.find("OpenGL") != std::string::npos || result.noDisplay) GTEST_SKIP() << result.error;
+  ASSERT_EQ(result.exitCode, 0) << result.error;
+  EXPECT_EQ(result.sceneSize, glm::ivec2(320, 180));
+  EXPECT_EQ(result.samples, 1);
 }
 
 // A window and renderer for tests that draw by hand.
