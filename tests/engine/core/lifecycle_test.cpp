@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "tests/engine/core/frame_helpers.h"
 
 namespace gk {
 namespace {
@@ -25,19 +26,7 @@ class Probe : public Component {
   void OnDestroy() override { log->lines.push_back("destroy " + id); }
 };
 
-void Frame(Scene& s, float dt = 1.0f / 60) {
-  int steps = s.time().BeginFrame(dt);
-  s.StartPending();
-  for (int i = 0; i < steps; ++i) {
-    s.time().BeginFixedStep();
-    s.FixedUpdate();
-    s.time().EndFixedStep();
-  }
-  s.Update();
-  s.RunRoutinesAndDelayedCalls();
-  s.LateUpdate();
-  s.Sweep();
-}
+void Frame(Scene& s, float dt = 1.0f / 60) { testing_core::RunFrame(s, dt); }
 
 TEST(Lifecycle, EveryAwakeOfALoadedSceneRunsBeforeAnyStart) {
   Log log;  // outlives the scene, whose end runs OnDestroy
