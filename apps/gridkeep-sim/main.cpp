@@ -96,14 +96,6 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     script = gk::LevelScript::Parse(text.str(), scriptFile);
     if (!script.error.empty()) return Fail(script.error);
-    for (const gk::ScriptAction& a : script.actions) {
-      const bool tower = a.kind == gk::ScriptAction::Kind::Place || a.kind == gk::ScriptAction::Kind::Upgrade ||
-                         a.kind == gk::ScriptAction::Kind::Remove;
-      if (tower) {
-        return Fail(scriptFile + " line " + std::to_string(a.line) + ": " + gk::ActionName(a.kind) +
-                    ": towers are not in this version of the game yet");
-      }
-    }
   }
   if (assets.empty()) assets = FindAssets();
   if (assets.empty()) return Fail("no assets folder found (scenes/scenes.json); name one with --assets");

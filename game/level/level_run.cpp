@@ -6,9 +6,14 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/physics/ray.h"
+#include "game/battlefield/buildable_tower.h"
+#include "game/battlefield/tower_builder.h"
 #include "game/enemies/enemy.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
+#include "game/level/tower_button.h"
+#include "game/level/ui_controller.h"
 
 namespace gk {
 
@@ -46,6 +51,12 @@ const char* HudActionOf(ScriptAction::Kind kind) {
 }
 }  // namespace
 
+bool ScriptedPointer::PointerRay(Ray& ray) const {
+  ray.origin = glm::vec3(x_, 100, z_);
+  ray.direction = glm::vec3(0, -1, 0);
+  return true;
+}
+
 LevelRun::LevelRun(Engine& engine, std::ostream& out, std::ostream& err)
     : engine_(engine), out_(out), err_(err) {
   Watch();
@@ -54,7 +65,7 @@ LevelRun::LevelRun(Engine& engine, std::ostream& out, std::ostream& err)
   engine_.endOfFrame.push_back([this] {
     if (!defeatPending_) return;
     defeatPending_ = false;
-    Line("defeat", "");
+    LineAt(defeatTime_, defeatFrame_, "defeat", "");
   });
 }
 
@@ -96,6 +107,7 @@ void LevelRun::Watch() {
     summary_.result = "victory";
     summary_.stars = stars;
     ended_ = true;
+    endTime_ = engine_.context().time().timePrecise();
     Line("victory", "\"stars\":" + std::to_string(stars) + ",\"health\":" + Num(health));
   };
   events_.onDefeat = [this] {
@@ -103,6 +115,9 @@ void LevelRun::Watch() {
     summary_.result = "defeat";
     ended_ = true;
     defeatPending_ = true;
+    defeatTime_ = engine_.context().time().timePrecise();
+    endTime_ = defeatTime_;
+    defeatFrame_ = engine_.context().time().frameCount();
   };
 }
 
@@ -115,11 +130,13 @@ std::string LevelRun::Load(const std::string& level) {
 
 void LevelRun::Line(const std::string& kind, const std::string& members) {
   const Time& t = engine_.context().time();
-  out_ << "{\"t\":" << [&] {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", t.timePrecise());
-    return std::string(buffer);
-  }() << ",\"frame\":" << t.frameCount() << ",\"event\":\"" << kind << "\"";
+  LineAt(t.timePrecise(), t.frameCount(), kind, members);
+}
+
+void LevelRun::LineAt(double t, std::int64_t frame, const std::string& kind, const std::string& members) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.3f", t);
+  out_ << "{\"t\":" << time << ",\"frame\":" << frame << ",\"event\":\"" << kind << "\"";
   if (!members.empty()) out_ << "," << members;
   out_ << "}\n";
 }
@@ -137,18 +154,98 @@ bool LevelRun::Press(const std::string& hudAction) {
   return false;
 }
 
+void LevelRun::Fail(const ScriptAction& action, const std::string& why) {
+  ++summary_.failedActions;
+  err_ << "gridkeep-sim: script line " << action.line << " (" << ActionName(action.kind) << " at "
+       << Num(action.time) << " s): " << why << "\n";
+}
+
 void LevelRun::Carry(const ScriptAction& action) {
+  switch (action.kind) {
+    case ScriptAction::Kind::Place: return StartPlace(action);
+    case ScriptAction::Kind::Upgrade:
+    case ScriptAction::Kind::Remove: return StartSelect(action);
+    default: break;
+  }
   const char* hud = HudActionOf(action.kind);
-  if (hud && Press(hud)) {
+  if (Press(hud)) {
     if (action.kind == ScriptAction::Kind::Menu) ended_ = true;  // the player left the level
     return;
   }
-  ++summary_.failedActions;
-  err_ << "gridkeep-sim: script line " << action.line << " (" << ActionName(action.kind) << " at "
-       << Num(action.time) << " s): "
-       << (hud ? "no " + std::string(hud) + " button on the screen; skipped"
-               : std::string("tower actions are not available in this version; skipped"))
-       << "\n";
+  Fail(action, "no " + std::string(hud) + " button on the screen; skipped");
+}
+
+TowerBuilder* LevelRun::Builder() {
+  TowerBuilder* builder = TowerBuilder::current.get();
+  if (builder && builder->pointer != &pointer_) builder->pointer = &pointer_;
+  return builder;
+}
+
+void LevelRun::StartPlace(const ScriptAction& action) {
+  TowerButton* button = nullptr;
+  if (Scene* scene = engine_.activeScene()) {
+    for (TowerButton* b : scene->FindObjectsOfType<TowerButton>()) {
+      if (b->kind == action.tower && b->IsInteractable()) button = b;
+    }
+  }
+  TowerBuilder* builder = Builder();
+  if (!button || !builder) return Fail(action, "no " + action.tower + " button on the screen; skipped");
+  // The drop puts the tower's centre at (X + 0.5, Y + 0.5): cells X .. X+1, Y .. Y+1.
+  pointer_.AimAt(static_cast<float>(action.x) + 0.5f, static_cast<float>(action.y) + 0.5f);
+  button->Press();
+  if (!builder->isPressed) {
+    // The coins do not cover the tower: no drag starts.
+    button->Release();
+    Line("place", "\"tower\":" + Quote(action.tower) + ",\"x\":" + std::to_string(action.x) +
+                      ",\"y\":" + std::to_string(action.y) + ",\"accepted\":false");
+    return;
+  }
+  pending_ = Pending{action, button};  // dropped after one frame of dragging
+}
+
+void LevelRun::FinishPlace() {
+  const Pending p = *pending_;
+  pending_.reset();
+  TowerBuilder* builder = Builder();
+  p.button->Release();
+  const Component* tower = builder ? builder->curSelectedTower.get() : nullptr;
+  const bool accepted = tower && !tower->destroyed();
+  Line("place", "\"tower\":" + Quote(p.action.tower) + ",\"x\":" + std::to_string(p.action.x) +
+                    ",\"y\":" + std::to_string(p.action.y) + ",\"accepted\":" + (accepted ? "true" : "false"));
+}
+
+void LevelRun::StartSelect(const ScriptAction& action) {
+  if (!Builder()) return Fail(action, "the level has no building tool; skipped");
+  // A press on the cell's centre selects the tower standing there and opens the edit panel.
+  pointer_.AimAt(static_cast<float>(action.x), static_cast<float>(action.y));
+  pointer_.PressOnce();
+  pending_ = Pending{action, nullptr};
+}
+
+void LevelRun::FinishEdit() {
+  const ScriptAction action = pending_->action;
+  pending_.reset();
+  TowerBuilder* builder = Builder();
+  Component* tower = builder ? builder->curSelectedTower.get() : nullptr;
+  const auto* prices = dynamic_cast<const BuildableTower*>(tower);
+  if (!prices || tower->destroyed() || !UIController::current ||
+      !UIController::current->towerEditPanel ||
+      !UIController::current->towerEditPanel->gameObject()->activeInHierarchy()) {
+    return Fail(action, "no tower at that cell; skipped");
+  }
+  const std::string cell = "\"x\":" + std::to_string(action.x) + ",\"y\":" + std::to_string(action.y);
+  if (action.kind == ScriptAction::Kind::Remove) {
+    const int refund = prices->RemoveCost();
+    if (!Press("Remove")) return Fail(action, "no Remove button on the edit panel; skipped");
+    Line("remove", cell + ",\"refund\":" + std::to_string(refund));
+    return;
+  }
+  const Prefab next = UIController::NextLevelOf(*tower);
+  if (!Press("Upgrade")) {
+    return Fail(action, next ? "the upgrade button is disabled (too few coins); skipped"
+                             : "the tower has no next level; skipped");
+  }
+  Line("upgrade", cell + ",\"to\":" + Quote(next.name));
 }
 
 LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds) {
@@ -158,14 +255,23 @@ LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds) {
   std::size_t next = 0;
   for (int frame = 0; frame <= maxFrames && !ended_; ++frame) {
     if (frame == 0 && autoPlay) Carry({0, 0, 0, ScriptAction::Kind::Play, {}, 0, 0});
-    while (next < script.actions.size() && script.actions[next].frame <= frame && !ended_) {
+    if (pending_) {
+      if (pending_->button) {
+        FinishPlace();
+      } else {
+        FinishEdit();
+      }
+    }
+    while (next < script.actions.size() && script.actions[next].frame <= frame && !ended_ && !pending_) {
       Carry(script.actions[next++]);
     }
     if (ended_) break;
+    Builder();  // a reloaded level's tool gets the scripted pointer too
     driver.RunFrames(1);
+    pointer_.FrameDone();
   }
   if (GameManager::current) summary_.coins = GameManager::current->GetCoins();
-  summary_.t = engine_.context().time().timePrecise();
+  summary_.t = endTime_ >= 0 ? endTime_ : engine_.context().time().timePrecise();
   char t[32];
   std::snprintf(t, sizeof t, "%.3f", summary_.t);
   out_ << "{\"event\":\"summary\",\"result\":\"" << summary_.result << "\",\"stars\":" << summary_.stars

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <unordered_map>
 
 #include "engine/app/engine.h"
+#include "game/battlefield/builder_pointer.h"
 #include "game/level/level_events.h"
 #include "game/level/level_script.h"
 
@@ -26,6 +28,26 @@ struct LevelRunSummary {
   int arrived = 0;
   int coins = 0;
   int failedActions = 0;  // script actions that could not be carried out
+};
+
+// The placement tool's pointer during a headless run: straight down onto a world point, the
+// primary button pressed for one frame when asked, never over the user interface.
+class ScriptedPointer final : public BuilderPointer {
+ public:
+  void AimAt(float x, float z) { x_ = x, z_ = z; }
+  void PressOnce() { pressFrames_ = 1; }
+  // Called once a frame has run.
+  void FrameDone() { pressFrames_ = pressFrames_ > 0 ? pressFrames_ - 1 : 0; }
+
+  [[nodiscard]] bool PrimaryButtonDown() const override { return pressFrames_ > 0; }
+  [[nodiscard]] int FirstTouchId() const override { return 0; }
+  [[nodiscard]] bool IsPointerOverUI(int) const override { return false; }
+  [[nodiscard]] bool PointerRay(Ray& ray) const override;
+
+ private:
+  float x_ = 0;         // the world point aimed at
+  float z_ = 0;
+  int pressFrames_ = 0;  // frames in which the button reads as just pressed
 };
 
 class LevelRun {
@@ -46,9 +68,17 @@ class LevelRun {
 
  private:
   void Line(const std::string& kind, const std::string& members);
+  void LineAt(double t, std::int64_t frame, const std::string& kind, const std::string& members);
   void Carry(const ScriptAction& action);
   bool Press(const std::string& hudAction);
   void Watch();
+  // The placement tool of the running level, wired to the scripted pointer; nullptr if none.
+  class TowerBuilder* Builder();
+  void StartPlace(const ScriptAction& action);
+  void FinishPlace();
+  void StartSelect(const ScriptAction& action);
+  void FinishEdit();
+  void Fail(const ScriptAction& action, const std::string& why);
 
   Engine& engine_;      // the run
   std::ostream& out_;   // event lines
@@ -59,7 +89,18 @@ class LevelRun {
   std::string level_;        // the level being played
   bool ended_ = false;       // victory, defeat or the level left
   bool defeatPending_ = false;  // written at the end of its frame, after that frame's arrival
+  double defeatTime_ = 0;       // the scaled time of the defeat
+  std::int64_t defeatFrame_ = 0;
+  double endTime_ = -1;         // the scaled time of the victory or defeat, once there is one
   std::size_t hook_ = 0;        // this run's entry in the engine's end-of-frame work
+  ScriptedPointer pointer_;     // the placement tool's pointer
+  // A tower action that spans frames: a drag waiting for its drop, or a press on a tower
+  // waiting for the edit panel's button.
+  struct Pending {
+    ScriptAction action;
+    class TowerButton* button = nullptr;  // for a drag
+  };
+  std::optional<Pending> pending_;
 };
 
 }  // namespace gk

@@ -32,10 +32,10 @@ const BuildableTower* TowerOn(const GameObject* object) {
   return nullptr;
 }
 
-// Finds whether a tower's `nextLvlTower` template is set, by the tower's own field list.
+// Finds a tower's `nextLvlTower` template by the tower's own field list.
 class NextLevelProbe final : public FieldVisitor {
  public:
-  bool found = false;  // the field exists and names a template
+  Prefab next;  // the field's template, when the tower has the field
   void Field(const char*, bool&) override {}
   void Field(const char*, int&) override {}
   void Field(const char*, float&) override {}
@@ -46,17 +46,12 @@ class NextLevelProbe final : public FieldVisitor {
   void Field(const char*, glm::ivec2&) override {}
   void Field(const char*, RefBase&, RefCast) override {}
   void Field(const char* name, Prefab& prefab) override {
-    if (name && std::string_view(name) == "nextLvlTower") found = !prefab.empty();
+    if (name && std::string_view(name) == "nextLvlTower") next = prefab;
   }
   void Struct(const char*, Reflectable&) override {}
   void List(const char*, ListAccess&) override {}
 };
 
-bool HasNextLevel(Component& tower) {
-  NextLevelProbe probe;
-  tower.Reflect(probe);
-  return probe.found;
-}
 
 // The build cost written on a tower button, from the tower template's own prices.
 std::string BuildCostOf(const Prefab& tower) {
@@ -183,7 +178,7 @@ void UIController::CheckEditTwrPanel() {
   Write(removeCost, std::to_string(prices->RemoveCost()));
   const int coins = GameManager::current ? GameManager::current->GetCoins() : 0;
   if (upgradeTwrBtn) upgradeTwrBtn->interactable = coins >= prices->UpgradeCost();
-  const bool hasNext = HasNextLevel(*tower);
+  const bool hasNext = !NextLevelOf(*tower).empty();
   if (upgradeTwrBtn) upgradeTwrBtn->gameObject()->SetActive(hasNext);
   Show(maxLvlUpgradeImage, !hasNext);
 }
@@ -192,6 +187,12 @@ void UIController::MissingMessage(const glm::vec3& point) { CreatePopupMessage(m
 
 void UIController::CriticalMessage(const glm::vec3& point) {
   CreatePopupMessage(criticalMessage, point);
+}
+
+Prefab UIController::NextLevelOf(Component& tower) {
+  NextLevelProbe probe;
+  tower.Reflect(probe);
+  return probe.next;
 }
 
 void UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& point) {

@@ -78,6 +78,9 @@ class UIController : public Component {
   void MissingMessage(const glm::vec3& point);
   void CriticalMessage(const glm::vec3& point);
 
+  // The template a tower is upgraded to (its `nextLvlTower`), or an empty one.
+  [[nodiscard]] static Prefab NextLevelOf(Component& tower);
+
  private:
   void CreatePopupMessage(const Prefab& message, const glm::vec3& point);
   void EditPanelMovement(const glm::vec3& point);

@@ -21,6 +21,7 @@ struct RunResult {
   std::vector<std::string> lines;
   std::string errors;
   LevelRunSummary summary;
+  std::string record;  // what the store holds under "Level1" afterwards
 };
 
 RunResult Play(const std::string& script, std::uint64_t seed = 1, double maxSeconds = 600) {
@@ -45,7 +46,7 @@ RunResult Play(const std::string& script, std::uint64_t seed = 1, double maxSeco
     EXPECT_EQ(parsed.error, "");
     result.summary = run.Run(parsed, maxSeconds);
   }
-  (void)prefs;
+  result.record = prefs.GetString("Level1");
   std::istringstream lines(out.str());
   for (std::string l; std::getline(lines, l);) result.lines.push_back(l);
   result.errors = err.str();
@@ -71,7 +72,7 @@ TEST(LevelRun, NobodyBuildsSoLevel1EndsInDefeatWithASummaryLast) {
   ASSERT_EQ(OfKind(r, "defeat").size(), 1u);
   const std::string& last = r.lines.back();
   EXPECT_EQ(last.rfind(R"({"event":"summary","result":"defeat","stars":0,"t":)", 0), 0u) << last;
-  EXPECT_NE(last.find(R"("killed":0,"arrived":)" + std::to_string(r.summary.arrived) + R"(,"coins":200})"),
+  EXPECT_NE(last.find(R"("killed":0,"arrived":)" + std::to_string(r.summary.arrived) + R"(,"coins":300})"),
             std::string::npos)
       << last;
   // The defeat follows the arrival that caused it, in the same frame.
@@ -115,6 +116,49 @@ TEST(LevelRun, ActionsWithoutTheirButtonAreReportedAndMenuLeavesTheLevel) {
   EXPECT_EQ(r.summary.failedActions, 1);
   EXPECT_EQ(r.summary.result, "unfinished");
   EXPECT_NEAR(r.summary.t, 2, 1e-6) << "paused at 2 s";
+}
+
+TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
+  const RunResult r = Play(
+      "0 play\n"
+      "0.5 place archer 7 9\n"   // accepted: 300 -> 240
+      "1 place archer 7 9\n"     // the same cells: refused
+      "1.5 place wizard 4 9\n"   // accepted: -> 160
+      "2 place mortar 12 6\n"    // covers the rock at (12, 7): refused
+      "20 upgrade 7 9\n"
+      "25 remove 4 9\n"
+      "26 upgrade 4 9\n");      // nothing stands there any more
+  const std::vector<std::string> places = OfKind(r, "place");
+  ASSERT_EQ(places.size(), 4u);
+  EXPECT_EQ(places[0], R"({"t":0.517,"frame":31,"event":"place","tower":"archer","x":7,"y":9,"accepted":true})");
+  EXPECT_NE(places[1].find(R"("accepted":false)"), std::string::npos);
+  EXPECT_NE(places[2].find(R"("tower":"wizard","x":4,"y":9,"accepted":true)"), std::string::npos);
+  EXPECT_NE(places[3].find(R"("tower":"mortar","x":12,"y":6,"accepted":false)"), std::string::npos);
+  const std::vector<std::string> coins = OfKind(r, "coins");
+  ASSERT_GE(coins.size(), 2u);
+  EXPECT_NE(coins[0].find(R"("coins":240,"change":-60)"), std::string::npos) << coins[0];
+  EXPECT_NE(coins[1].find(R"("coins":160,"change":-80)"), std::string::npos) << coins[1];
+  ASSERT_EQ(OfKind(r, "upgrade").size(), 1u);
+  EXPECT_NE(OfKind(r, "upgrade")[0].find(R"("x":7,"y":9,"to":"ArcherTower2")"), std::string::npos);
+  ASSERT_EQ(OfKind(r, "remove").size(), 1u);
+  EXPECT_NE(OfKind(r, "remove")[0].find(R"("x":4,"y":9,"refund":40)"), std::string::npos);
+  EXPECT_EQ(r.summary.failedActions, 1);
+  EXPECT_NE(r.errors.find("script line 8 (upgrade at 26 s): no tower at that cell; skipped"), std::string::npos)
+      << r.errors;
+  EXPECT_GT(r.summary.killed, 0) << "the towers shoot";
+}
+
+TEST(LevelRun, AWellDefendedLevelIsWonAndItsRecordStored) {
+  const RunResult r = Play(
+      "0 play\n0.1 place archer 8 11\n0.2 place wizard 11 8\n0.3 place archer 8 8\n"
+      "0.4 place archer 11 11\n30 place wizard 6 12\n40 upgrade 8 11\n50 place archer 13 10\n");
+  ASSERT_EQ(r.summary.result, "victory") << r.lines.back();
+  ASSERT_EQ(OfKind(r, "victory").size(), 1u);
+  const std::string won = OfKind(r, "victory")[0];
+  EXPECT_NE(won.find("\"stars\":" + std::to_string(r.summary.stars)), std::string::npos);
+  EXPECT_EQ(r.summary.killed + r.summary.arrived, r.summary.spawned) << "the field is clear";
+  EXPECT_EQ(r.record, R"({"starAmount":)" + std::to_string(r.summary.stars) + R"(,"isPassed":true})");
+  EXPECT_NE(r.lines.back().find(R"("result":"victory")"), std::string::npos);
 }
 
 TEST(LevelRun, AnUnfinishedRunStopsAtItsTimeLimit) {

@@ -1,0 +1,37 @@
+// TowerButton: one of the HUD's four tower buttons. Pressing it asks the placement tool to
+// start dragging a tower of its kind (the HUD's template for that kind); letting go of the
+// pointer, wherever it is by then, drops the tower.
+#pragma once
+
+#include <string>
+
+#include "engine/core/prefab.h"
+#include "engine/ui/selectable.h"
+
+namespace gk {
+
+class TowerButton : public Selectable {
+  GK_COMPONENT(TowerButton)
+
+  std::string kind = "archer";  // archer, wizard, mortar or sorcerer
+
+  void Reflect(FieldVisitor& v) override;
+  [[nodiscard]] std::string CheckLoaded() const override;
+  void Update() override;
+  void OnPointerDown(glm::vec2 position) override;
+
+  // The press and the release, as the pointer makes them (the headless player calls them
+  // directly). A press on a button that is not interactable does nothing.
+  void Press();
+  void Release();
+  [[nodiscard]] bool dragging() const { return dragging_; }
+
+  // The HUD's template for a tower kind, or an empty one.
+  [[nodiscard]] static Prefab TemplateOf(const std::string& kind);
+  [[nodiscard]] static bool IsKind(const std::string& kind);
+
+ private:
+  bool dragging_ = false;  // pressed, not yet released
+};
+
+}  // namespace gk
