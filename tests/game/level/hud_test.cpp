@@ -7,6 +7,7 @@
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/level/hud_button.h"
+#include "game/level/tower_button.h"
 #include "game/level/test_level.h"
 
 namespace gk::testing {
@@ -199,6 +200,39 @@ TEST_F(HudTest, AGoneTowerLeavesThePanelsWidgetsAsTheyWere) {
   level.gm().ChangeCoins(-90);
   EXPECT_TRUE(level.hud().upgradeTwrBtn->interactable) << "untouched: no live tower selected";
   EXPECT_EQ(level.TextOf("UpgradeCost"), "70");
+}
+
+TEST_F(HudTest, ATowerButtonStartsADragWhenTheCoinsCoverItAndItsReleaseDropsIt) {
+  const Prefab archer = TowerTemplate("Archer", 60);
+  level.extra = [](Scene& s) {
+    Attach<TowerBuilder>(*s.CreateObject("Builder"));
+    Attach<TowerButton>(*s.CreateObject("ArcherButton"))->kind = "archer";
+  };
+  level.Load();
+  level.hud().archerTwr = archer;
+  level.Frames(1);
+  auto* button = level.scene().Find("ArcherButton")->GetComponent<TowerButton>();
+  TowerBuilder& builder = *TowerBuilder::current;
+  struct Case {
+    int coins;
+    bool interactable, drags;
+  };
+  for (const Case& c : {Case{59, true, false}, Case{60, true, true}, Case{500, false, false}}) {
+    level.gm().SetCoins(c.coins);
+    button->interactable = c.interactable;
+    button->Press();
+    EXPECT_EQ(builder.isPressed, c.drags) << c.coins;
+    EXPECT_EQ(button->dragging(), c.interactable) << c.coins;
+    button->Release();
+    EXPECT_FALSE(builder.isPressed);
+    EXPECT_FALSE(button->dragging());
+  }
+  EXPECT_EQ(level.gm().GetCoins(), 500) << "a drop that may not stand costs nothing";
+  EXPECT_EQ(TowerButton::TemplateOf("archer").root, archer.root);
+  EXPECT_TRUE(TowerButton::TemplateOf("wizard").empty());
+  EXPECT_EQ(button->CheckLoaded(), "");
+  button->kind = "cannon";
+  EXPECT_NE(button->CheckLoaded(), "");
 }
 
 TEST_F(HudTest, TheEditPanelFloatsOverTheTowerAndPopupsAppearAtTheirPoint) {
