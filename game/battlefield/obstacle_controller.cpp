@@ -32,13 +32,7 @@ void ObstacleController::SetObstacle(const Point& point) {
   UpdateAllPaths();
 }
 
-void ObstacleController::SetObstacles(const std::vector<Point>& points) {
-  // Stops at the first cell off the map: the ones before it stay marked, and nobody re-routes.
-  for (const Point& p : points) {
-    if (!Mark(p, true)) return;
-  }
-  UpdateAllPaths();
-}
+void ObstacleController::SetObstacles(const std::vector<Point>& points) { MarkAll(points, true); }
 
 bool ObstacleController::GetObstacle(const Point& point) {
   const BoolGrid& map = GraphBuilder::obstaclesMap;
@@ -50,9 +44,12 @@ void ObstacleController::ClearObstacle(const Point& point) {
   UpdateAllPaths();
 }
 
-void ObstacleController::ClearObstacles(const std::vector<Point>& points) {
+void ObstacleController::ClearObstacles(const std::vector<Point>& points) { MarkAll(points, false); }
+
+void ObstacleController::MarkAll(const std::vector<Point>& points, bool blocked) {
+  // Stops at the first cell off the map: the ones before it stay written, and nobody re-routes.
   for (const Point& p : points) {
-    if (!Mark(p, false)) return;
+    if (!Mark(p, blocked)) return;
   }
   UpdateAllPaths();
 }

@@ -36,6 +36,8 @@ class ObstacleController : public Component {
  private:
   // Writes one flag; false when the cell lies outside the map.
   static bool Mark(const Point& point, bool blocked);
+  // Writes every point in order, then re-routes once; stops quietly at a point off the map.
+  static void MarkAll(const std::vector<Point>& points, bool blocked);
   static void UpdateAllPaths();
 };
 
