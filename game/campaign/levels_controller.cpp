@@ -77,8 +77,8 @@ void LevelsController::InitializeLevels() {
   for (Level& level : levels_) {
     Button* button = level.levelButton.get();
     if (!IsAvailable(level)) {
-      // A level the game does not ship yet: no button, no stars, no part in the locks.
-      if (button) button->gameObject()->SetActive(false);
+      // A level the game does not ship yet shows locked; its stars count for nothing.
+      if (button) Lock(level, *button);
       continue;
     }
     // The record goes through a plain level record, so a hand-edited one can only ever
@@ -102,18 +102,20 @@ void LevelsController::InitializeLevels() {
       level.stars = copy->GetComponent<LevelStarsUI>();
       if (level.stars) level.stars->UpdateStarUI(level.starAmount);
     }
-    if (totalStarAmount < level.starCost) {
-      if (LockImage) {
-        const Transform& shape = LockImage.root->transform();
-        GameObject* lock = Instantiate(LockImage, glm::vec3(0), glm::quat(1, 0, 0, 0), &buttonTransform);
-        lock->transform().SetLocalPosition(shape.localPosition());
-        lock->transform().SetLocalRotation(shape.localRotation());
-      }
-      button->interactable = false;
-      level.isLocked = true;
-    }
+    if (totalStarAmount < level.starCost) Lock(level, *button);
   }
   if (totalStarAmountText) totalStarAmountText->text = std::to_string(totalStarAmount);
+}
+
+void LevelsController::Lock(Level& level, Button& button) {
+  if (LockImage) {
+    const Transform& shape = LockImage.root->transform();
+    GameObject* lock = Instantiate(LockImage, glm::vec3(0), glm::quat(1, 0, 0, 0), &button.transform());
+    lock->transform().SetLocalPosition(shape.localPosition());
+    lock->transform().SetLocalRotation(shape.localRotation());
+  }
+  button.interactable = false;
+  level.isLocked = true;
 }
 
 void LevelsController::SelectInitialLevel() {

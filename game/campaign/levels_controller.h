@@ -71,6 +71,8 @@ class LevelsController : public Component {
   [[nodiscard]] static int SaneStars(int stars, const std::string& levelId);
   // True when the running game can load this level's scene (or when there is no list).
   [[nodiscard]] bool IsAvailable(const Level& level) const;
+  // Puts the lock on the level's button and makes the button ignore presses.
+  void Lock(Level& level, Button& button);
   void MovePanelOnto(const GameObject& target);
   [[nodiscard]] Routine LoadAsync();
 

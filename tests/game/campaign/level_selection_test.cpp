@@ -197,14 +197,16 @@ TEST(LevelSelection, AFailedLoadGivesTheMenuBack) {
   EXPECT_FALSE(menu.Object("LoadingScreen").activeSelf());
 }
 
-TEST(LevelSelection, LevelsOutsideTheSceneListStayOffTheMap) {
+TEST(LevelSelection, LevelsOutsideTheSceneListShowLockedAndCountNothing) {
   TestMenu menu({TestMenu::kMenu, "L1", "L3"});
   menu.levels = {{"L1", 0}, {"L2", 0}, {"L3", 1}};
   menu.prefs().SetString("L1", Record(2, true));
   menu.prefs().SetString("L2", Record(3, true));  // not shipped: its stars do not count
   menu.Load();
   menu.Frames(1);
-  EXPECT_FALSE(menu.Object("MainPanel/Level_L2").activeSelf());
+  EXPECT_FALSE(menu.LevelButton("L2").interactable);
+  EXPECT_NE(menu.LevelButton("L2").transform().Find("Lock"), nullptr);
+  EXPECT_EQ(menu.StarsShown("L2"), "none");
   EXPECT_EQ(menu.selection().totalStarAmount, 2);
   EXPECT_EQ(menu.selection().selectedLvlId, "L3");
 }

@@ -1,0 +1,103 @@
+// The MainMenu scene file: it loads with every component registered, offers a level button for
+// every level of the scene list, wires its buttons by name, and Play leads into Level1.
+#include <gtest/gtest.h>
+
+#include "engine/app/scene_file_source.h"
+#include "engine/audio/register_audio_components.h"
+#include "engine/physics/register_physics_components.h"
+#include "engine/render/register_render_components.h"
+#include "engine/ui/ui_components.h"
+#include "game/register_components.h"
+#include "tests/game/campaign/test_menu.h"
+
+namespace gk::testing {
+namespace {
+
+class MainMenuFile : public ::testing::Test {
+ protected:
+  MainMenuFile()
+      : list_(ReadSceneList(kAssets)),
+        engine_(MakeFileSceneSource(kAssets), list_.scenes),
+        driver_(engine_) {
+    Context& c = engine_.context();
+    RegisterRenderComponents(c.components());
+    RegisterUiComponents(c.components());
+    RegisterAudioComponents(c.components());
+    RegisterPhysicsComponents(c.components());
+    RegisterGameComponents(c);
+    engine_.scenes().SetStagedSource(MakeStagedFileSceneSource(kAssets));
+    prefs_ = &c.Own<PreferenceStore>(folder_.path());
+    c.Own<Quality>(3);
+  }
+  static inline const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
+
+  void Load() {
+    ASSERT_EQ(list_.error, "");
+    ASSERT_EQ(engine_.scenes().LoadNow("MainMenu"), "");
+    driver_.RunFrames(1);
+  }
+  Scene& scene() { return *engine_.activeScene(); }
+  template <class T>
+  T& Get(const std::string& path) {
+    GameObject* o = scene().Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    T* c = o ? o->GetComponent<T>() : nullptr;
+    EXPECT_NE(c, nullptr) << path;
+    return *c;
+  }
+
+  TempFolder folder_;          // prefs.db; outlives the engine
+  SceneList list_;             // the game's scene list
+  Engine engine_;              // the run, over the game's files
+  HeadlessDriver driver_;      // 1/60 s frames
+  PreferenceStore* prefs_ = nullptr;
+};
+
+TEST_F(MainMenuFile, OffersEverySceneListLevelAndStartsOnTheFirst) {
+  Load();
+  LevelsController& selection = *scene().FindObjectOfType<LevelsController>();
+  std::vector<std::string> offered;
+  for (const auto& level : selection.levels()) offered.push_back(level.levelId);
+  for (std::size_t i = 1; i < list_.scenes.size(); ++i) {
+    EXPECT_NE(std::find(offered.begin(), offered.end(), list_.scenes[i]), offered.end())
+        << list_.scenes[i] << " is in the scene list but has no button on the map";
+  }
+  EXPECT_EQ(selection.levels().front().levelId, "Level1");
+  EXPECT_EQ(selection.levels().front().starCost, 0);
+  EXPECT_EQ(selection.selectedLvlId, "Level1");
+  EXPECT_FALSE(selection.levels().front().isLocked);
+  EXPECT_EQ(Get<Text>("MainPanel/starBadge/totalStars").text, "0");
+  EXPECT_EQ(prefs_->GetInt("stars", -1), 0);
+  EXPECT_EQ(Get<Dropdown>("MainPanel/bottomBar/quality").value(), 1);
+}
+
+TEST_F(MainMenuFile, ShopOpensBuildsAndCloses) {
+  prefs_->SetInt("stars", 4);
+  Load();
+  Get<Button>("MainPanel/bottomBar/shopButton").Press();
+  driver_.RunFrames(1);
+  UpgradePurchasing& shop = *scene().FindObjectOfType<UpgradePurchasing>();
+  EXPECT_EQ(shop.allUpgrades().size(), 20u);
+  for (const auto& entry : shop.allUpgrades()) EXPECT_TRUE(entry.button) << entry.description;
+  Get<Button>("UpgradesPanel/shopWindow/rowWizard/WizardBtns/B1").Press();
+  Button& buy = Get<Button>("UpgradesPanel/shopWindow/Buy");
+  ASSERT_TRUE(buy.interactable);
+  buy.Press();
+  EXPECT_EQ(scene().FindObjectOfType<LevelManager>()->stars, 2);
+  EXPECT_EQ(prefs_->GetString("wizardUpgrades"),
+            R"({"up1":false,"up2":true,"up3":false,"up4":false,"up5":false,"towerType":1})");
+  Get<Button>("UpgradesPanel/shopWindow/closeShop").Press();
+  EXPECT_TRUE(scene().Find("MainPanel")->activeSelf());
+  EXPECT_FALSE(scene().Find("UpgradesPanel")->activeSelf());
+}
+
+TEST_F(MainMenuFile, PlayLoadsLevel1BehindTheLoadingScreen) {
+  Load();
+  Get<Button>("MainPanel/bottomBar/playButton").Press();
+  EXPECT_TRUE(scene().Find("LoadingScreen")->activeSelf());
+  const bool switched = driver_.RunUntil([&] { return engine_.scenes().activeName() == "Level1"; }, 600);
+  EXPECT_TRUE(switched) << engine_.scenes().lastError();
+}
+
+}  // namespace
+}  // namespace gk::testing
