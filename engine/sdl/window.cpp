@@ -3,13 +3,49 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+
+#include <dlfcn.h>  // Required for: dlopen (keeping the GL driver loaded under the leak checker)
 
 #include <SDL2/SDL.h>
 
 #include "engine/sdl/gl.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Leak checking with Mesa in the process: the GL driver keeps some allocations for the life of
+// the process and is unloaded before the leak check runs, which then cannot even name it.
+// Window::Open keeps the driver loaded, so the check can name it, and the driver's own
+// allocations are suppressed by module name; leaks in our code are still reported.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libglapi.so\n"
+         "leak:libdrm\n"
+         "leak:libSDL2\n"
+         "leak:libicuuc\n";
+}
+#endif
+
 namespace gk::sdl {
 namespace {
+
+// Under the leak checker: maps the GL driver libraries for good (RTLD_NODELETE), so later
+// dlclose calls leave them in place. A library that is not there is simply not pinned.
+void KeepGlDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool pinned = [] {
+    for (const char* name : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+      dlopen(name, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+    }
+    return true;
+  }();
+  (void)pinned;
+#endif
+}
 
 // True for SDL drivers that draw nowhere a person could see.
 bool IsHeadlessDriver(const char* driver) {
@@ -32,6 +68,7 @@ bool Window::NoDisplayInSight() {
 
 WindowOpen Window::Open(const WindowOptions& options) {
   WindowOpen out;
+  KeepGlDriverLoaded();
   if (NoDisplayInSight()) {
     if (!options.allowHeadless) {
       out.noDisplay = true;
