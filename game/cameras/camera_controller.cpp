@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 #include "engine/app/platform.h"
 #include "engine/core/math.h"

@@ -6,9 +6,8 @@
 // freezes it while a tower is dragged; the level controller switches it to Game mode on Play.
 #pragma once
 
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -30,20 +29,20 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   // The level's battle camera, published when the component is created.
   static Ref<CameraController> current;
 
-  Ref<Camera> mainCamera;         // draws the battlefield; its size eases towards ortSize
-  Ref<Camera> UICamera;           // draws the user interface; takes the main camera's size
-  float mouseX = 0;               // yaw target, degrees; never wrapped
-  float mouseY = 0;               // pitch target, degrees; clamped every frame
-  float ortSize = 0;              // zoom target, world units; unbounded
-  float minAngle = 0;             // lowest pitch, degrees
-  float maxAngle = 90;            // highest pitch, degrees
-  float sensitivity = 1;          // degrees (and zoom units) per unit of the mouse axes
+  Ref<Camera> mainCamera;           // draws the battlefield; its size eases towards ortSize
+  Ref<Camera> UICamera;             // draws the user interface; takes the main camera's size
+  float mouseX = 0;                 // yaw target, degrees; never wrapped
+  float mouseY = 0;                 // pitch target, degrees; clamped every frame
+  float ortSize = 0;                // zoom target, world units; unbounded
+  float minAngle = 0;               // lowest pitch, degrees
+  float maxAngle = 90;              // highest pitch, degrees
+  float sensitivity = 1;            // degrees (and zoom units) per unit of the mouse axes
   float androidSensitivity = 0.1f;  // degrees per pixel of finger movement
-  glm::vec2 initialT1Pos{0};      // where the first finger of a two-finger touch went down
-  glm::vec2 initialT2Pos{0};      // where the second finger went down
-  bool Android = false;           // touch control; set by code on Android, never cleared
-  bool PC = false;                // mouse control; set by code on desktop runs, never cleared
-  bool isBlock = false;           // frozen: the per-frame update does nothing at all
+  glm::vec2 initialT1Pos{0};        // where the first finger of a two-finger touch went down
+  glm::vec2 initialT2Pos{0};        // where the second finger went down
+  bool Android = false;             // touch control; set by code on Android, never cleared
+  bool PC = false;                  // mouse control; set by code on desktop runs, never cleared
+  bool isBlock = false;             // frozen: the per-frame update does nothing at all
   CameraMode cameraMode = CameraMode::Normal;  // which inputs act
 
   void Reflect(FieldVisitor& v) override;

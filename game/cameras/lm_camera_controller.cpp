@@ -2,7 +2,6 @@
 #include "game/cameras/lm_camera_controller.h"
 
 #include <algorithm>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 

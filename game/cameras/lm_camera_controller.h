@@ -3,9 +3,8 @@
 // wheel zooms. Position and zoom ease towards their targets at the rate foollowVel.
 #pragma once
 
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -37,10 +36,10 @@ class LMCameraController : public Component {
   [[nodiscard]] glm::vec3 translation() const { return translation_; }
 
  private:
-  float mouseX_ = 0;         // horizontal pan offset, accumulated and stored clamped
-  float mouseY_ = 0;         // vertical pan offset, accumulated and stored clamped
-  float wheel_ = 0;          // zoom target: the orthographic size eased towards; unbounded
-  Ref<Camera> cam_;          // the camera on this object; without one only the position eases
+  float mouseX_ = 0;          // horizontal pan offset, accumulated and stored clamped
+  float mouseY_ = 0;          // vertical pan offset, accumulated and stored clamped
+  float wheel_ = 0;           // zoom target: the orthographic size eased towards; unbounded
+  Ref<Camera> cam_;           // the camera on this object; without one only the position eases
   glm::vec3 translation_{0};  // position target, world coordinates
 };
 

@@ -11,9 +11,9 @@ namespace gk {
 class RandomPitcher : public Component {
   GK_COMPONENT(RandomPitcher)
 
-  float minRange = 1;        // lowest pitch
-  float maxRange = 1;        // highest pitch
-  Ref<AudioSource> source;   // the sound whose pitch is set; without one nothing happens
+  float minRange = 1;       // lowest pitch
+  float maxRange = 1;       // highest pitch
+  Ref<AudioSource> source;  // the sound whose pitch is set; without one nothing happens
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;

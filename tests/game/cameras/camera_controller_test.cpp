@@ -2,11 +2,11 @@
 // limits, wheel zoom, easing, freezing, the switch to play, and touch control.
 #include "game/cameras/camera_controller.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "game/battlefield/battle_camera_lock.h"
 #include "game/level/game_manager.h"
@@ -26,7 +26,7 @@ struct Settings {
   float sensitivity = 1;
   float androidSensitivity = 0.5f;
   CameraMode mode = CameraMode::Game;
-  bool PC = false;       // the scene's own flag values
+  bool PC = false;  // the scene's own flag values
   bool Android = false;
 };
 
@@ -58,9 +58,9 @@ void RightDrag(CameraRig& rig, std::int64_t at, glm::vec2 pixels) {
 
 TEST(CameraController, StartsFromTheSceneAndBringsThePitchIntoItsLimits) {
   struct Case {
-    float pitch;          // the rig's pitch in the scene
-    float readPitch;      // as the engine reports it
-    float clampedPitch;   // after the first frame
+    float pitch;         // the rig's pitch in the scene
+    float readPitch;     // as the engine reports it
+    float clampedPitch;  // after the first frame
   };
   // A rig pitched upwards reads as 350 and so meets the upper limit, not the lower one.
   const Case cases[] = {{50, 50, 50}, {-10, 350, 80}, {5, 5, 10}, {85, 85, 80}};
@@ -163,7 +163,7 @@ TEST(CameraController, ThePitchLeavesALimitAtOnceWhenDraggedBack) {
   CameraRig rig(RuntimePlatform::kDesktopPlayer);
   AddController(rig, {});
   rig.Load();
-  RightDrag(rig, 0, {0, 1000});                      // far past the lower limit
+  RightDrag(rig, 0, {0, 1000});                                  // far past the lower limit
   rig.script.AtFrame(3).MoveMouse(kCentre + glm::vec2(0, 990));  // 1 axis unit back down
   rig.Frames(3);
   EXPECT_NEAR(Controller().mouseY, 10, 1e-3);
@@ -245,20 +245,23 @@ TEST(CameraController, EasingCoversTenTimesTheFrameTimeOfTheWay) {
 }
 
 TEST(CameraController, AYawOfManyTurnsEasesTheShortWay) {
-  CameraRig rig(RuntimePlatform::kDesktopPlayer);
-  rig.rigEuler = {45, 0, 0};
-  AddController(rig, {});
-  rig.Load();
-  rig.Frames(1);
-  const glm::quat start = rig.rig().transform().rotation();
-  Controller().mouseX = 720 + 30;  // two turns and 30 degrees: never wrapped
-  rig.Frames(1);
-  // A sixth of the 30-degree arc, not of the 330-degree one the other way round.
-  EXPECT_NEAR(Angle(start, rig.rig().transform().rotation()), 5, 0.5);
-  EXPECT_GT(rig.rig().transform().forward().x, 0);
-  rig.Frames(120);
-  EXPECT_FLOAT_EQ(Controller().mouseX, 750);
-  EXPECT_LT(rig.DegreesFrom(30, 45), 0.05f);
+  // Whole turns on top of 30 degrees; odd ones flip the sign of the target quaternion.
+  for (float yaw : {390.0f, 750.0f, 1110.0f, -330.0f}) {
+    SCOPED_TRACE(yaw);
+    CameraRig rig(RuntimePlatform::kDesktopPlayer);
+    AddController(rig, {});
+    rig.Load();
+    rig.Frames(1);
+    const glm::quat start = rig.rig().transform().rotation();
+    Controller().mouseX = yaw;  // never wrapped
+    rig.Frames(1);
+    // A sixth of the 30-degree arc, not of the 330-degree one the other way round.
+    EXPECT_NEAR(Angle(start, rig.rig().transform().rotation()), 5, 0.5);
+    EXPECT_GT(rig.rig().transform().forward().x, 0);
+    rig.Frames(120);
+    EXPECT_FLOAT_EQ(Controller().mouseX, yaw);
+    EXPECT_LT(rig.DegreesFrom(30, 45), 0.05f);
+  }
 }
 
 TEST(CameraController, WhilePausedInputMovesTheTargetsAndTheCameraCatchesUpLater) {

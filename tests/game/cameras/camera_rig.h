@@ -3,14 +3,14 @@
 // optional Platform. Tests set the fields they care about in `setUp` before Load.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
@@ -34,9 +34,9 @@ class CameraRig {
 
   // `platform` empty: a run on a platform that is neither desktop nor Android.
   explicit CameraRig(std::optional<RuntimePlatform> platform, float frameSeconds = 1.0f / 60)
-      : engine_(
-            [this](Context& c, const std::string& name, int index) { return Build(c, name, index); },
-            {kScene}),
+      : engine_([this](Context& c, const std::string& name,
+                       int index) { return Build(c, name, index); },
+                {kScene}),
         driver_(engine_, frameSeconds) {
     input_ = &engine_.context().Own<Input>();
     engine_.endOfFrame.push_back([this] { input_->EndFrame(); });
@@ -78,8 +78,8 @@ class CameraRig {
 
   // Degrees between the rig's rotation and the rotation of yaw about up after pitch about right.
   float DegreesFrom(float yaw, float pitch) {
-    const glm::quat target = glm::angleAxis(glm::radians(yaw), kUp) *
-                             glm::angleAxis(glm::radians(pitch), kRight);
+    const glm::quat target =
+        glm::angleAxis(glm::radians(yaw), kUp) * glm::angleAxis(glm::radians(pitch), kRight);
     return Angle(rig().transform().rotation(), target);
   }
 
@@ -102,8 +102,8 @@ class CameraRig {
     cam->orthographicSize = size;
   }
 
-  Engine engine_;          // the run
-  HeadlessDriver driver_;  // fixed frames
+  Engine engine_;           // the run
+  HeadlessDriver driver_;   // fixed frames
   Input* input_ = nullptr;  // owned by the engine's context
 };
 

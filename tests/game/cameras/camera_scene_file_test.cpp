@@ -1,8 +1,8 @@
 // Both camera controls as scene files write them: every editor field by its name, references
 // to the rig's cameras; limits that no value could meet are refused with a message.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/data/scene_loader.h"

@@ -2,9 +2,9 @@
 // the target's z carried through the object's local space.
 #include "game/cameras/lm_camera_controller.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "tests/game/cameras/camera_rig.h"
 
@@ -42,7 +42,9 @@ void AddMapCamera(CameraRig& rig, const Settings& s) {
 LMCameraController& Map(CameraRig& rig) {
   return *rig.scene().Find("MainCamera")->GetComponent<LMCameraController>();
 }
-glm::vec3 Position(CameraRig& rig) { return rig.scene().Find("MainCamera")->transform().position(); }
+glm::vec3 Position(CameraRig& rig) {
+  return rig.scene().Find("MainCamera")->transform().position();
+}
 
 // Holds the right button from frame 1 and moves the pointer by each step in turn, one frame
 // each, from frame 2.
@@ -151,7 +153,7 @@ TEST(LMCameraController, EasesAtFrameTimeTimesFollowVelAndJumpsFromOne) {
     CameraRig rig(RuntimePlatform::kDesktopPlayer);
     AddMapCamera(rig, {.foollowVel = c.foollowVel});
     rig.Load();
-    Drags(rig, {{50, -30}});  // to offsets (5, 3)
+    Drags(rig, {{50, -30}});         // to offsets (5, 3)
     rig.script.AtFrame(2).Wheel(4);  // to size 8
     rig.Frames(3);
     EXPECT_NEAR(rig.Cam("MainCamera")->orthographicSize, 10 - 2 * c.share, 1e-4);
