@@ -2,12 +2,13 @@
 #include "game/level/ui_controller.h"
 
 #include <string>
-#include <string_view>
+#include <utility>
 
 #include "engine/core/scene.h"
 #include "game/level/game_manager.h"
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/towers/tower.h"
 
 namespace gk {
 
@@ -31,26 +32,6 @@ const BuildableTower* TowerOn(const GameObject* object) {
   }
   return nullptr;
 }
-
-// Finds a tower's `nextLvlTower` template by the tower's own field list.
-class NextLevelProbe final : public FieldVisitor {
- public:
-  Prefab next;  // the field's template, when the tower has the field
-  void Field(const char*, bool&) override {}
-  void Field(const char*, int&) override {}
-  void Field(const char*, float&) override {}
-  void Field(const char*, std::string&) override {}
-  void Field(const char*, glm::vec2&) override {}
-  void Field(const char*, glm::vec3&) override {}
-  void Field(const char*, glm::vec4&) override {}
-  void Field(const char*, glm::ivec2&) override {}
-  void Field(const char*, RefBase&, RefCast) override {}
-  void Field(const char* name, Prefab& prefab) override {
-    if (name && std::string_view(name) == "nextLvlTower") next = prefab;
-  }
-  void Struct(const char*, Reflectable&) override {}
-  void List(const char*, ListAccess&) override {}
-};
 
 
 // The build cost written on a tower button, from the tower template's own prices.
@@ -92,10 +73,12 @@ void UIController::Reflect(FieldVisitor& v) {
 void UIController::Awake() { current = this; }
 
 void UIController::Start() {
-  Write(archerCost, BuildCostOf(archerTwr));
-  Write(wizardCost, BuildCostOf(wizardTwr));
-  Write(mortarCost, BuildCostOf(mortarTwr));
-  Write(sorcererCost, BuildCostOf(sorcererTwr));
+  // A kind without a template keeps the text its layout gives it.
+  const std::pair<const Prefab*, const Ref<Text>*> costs[] = {
+      {&archerTwr, &archerCost}, {&wizardTwr, &wizardCost}, {&mortarTwr, &mortarCost}, {&sorcererTwr, &sorcererCost}};
+  for (const auto& [tower, text] : costs) {
+    if (std::string cost = BuildCostOf(*tower); !cost.empty()) Write(*text, cost);
+  }
 }
 
 void UIController::Update() {
@@ -190,9 +173,8 @@ void UIController::CriticalMessage(const glm::vec3& point) {
 }
 
 Prefab UIController::NextLevelOf(Component& tower) {
-  NextLevelProbe probe;
-  tower.Reflect(probe);
-  return probe.next;
+  const auto* t = dynamic_cast<const Tower*>(&tower);
+  return t ? t->nextLvlTower : Prefab{};
 }
 
 void UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& point) {

@@ -9,29 +9,20 @@
 #include "game/level/hud_button.h"
 #include "game/level/tower_button.h"
 #include "game/level/test_level.h"
+#include "game/towers/tower.h"
 
 namespace gk::testing {
 namespace {
 
-// A tower as the edit panel sees it: three prices and, maybe, a next level.
-class PricedTower : public Component, public BuildableTower {
+// A tower as the edit panel sees it: three prices and, maybe, a next level; it never shoots.
+class PricedTower : public Tower {
   GK_COMPONENT(PricedTower)
-  int buildCost = 50;
-  int upgradeCost = 70;
-  int removeCost = 25;
-  Prefab nextLvlTower;
-
-  void Reflect(FieldVisitor& v) override {
-    GK_FIELD(v, buildCost);
-    GK_FIELD(v, nextLvlTower);
+  PricedTower() {
+    buildCost = 50;
+    upgradeCost = 70;
+    removeCost = 25;
   }
-  int BuildCost() const override { return buildCost; }
-  int UpgradeCost() const override { return upgradeCost; }
-  int RemoveCost() const override { return removeCost; }
-  void SetOccupiedPoints(const std::vector<Point>&) override {}
-  void Stand() override {}
-  void Upgrade() override {}
-  void Remove() override {}
+  void Attack() override {}
 };
 
 class HudTest : public ::testing::Test {
