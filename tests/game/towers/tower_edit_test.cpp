@@ -4,11 +4,15 @@
 
 #include <vector>
 
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/obstacle_controller.h"
 #include "game/battlefield/path_finder.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/level/game_manager.h"
+#include "game/level/ui_controller.h"
 #include "tests/game/towers/tower_field.h"
 
 namespace gk::testing {
@@ -115,6 +119,38 @@ TEST_F(TowerEditTest, AnUpgradeAndARemovalOfTheSameTowerInOneFrameLeaveTheNewTow
   EXPECT_TRUE(AllBlocked(true));
   field.Steps(1);
   EXPECT_EQ(field.All<Tower>().size(), 1u);
+}
+
+TEST_F(TowerEditTest, TheEditPanelReadsThePricesAndWhetherANextLevelExists) {
+  Scene& s = field.scene();
+  auto* hud = s.CreateObject("HUD")->AddComponent<UIController>();
+  GameObject* panel = s.CreateObject("EditPanel", &hud->transform());
+  hud->towerEditPanel = panel->AddComponent<RectTransform>();
+  hud->upgradeCost = s.CreateObject("UpgradeCost", &panel->transform())->AddComponent<Text>();
+  hud->removeCost = s.CreateObject("RemoveCost", &panel->transform())->AddComponent<Text>();
+  hud->upgradeTwrBtn = s.CreateObject("Upgrade", &panel->transform())->AddComponent<Button>();
+  hud->maxLvlUpgradeImage = s.CreateObject("MaxLevel", &panel->transform());
+  builder->UIController = hud;
+
+  gm->SetCoins(69);
+  hud->ShowEditPanel(tower->transform().position());
+  EXPECT_EQ(hud->upgradeCost->text, "70");
+  EXPECT_EQ(hud->removeCost->text, "30");
+  EXPECT_TRUE(hud->upgradeTwrBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(hud->upgradeTwrBtn->interactable);
+  EXPECT_FALSE(hud->maxLvlUpgradeImage->activeSelf());
+  gm->ChangeCoins(1);
+  EXPECT_TRUE(hud->upgradeTwrBtn->interactable);
+
+  // The next level is the last: no upgrade offered, whatever the coins.
+  builder->UpgradeTower();
+  field.Steps(1);
+  builder->curSelectedTower = field.All<Tower>().at(0);
+  gm->SetCoins(1000);
+  hud->ShowEditPanel({0, 0, 0});
+  EXPECT_EQ(hud->removeCost->text, "45");
+  EXPECT_FALSE(hud->upgradeTwrBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(hud->maxLvlUpgradeImage->activeSelf());
 }
 
 }  // namespace
