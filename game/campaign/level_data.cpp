@@ -23,7 +23,8 @@ void LevelData::StoreText(const std::string& levelId, const std::string& text) {
                  levelId.c_str());
     return;
   }
-  if (PreferenceStore* store = ProgressStore(context(), "the record of level \"" + levelId + "\"")) {
+  if (PreferenceStore* store =
+          ProgressStore(context(), "the record of level \"" + levelId + "\"")) {
     store->SetString(levelId, text);
   }
 }
@@ -35,7 +36,8 @@ std::string LevelData::ReadText(const std::string& levelId) const {
   std::string text = store->GetString(levelId);
   if (text.empty() && store->GetInt(levelId, -1) == store->GetInt(levelId, -2)) {
     // Same answer for two fallbacks: the key holds a number, not a record.
-    std::fprintf(stderr, "gridkeep: the record of level \"%s\" is a number, not a record; ignored\n",
+    std::fprintf(stderr,
+                 "gridkeep: the record of level \"%s\" is a number, not a record; ignored\n",
                  levelId.c_str());
   }
   return text;

@@ -97,7 +97,8 @@ void LevelsController::InitializeLevels() {
     button->onClick.AddListener([this, id] { LevelBtnClick(id); });
     Transform& buttonTransform = button->transform();
     if (starsUI) {
-      GameObject* copy = Instantiate(starsUI, glm::vec3(0), glm::quat(1, 0, 0, 0), &buttonTransform);
+      GameObject* copy =
+          Instantiate(starsUI, glm::vec3(0), glm::quat(1, 0, 0, 0), &buttonTransform);
       copy->transform().SetPosition(buttonTransform.position());
       level.stars = copy->GetComponent<LevelStarsUI>();
       if (level.stars) level.stars->UpdateStarUI(level.starAmount);
@@ -110,7 +111,8 @@ void LevelsController::InitializeLevels() {
 void LevelsController::Lock(Level& level, Button& button) {
   if (LockImage) {
     const Transform& shape = LockImage.root->transform();
-    GameObject* lock = Instantiate(LockImage, glm::vec3(0), glm::quat(1, 0, 0, 0), &button.transform());
+    GameObject* lock =
+        Instantiate(LockImage, glm::vec3(0), glm::quat(1, 0, 0, 0), &button.transform());
     lock->transform().SetLocalPosition(shape.localPosition());
     lock->transform().SetLocalRotation(shape.localRotation());
   }

@@ -28,27 +28,27 @@ class LevelsController : public Component {
 
   // One level of the campaign. `starAmount` and `isPassed` are named as in the level record.
   struct Level : Reflectable {
-    std::string levelId;         // the level's scene, and the key of its record
-    int starCost = 0;            // stars (of this level and those before it) that open it
-    int starAmount = 0;          // stars of the level's last victory
-    bool isPassed = false;       // won at least once
-    bool isLocked = false;       // set by the lock test; never cleared while the menu runs
-    Ref<Button> levelButton;     // the level's button on the campaign map
-    Ref<LevelStarsUI> stars;     // the star display made for this level
+    std::string levelId;      // the level's scene, and the key of its record
+    int starCost = 0;         // stars (of this level and those before it) that open it
+    int starAmount = 0;       // stars of the level's last victory
+    bool isPassed = false;    // won at least once
+    bool isLocked = false;    // set by the lock test; never cleared while the menu runs
+    Ref<Button> levelButton;  // the level's button on the campaign map
+    Ref<LevelStarsUI> stars;  // the star display made for this level
 
     void Reflect(FieldVisitor& v) override;
   };
 
-  Ref<Slider> loadProgress;           // the loading screen's progress bar
-  Ref<GameObject> loadingScreen;      // shown when loading starts
-  Ref<RectTransform> ChoosingPanel;   // marks the selected level's button
-  int totalStarAmount = 0;            // sum of every level's stars (added to the scene's value)
-  Ref<Button> playBtn;                // made interactable by a level button
-  Ref<Text> totalStarAmountText;      // shows totalStarAmount
-  std::string selectedLvlId;          // the level Play loads
-  Ref<LevelData> data;                // reads the level records
-  Prefab starsUI;                     // star display template (LevelStarsUI on its root)
-  Prefab LockImage;                   // lock picture put on a locked level's button
+  Ref<Slider> loadProgress;          // the loading screen's progress bar
+  Ref<GameObject> loadingScreen;     // shown when loading starts
+  Ref<RectTransform> ChoosingPanel;  // marks the selected level's button
+  int totalStarAmount = 0;           // sum of every level's stars (added to the scene's value)
+  Ref<Button> playBtn;               // made interactable by a level button
+  Ref<Text> totalStarAmountText;     // shows totalStarAmount
+  std::string selectedLvlId;         // the level Play loads
+  Ref<LevelData> data;               // reads the level records
+  Prefab starsUI;                    // star display template (LevelStarsUI on its root)
+  Prefab LockImage;                  // lock picture put on a locked level's button
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
@@ -76,7 +76,7 @@ class LevelsController : public Component {
   void MovePanelOnto(const GameObject& target);
   [[nodiscard]] Routine LoadAsync();
 
-  std::vector<Level> levels_;  // the campaign, in order ("levels" in files)
+  std::vector<Level> levels_;                  // the campaign, in order ("levels" in files)
   std::shared_ptr<const SceneLoad> lastLoad_;  // the newest load asked for; older ones yield
 };
 

@@ -1,10 +1,10 @@
 // LMUIController: panel switching, the quality dropdown and quitting.
 #include "game/campaign/lm_ui_controller.h"
 
-#include "engine/core/context.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
 #include "engine/app/quality.h"
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 
 namespace gk {
@@ -17,7 +17,8 @@ void LMUIController::Reflect(FieldVisitor& v) {
 
 void LMUIController::Awake() {
   // Scene files bind no listeners; the dropdown's choice comes here.
-  if (qualityDropdown) qualityDropdown->onValueChanged.AddListener([this](int step) { SetQuality(step); });
+  if (qualityDropdown)
+    qualityDropdown->onValueChanged.AddListener([this](int step) { SetQuality(step); });
 }
 
 void LMUIController::Start() {
@@ -54,7 +55,8 @@ void LMUIController::QuitGame() {
 
 void LMUIController::SetQuality(int qualityLevel) {
   if (qualityLevel < 0 || qualityLevel >= kQualitySteps) return;
-  if (auto* quality = context().Find<Quality>()) quality->SetQualityLevel(kQualityLevels[qualityLevel]);
+  if (auto* quality = context().Find<Quality>())
+    quality->SetQualityLevel(kQualityLevels[qualityLevel]);
 }
 
 }  // namespace gk

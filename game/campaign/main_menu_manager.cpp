@@ -1,8 +1,8 @@
 // MainMenuManager: the switch to the menu scene.
 #include "game/campaign/main_menu_manager.h"
 
-#include "engine/core/context.h"
 #include "engine/app/scene_manager.h"
+#include "engine/core/context.h"
 
 namespace gk {
 

@@ -2,6 +2,7 @@
 #include "game/campaign/upgrade_purchasing.h"
 
 #include <cstdio>
+#include <utility>  // Required for: std::as_const
 
 #include "engine/core/scene.h"
 
@@ -41,32 +42,49 @@ void UpgradePurchasing::Reflect(FieldVisitor& v) {
   Visit(v, "allUpgrades", allUpgrades_);
 }
 
-std::vector<UpgradePurchasing::Upgrade>& UpgradePurchasing::upgradesOf(UpgradesData::Type type) {
+const std::vector<UpgradePurchasing::Upgrade>& UpgradePurchasing::upgradesOf(
+    UpgradesData::Type type) const {
   switch (type) {
-    case UpgradesData::Type::Wizard: return wizardUpgrades_;
-    case UpgradesData::Type::Mortar: return mortarUpgrades_;
-    case UpgradesData::Type::Sorcerer: return sorcererUpgrades_;
-    default: return archerUpgrades_;
+    case UpgradesData::Type::Wizard:
+      return wizardUpgrades_;
+    case UpgradesData::Type::Mortar:
+      return mortarUpgrades_;
+    case UpgradesData::Type::Sorcerer:
+      return sorcererUpgrades_;
+    default:
+      return archerUpgrades_;
+  }
+}
+
+std::vector<UpgradePurchasing::Upgrade>& UpgradePurchasing::upgradesOf(UpgradesData::Type type) {
+  return const_cast<std::vector<Upgrade>&>(std::as_const(*this).upgradesOf(type));
+}
+
+const Ref<RectTransform>& UpgradePurchasing::buttonsOf(UpgradesData::Type type) const {
+  switch (type) {
+    case UpgradesData::Type::Wizard:
+      return wizardBtns_;
+    case UpgradesData::Type::Mortar:
+      return mortarBtns_;
+    case UpgradesData::Type::Sorcerer:
+      return sorcererBtns_;
+    default:
+      return archerBtns_;
   }
 }
 
 Ref<RectTransform>& UpgradePurchasing::buttonsOf(UpgradesData::Type type) {
-  switch (type) {
-    case UpgradesData::Type::Wizard: return wizardBtns_;
-    case UpgradesData::Type::Mortar: return mortarBtns_;
-    case UpgradesData::Type::Sorcerer: return sorcererBtns_;
-    default: return archerBtns_;
-  }
+  return const_cast<Ref<RectTransform>&>(std::as_const(*this).buttonsOf(type));
 }
 
 std::string UpgradePurchasing::CheckLoaded() const {
-  auto* self = const_cast<UpgradePurchasing*>(this);  // the accessors only pick a member
   for (std::size_t k = 0; k < 4; ++k) {
-    const auto& entries = self->upgradesOf(kKinds[k]);
-    const RectTransform* parent = self->buttonsOf(kKinds[k]).get();
+    const auto& entries = upgradesOf(kKinds[k]);
+    const RectTransform* parent = buttonsOf(kKinds[k]).get();
     const std::string kind = kKindNames[k];
     if (entries.size() > kMaxPerKind) {
-      return "field \"" + kind + "Upgrades\": at most 5 upgrades per tower kind (one flag each), got " +
+      return "field \"" + kind +
+             "Upgrades\": at most 5 upgrades per tower kind (one flag each), got " +
              std::to_string(entries.size());
     }
     if (entries.empty()) continue;
@@ -111,7 +129,8 @@ void UpgradePurchasing::WireAndShow() {
   for (std::size_t k = 0; k < allUpgrades_.size(); ++k) {
     Upgrade& entry = allUpgrades_[k];
     if (!entry.button) {
-      std::fprintf(stderr, "gridkeep: upgrade %zu of the shop has no button; it cannot be bought\n", k);
+      std::fprintf(stderr, "gridkeep: upgrade %zu of the shop has no button; it cannot be bought\n",
+                   k);
       continue;
     }
     const int index = static_cast<int>(k);
@@ -122,9 +141,11 @@ void UpgradePurchasing::WireAndShow() {
       continue;
     }
     if (!starsPanel) continue;
-    GameObject* tag = Instantiate(starsPanel, glm::vec3(0), glm::quat(1, 0, 0, 0), &entry.button->transform());
+    GameObject* tag =
+        Instantiate(starsPanel, glm::vec3(0), glm::quat(1, 0, 0, 0), &entry.button->transform());
     tag->transform().SetLocalPosition(glm::vec3(0));
-    if (Text* text = tag->GetComponentInChildren<Text>(true)) text->text = std::to_string(entry.cost);
+    if (Text* text = tag->GetComponentInChildren<Text>(true))
+      text->text = std::to_string(entry.cost);
   }
 }
 
@@ -153,7 +174,8 @@ void UpgradePurchasing::TaskOnClick(int buttonIndex) {
 }
 
 void UpgradePurchasing::PurchaseUpgrade() {
-  if (selectedButtonIndex < 0 || selectedButtonIndex >= static_cast<int>(allUpgrades_.size())) return;
+  if (selectedButtonIndex < 0 || selectedButtonIndex >= static_cast<int>(allUpgrades_.size()))
+    return;
   Upgrade& entry = allUpgrades_[static_cast<std::size_t>(selectedButtonIndex)];
   if (levelManager) levelManager->ChangeStars(-entry.cost);
   entry.isPurchased = true;
@@ -161,12 +183,23 @@ void UpgradePurchasing::PurchaseUpgrade() {
   if (buyBtn) buyBtn->interactable = false;
   if (!entry.data) return;
   switch (entry.upgradeId) {
-    case 1: entry.data->Up1Buy(); break;
-    case 2: entry.data->Up2Buy(); break;
-    case 3: entry.data->Up3Buy(); break;
-    case 4: entry.data->Up4Buy(); break;
-    case 5: entry.data->Up5Buy(); break;
-    default: break;  // a sixth entry has no flag: the stars go, nothing is stored
+    case 1:
+      entry.data->Up1Buy();
+      break;
+    case 2:
+      entry.data->Up2Buy();
+      break;
+    case 3:
+      entry.data->Up3Buy();
+      break;
+    case 4:
+      entry.data->Up4Buy();
+      break;
+    case 5:
+      entry.data->Up5Buy();
+      break;
+    default:
+      break;  // a sixth entry has no flag: the stars go, nothing is stored
   }
 }
 

@@ -4,10 +4,9 @@
 // Buy pays from the star wallet and stores the purchase in the kind's upgrade record.
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
@@ -28,23 +27,23 @@ class UpgradePurchasing : public Component {
 
   // One upgrade on offer.
   struct Upgrade : Reflectable {
-    int upgradeId = 0;          // place within its kind, from 1: the flag it sets
-    Ref<UpgradesData> data;     // the kind's flags
-    Ref<Button> button;         // the entry's button
-    int cost = 0;               // price in stars
-    bool isPurchased = false;   // bought (stored, or just now)
-    std::string description;    // shown when selected
+    int upgradeId = 0;         // place within its kind, from 1: the flag it sets
+    Ref<UpgradesData> data;    // the kind's flags
+    Ref<Button> button;        // the entry's button
+    int cost = 0;              // price in stars
+    bool isPurchased = false;  // bought (stored, or just now)
+    std::string description;   // shown when selected
 
     void Reflect(FieldVisitor& v) override;
   };
 
-  Ref<Image> selectedFrame;             // marks the selected entry
+  Ref<Image> selectedFrame;              // marks the selected entry
   glm::vec4 purchasedColor{1, 1, 1, 1};  // tint of a bought entry's button
-  Ref<Button> buyBtn;                   // calls PurchaseUpgrade
-  Ref<LevelManager> levelManager;       // the star wallet
-  Ref<Text> descriptionText;            // the selected entry's description
-  int selectedButtonIndex = 0;          // index in allUpgrades of the selected entry
-  Prefab starsPanel;                    // price tag, with a Text on itself or a child
+  Ref<Button> buyBtn;                    // calls PurchaseUpgrade
+  Ref<LevelManager> levelManager;        // the star wallet
+  Ref<Text> descriptionText;             // the selected entry's description
+  int selectedButtonIndex = 0;           // index in allUpgrades of the selected entry
+  Prefab starsPanel;                     // price tag, with a Text on itself or a child
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
@@ -58,7 +57,9 @@ class UpgradePurchasing : public Component {
   // The entries of one kind, in button order, and their buttons' parent (which carries the
   // kind's UpgradesData).
   std::vector<Upgrade>& upgradesOf(UpgradesData::Type type);
+  [[nodiscard]] const std::vector<Upgrade>& upgradesOf(UpgradesData::Type type) const;
   Ref<RectTransform>& buttonsOf(UpgradesData::Type type);
+  [[nodiscard]] const Ref<RectTransform>& buttonsOf(UpgradesData::Type type) const;
   [[nodiscard]] const std::vector<Upgrade>& allUpgrades() const { return allUpgrades_; }
 
  private:

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "engine/data/json_record.h"
 #include "engine/core/context.h"
+#include "engine/data/json_record.h"
 #include "engine/prefs/preference_store.h"
 #include "game/campaign/progress_keys.h"
 
@@ -23,10 +23,14 @@ void UpgradesData::Awake() { Load(); }
 
 const char* UpgradesData::KeyFor(Type type) {
   switch (type) {
-    case Type::Archer: return kArcherUpgradesKey;
-    case Type::Wizard: return kWizardUpgradesKey;
-    case Type::Mortar: return kMortarUpgradesKey;
-    case Type::Sorcerer: return kSorcererUpgradesKey;
+    case Type::Archer:
+      return kArcherUpgradesKey;
+    case Type::Wizard:
+      return kWizardUpgradesKey;
+    case Type::Mortar:
+      return kMortarUpgradesKey;
+    case Type::Sorcerer:
+      return kSorcererUpgradesKey;
   }
   return nullptr;
 }
@@ -50,26 +54,48 @@ void UpgradesData::Save() {
   const char* key = KeyFor(towerType);
   if (!key) return;
   data_ = ToJson(*this);
-  if (PreferenceStore* store = ProgressStore(context(), std::string("the upgrade record \"") + key + "\"")) {
+  if (PreferenceStore* store =
+          ProgressStore(context(), std::string("the upgrade record \"") + key + "\"")) {
     store->SetString(key, data_);
   }
 }
 
 bool UpgradesData::IsUp(int i) const {
   switch (i) {
-    case 1: return up1;
-    case 2: return up2;
-    case 3: return up3;
-    case 4: return up4;
-    case 5: return up5;
-    default: return false;
+    case 1:
+      return up1;
+    case 2:
+      return up2;
+    case 3:
+      return up3;
+    case 4:
+      return up4;
+    case 5:
+      return up5;
+    default:
+      return false;
   }
 }
 
-void UpgradesData::Up1Buy() { up1 = true; Save(); }
-void UpgradesData::Up2Buy() { up2 = true; Save(); }
-void UpgradesData::Up3Buy() { up3 = true; Save(); }
-void UpgradesData::Up4Buy() { up4 = true; Save(); }
-void UpgradesData::Up5Buy() { up5 = true; Save(); }
+void UpgradesData::Up1Buy() {
+  up1 = true;
+  Save();
+}
+void UpgradesData::Up2Buy() {
+  up2 = true;
+  Save();
+}
+void UpgradesData::Up3Buy() {
+  up3 = true;
+  Save();
+}
+void UpgradesData::Up4Buy() {
+  up4 = true;
+  Save();
+}
+void UpgradesData::Up5Buy() {
+  up5 = true;
+  Save();
+}
 
 }  // namespace gk

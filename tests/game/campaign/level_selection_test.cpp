@@ -8,7 +8,8 @@ namespace gk::testing {
 namespace {
 
 std::string Record(int stars, bool passed) {
-  return "{\"starAmount\":" + std::to_string(stars) + ",\"isPassed\":" + (passed ? "true" : "false") + "}";
+  return "{\"starAmount\":" + std::to_string(stars) +
+         ",\"isPassed\":" + (passed ? "true" : "false") + "}";
 }
 
 // "o" open, "L" locked, per level in list order.
@@ -27,11 +28,19 @@ TEST(LevelSelection, LocksByTheRunningTotalOfStars) {
     int total;
   };
   const Case cases[] = {
-      {"a later price the earlier stars do not reach", {{"L1", 0}, {"L2", 5}, {"L3", 2}}, {3, -1, -1}, "oLo", 3},
+      {"a later price the earlier stars do not reach",
+       {{"L1", 0}, {"L2", 5}, {"L3", 2}},
+       {3, -1, -1},
+       "oLo",
+       3},
       {"price equal to the total is open", {{"L1", 0}, {"L2", 3}}, {3, -1}, "oo", 3},
       {"one star short", {{"L1", 0}, {"L2", 4}}, {3, -1}, "oL", 3},
       {"a level's own stars count towards its price", {{"L1", 0}, {"L2", 2}}, {1, 2}, "oo", 3},
-      {"stars of later levels never open an earlier one", {{"L1", 0}, {"L2", 4}, {"L3", 0}}, {1, -1, 3}, "oLo", 4},
+      {"stars of later levels never open an earlier one",
+       {{"L1", 0}, {"L2", 4}, {"L3", 0}},
+       {1, -1, 3},
+       "oLo",
+       4},
       {"price 0 is always open", {{"L1", 0}, {"L2", 0}}, {-1, -1}, "oo", 0},
       {"a locked first level", {{"L1", 1}, {"L2", 0}}, {-1, -1}, "Lo", 0},
   };
@@ -91,10 +100,10 @@ TEST(LevelSelection, UpdateStarUiShowsOneRatingAndIgnoresOthers) {
 
 TEST(LevelSelection, DamagedRecordsNeitherCrashNorUnlock) {
   struct Case {
-    const char* record;   // stored under L1
-    int l1Stars;          // what L1 counts
+    const char* record;  // stored under L1
+    int l1Stars;         // what L1 counts
     bool l1Passed;
-    const char* locks;    // L1 (cost 0), L2 (cost 3)
+    const char* locks;  // L1 (cost 0), L2 (cost 3)
   };
   const Case cases[] = {
       {"not json at all", 0, false, "oL"},
@@ -102,7 +111,8 @@ TEST(LevelSelection, DamagedRecordsNeitherCrashNorUnlock) {
       {R"({"starAmount":-4,"isPassed":true})", 0, true, "oL"},
       {R"({"starAmount":99,"isPassed":true})", 3, true, "oo"},
       // Members that name other fields of the entry are not for a record to change.
-      {R"({"starAmount":1,"isPassed":true,"starCost":0,"isLocked":false,"levelId":"L2"})", 1, true, "oL"},
+      {R"({"starAmount":1,"isPassed":true,"starCost":0,"isLocked":false,"levelId":"L2"})", 1, true,
+       "oL"},
   };
   for (const Case& c : cases) {
     TestMenu menu;
@@ -127,9 +137,21 @@ TEST(LevelSelection, InitialSelection) {
     int panelOn;  // index of the button the panel sits on; -1: not moved
   };
   const Case cases[] = {
-      {"next open level after the passed ones", {{"L1", 0}, {"L2", 0}, {"L3", 0}}, {true, true, false}, "L3", 2},
-      {"last passed level before a locked one", {{"L1", 0}, {"L2", 0}, {"L3", 99}}, {true, true, false}, "L2", 1},
-      {"every level passed: the first", {{"L1", 0}, {"L2", 0}, {"L3", 0}}, {true, true, true}, "L1", 0},
+      {"next open level after the passed ones",
+       {{"L1", 0}, {"L2", 0}, {"L3", 0}},
+       {true, true, false},
+       "L3",
+       2},
+      {"last passed level before a locked one",
+       {{"L1", 0}, {"L2", 0}, {"L3", 99}},
+       {true, true, false},
+       "L2",
+       1},
+      {"every level passed: the first",
+       {{"L1", 0}, {"L2", 0}, {"L3", 0}},
+       {true, true, true},
+       "L1",
+       0},
       {"nothing passed: the first", {{"L1", 0}, {"L2", 0}}, {false, false}, "L1", 0},
       {"a locked first level: nothing", {{"L1", 5}, {"L2", 0}}, {false, false}, "", -1},
   };
@@ -142,7 +164,8 @@ TEST(LevelSelection, InitialSelection) {
     menu.Load();
     menu.Frames(1);
     EXPECT_EQ(menu.selection().selectedLvlId, c.selected) << c.what;
-    const glm::vec3 expected = c.panelOn < 0 ? glm::vec3(100) : TestMenu::ButtonAt(static_cast<std::size_t>(c.panelOn));
+    const glm::vec3 expected =
+        c.panelOn < 0 ? glm::vec3(100) : TestMenu::ButtonAt(static_cast<std::size_t>(c.panelOn));
     EXPECT_EQ(menu.PanelAt(), expected) << c.what;
   }
 }
@@ -182,6 +205,22 @@ TEST(LevelSelection, PlayLoadsTheSelectedLevelBehindTheProgressBar) {
   EXPECT_EQ(seen, (std::vector<float>{0, 0.25f, 0.5f, 0.75f}));
   EXPECT_EQ(menu.engine().scenes().activeName(), "L2");
   EXPECT_NE(menu.scene().Find("LevelRoot"), nullptr);
+}
+
+TEST(LevelSelection, PressingPlayAgainKeepsTheLoadingScreenUntilTheSwitch) {
+  TestMenu menu;
+  menu.Load();
+  menu.Frames(1);
+  menu.selection().PlayBtnClick();
+  menu.Frames(2);
+  menu.selection().PlayBtnClick();  // the newer load takes over from the first
+  for (int i = 0; i < 3; ++i) {
+    menu.Frames(1);
+    ASSERT_EQ(menu.engine().scenes().activeName(), TestMenu::kMenu);
+    EXPECT_TRUE(menu.Object("LoadingScreen").activeSelf()) << "frame " << i;
+  }
+  menu.Frames(1);
+  EXPECT_EQ(menu.engine().scenes().activeName(), "L1");
 }
 
 TEST(LevelSelection, AFailedLoadGivesTheMenuBack) {

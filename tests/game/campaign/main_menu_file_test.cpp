@@ -46,10 +46,10 @@ class MainMenuFile : public ::testing::Test {
     return *c;
   }
 
-  TempFolder folder_;          // prefs.db; outlives the engine
-  SceneList list_;             // the game's scene list
-  Engine engine_;              // the run, over the game's files
-  HeadlessDriver driver_;      // 1/60 s frames
+  TempFolder folder_;      // prefs.db; outlives the engine
+  SceneList list_;         // the game's scene list
+  Engine engine_;          // the run, over the game's files
+  HeadlessDriver driver_;  // 1/60 s frames
   PreferenceStore* prefs_ = nullptr;
 };
 
@@ -95,7 +95,8 @@ TEST_F(MainMenuFile, PlayLoadsLevel1BehindTheLoadingScreen) {
   Load();
   Get<Button>("MainPanel/bottomBar/playButton").Press();
   EXPECT_TRUE(scene().Find("LoadingScreen")->activeSelf());
-  const bool switched = driver_.RunUntil([&] { return engine_.scenes().activeName() == "Level1"; }, 600);
+  const bool switched =
+      driver_.RunUntil([&] { return engine_.scenes().activeName() == "Level1"; }, 600);
   EXPECT_TRUE(switched) << engine_.scenes().lastError();
 }
 

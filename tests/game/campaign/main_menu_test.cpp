@@ -35,7 +35,8 @@ TEST(MainMenu, DropdownStartsAtTheEngineLevelsStep) {
     menu.dropdownValue = c.sceneValue;
     menu.Load();
     menu.Frames(1);
-    EXPECT_EQ(menu.Get<Dropdown>("MainPanel/Quality").value(), c.shown) << "engine level " << c.engineLevel;
+    EXPECT_EQ(menu.Get<Dropdown>("MainPanel/Quality").value(), c.shown)
+        << "engine level " << c.engineLevel;
     EXPECT_EQ(menu.quality().currentLevel(), c.engineLevel) << "the start changes no level";
   }
 }

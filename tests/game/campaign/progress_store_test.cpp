@@ -61,16 +61,18 @@ TEST_F(ProgressStoreTest, ReadingOverwritesOnlyTheFieldsTheRecordNames) {
     bool passed;
   };
   const Case cases[] = {
-      {nullptr, 0, false},                                       // never won: unchanged
+      {nullptr, 0, false},  // never won: unchanged
       {R"({"starAmount":2,"isPassed":true})", 2, true},
-      {R"({"starAmount":3})", 3, false},                         // a missing member keeps its field
+      {R"({"starAmount":3})", 3, false},  // a missing member keeps its field
       {R"({"isPassed":true,"bonus":7,"starAmount":1})", 1, true},  // unknown members are ignored
       {"", 0, false},
       {"null", 0, false},
   };
   for (const Case& c : cases) {
-    if (c.stored) menu.prefs().SetString("L2", c.stored);
-    else menu.prefs().DeleteKey("L2");
+    if (c.stored)
+      menu.prefs().SetString("L2", c.stored);
+    else
+      menu.prefs().DeleteKey("L2");
     Wider entry;
     EXPECT_TRUE(data->Load("L2", entry)) << (c.stored ? c.stored : "missing");
     EXPECT_EQ(entry.starAmount, c.stars) << (c.stored ? c.stored : "missing");
@@ -82,8 +84,8 @@ TEST_F(ProgressStoreTest, ReadingOverwritesOnlyTheFieldsTheRecordNames) {
 
 TEST_F(ProgressStoreTest, DamagedRecordsChangeNothing) {
   const char* damaged[] = {
-      "{starAmount:2",                         // not JSON
-      "[1,2]",                                 // not an object
+      "{starAmount:2",                            // not JSON
+      "[1,2]",                                    // not an object
       R"({"starAmount":"two","isPassed":true})",  // wrong type: nothing of it applies
       R"({"starAmount":2,"isPassed":1})",
       R"({"starAmount":1e40})",

@@ -63,9 +63,12 @@ TEST_F(ShopTest, JoinsTheKindsInOrderWithPriceTags) {
     int j;
     int cost;
     UpgradesData::Type kind;
-  } expected[] = {{"ArcherBtns", 0, 1, UpgradesData::Type::Archer}, {"ArcherBtns", 1, 2, UpgradesData::Type::Archer},
-                  {"WizardBtns", 0, 1, UpgradesData::Type::Wizard}, {"WizardBtns", 1, 3, UpgradesData::Type::Wizard},
-                  {"WizardBtns", 2, 5, UpgradesData::Type::Wizard}, {"MortarBtns", 0, 2, UpgradesData::Type::Mortar},
+  } expected[] = {{"ArcherBtns", 0, 1, UpgradesData::Type::Archer},
+                  {"ArcherBtns", 1, 2, UpgradesData::Type::Archer},
+                  {"WizardBtns", 0, 1, UpgradesData::Type::Wizard},
+                  {"WizardBtns", 1, 3, UpgradesData::Type::Wizard},
+                  {"WizardBtns", 2, 5, UpgradesData::Type::Wizard},
+                  {"MortarBtns", 0, 2, UpgradesData::Type::Mortar},
                   {"SorcererBtns", 0, 4, UpgradesData::Type::Sorcerer}};
   for (std::size_t k = 0; k < all.size(); ++k) {
     Button& button = menu.ShopButton(expected[k].row, expected[k].j);
@@ -81,7 +84,9 @@ TEST_F(ShopTest, JoinsTheKindsInOrderWithPriceTags) {
 }
 
 TEST_F(ShopTest, SelectionSetsFrameDescriptionAndBuyState) {
-  menu.prefs().SetString("archerUpgrades", R"({"up1":false,"up2":true,"up3":false,"up4":false,"up5":false,"towerType":0})");
+  menu.prefs().SetString(
+      "archerUpgrades",
+      R"({"up1":false,"up2":true,"up3":false,"up4":false,"up5":false,"towerType":0})");
   Open(3);
   struct Case {
     const char* row;
@@ -148,10 +153,14 @@ TEST_F(ShopTest, EachKindKeepsItsOwnRecord) {
     const char* key;
     const char* record;
   } cases[] = {
-      {"ArcherBtns", 0, "archerUpgrades", R"({"up1":true,"up2":false,"up3":false,"up4":false,"up5":false,"towerType":0})"},
-      {"WizardBtns", 2, "wizardUpgrades", R"({"up1":false,"up2":false,"up3":true,"up4":false,"up5":false,"towerType":1})"},
-      {"MortarBtns", 0, "mortarUpgrades", R"({"up1":true,"up2":false,"up3":false,"up4":false,"up5":false,"towerType":2})"},
-      {"SorcererBtns", 0, "sorcererUpgrades", R"({"up1":true,"up2":false,"up3":false,"up4":false,"up5":false,"towerType":3})"},
+      {"ArcherBtns", 0, "archerUpgrades",
+       R"({"up1":true,"up2":false,"up3":false,"up4":false,"up5":false,"towerType":0})"},
+      {"WizardBtns", 2, "wizardUpgrades",
+       R"({"up1":false,"up2":false,"up3":true,"up4":false,"up5":false,"towerType":1})"},
+      {"MortarBtns", 0, "mortarUpgrades",
+       R"({"up1":true,"up2":false,"up3":false,"up4":false,"up5":false,"towerType":2})"},
+      {"SorcererBtns", 0, "sorcererUpgrades",
+       R"({"up1":true,"up2":false,"up3":false,"up4":false,"up5":false,"towerType":3})"},
   };
   for (const auto& c : cases) {
     menu.ShopButton(c.row, c.j).Press();
@@ -170,9 +179,9 @@ TEST(UpgradesData, FlagsByNumberAndDamagedRecords) {
   const Case cases[] = {
       {R"({"up1":true,"up2":false,"up3":true,"up4":false,"up5":true,"towerType":2})", "10101"},
       {R"({"up4":true})", "00010"},
-      {"}{", "00000"},                                  // not JSON
-      {R"({"up1":"yes","up2":true})", "00000"},         // a wrong type: none of it applies
-      {R"({"up1":true,"towerType":0})", "10000"},       // names another kind: stays a mortar
+      {"}{", "00000"},                             // not JSON
+      {R"({"up1":"yes","up2":true})", "00000"},    // a wrong type: none of it applies
+      {R"({"up1":true,"towerType":0})", "10000"},  // names another kind: stays a mortar
   };
   for (const Case& c : cases) {
     menu.prefs().SetString("mortarUpgrades", c.stored);
@@ -186,7 +195,8 @@ TEST(UpgradesData, FlagsByNumberAndDamagedRecords) {
     EXPECT_FALSE(data.IsUp(0));
     EXPECT_FALSE(data.IsUp(6));
     data.Up2Buy();  // saving writes under the mortar's key whatever the record said
-    EXPECT_NE(menu.prefs().GetString("mortarUpgrades").find(R"("up2":true)"), std::string::npos) << c.stored;
+    EXPECT_NE(menu.prefs().GetString("mortarUpgrades").find(R"("up2":true)"), std::string::npos)
+        << c.stored;
     EXPECT_FALSE(menu.prefs().HasKey("archerUpgrades")) << c.stored;
   }
 }

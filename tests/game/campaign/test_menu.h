@@ -3,6 +3,8 @@
 // Levels are empty scenes; tests set the campaign, the shop and the stored records before Load.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/app/engine.h"
 #include "engine/app/quality.h"
@@ -69,7 +69,8 @@ class TestMenu {
   static constexpr const char* kBroken = "Broken";  // in the scene list, but never loads
 
   explicit TestMenu(std::vector<std::string> buildOrder = {kMenu, "L1", "L2", "L3", "L4", kBroken})
-      : engine_([this](Context& c, const std::string& name, int index) { return Build(c, name, index); },
+      : engine_([this](Context& c, const std::string& name,
+                       int index) { return Build(c, name, index); },
                 std::move(buildOrder)),
         driver_(engine_) {
     prefs_ = &engine_.context().Own<PreferenceStore>(folder_.path());
@@ -116,7 +117,8 @@ class TestMenu {
     const LevelsController::Level* level = Entry(id);
     if (!level || !level->stars) return "none";
     std::string out;
-    for (const auto& picture : level->stars->starUI) out += picture && picture->activeSelf() ? '1' : '0';
+    for (const auto& picture : level->stars->starUI)
+      out += picture && picture->activeSelf() ? '1' : '0';
     return out;
   }
   const LevelsController::Level* Entry(const std::string& id) {
@@ -125,7 +127,9 @@ class TestMenu {
     }
     return nullptr;
   }
-  [[nodiscard]] static glm::vec3 ButtonAt(std::size_t i) { return {4.0f * static_cast<float>(i) - 6, 1, 2}; }
+  [[nodiscard]] static glm::vec3 ButtonAt(std::size_t i) {
+    return {4.0f * static_cast<float>(i) - 6, 1, 2};
+  }
   glm::vec3 PanelAt() { return Object("MainPanel/ChoosingPanel").transform().position(); }
 
   // The shop's button of entry j of a kind, e.g. ShopButton("WizardBtns", 1).
@@ -190,7 +194,8 @@ class TestMenu {
     GameObject* play = s.CreateObject("Play", &main->transform());
     controller->playBtn = Attach<Button>(*play);
     controller->playBtn->interactable = false;
-    controller->totalStarAmountText = Attach<Text>(*s.CreateObject("TotalStars", &main->transform()));
+    controller->totalStarAmountText =
+        Attach<Text>(*s.CreateObject("TotalStars", &main->transform()));
     GameObject* dropdownObject = s.CreateObject("Quality", &main->transform());
     auto* dropdown = Attach<Dropdown>(*dropdownObject);
     dropdown->SetOptions({"Very Low", "High", "Ultra", "Ultra+"});
@@ -238,13 +243,13 @@ class TestMenu {
     return {std::move(scene), ""};
   }
 
-  TempFolder folder_;          // holds prefs.db; outlives the engine and its store
+  TempFolder folder_;  // holds prefs.db; outlives the engine and its store
   std::unique_ptr<GameObject> starsRoot_, lockRoot_, tagRoot_;  // templates, outside any scene
-  Prefab starsUI_, lock_, tag_;  // references to them
-  Engine engine_;              // the run
-  HeadlessDriver driver_;      // 1/60 s frames
-  PreferenceStore* prefs_ = nullptr;  // owned by the context
-  Quality* quality_ = nullptr;        // owned by the context
+  Prefab starsUI_, lock_, tag_;                                 // references to them
+  Engine engine_;                                               // the run
+  HeadlessDriver driver_;                                       // 1/60 s frames
+  PreferenceStore* prefs_ = nullptr;                            // owned by the context
+  Quality* quality_ = nullptr;                                  // owned by the context
 };
 
 }  // namespace gk::testing
