@@ -49,7 +49,8 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
   height_ = obstacles.height();
   stride_ = height_ + 2 * kPad;
   const std::size_t cells = static_cast<std::size_t>(width_ + 2 * kPad) * stride_;
-  cells_.assign(cells, Cell{kBlocked, kNone, 0});
+  cells_.assign(cells, Cell{kBlocked, kNone});
+  inverseStride_ = 1.0 / stride_;
   const std::uint8_t* blocked = obstacles.data();
   for (int x = 0; x < width_; ++x) {
     Cell* column = &cells_[static_cast<std::size_t>(x + kPad) * stride_ + kPad];
@@ -67,9 +68,9 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
 
 bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node& goal) {
   Sync(obstacles);
-  // A new stamp marks every cell unlisted at once; before it could reach kBlocked the states
-  // are cleared for real.
-  if (++stamp_ == kBlocked) {
+  // A new stamp marks every cell unlisted at once; before stamp << 4 could reach kBlocked the
+  // states are cleared for real.
+  if (++stamp_ == (kBlocked >> 4)) {
     for (Cell& c : cells_) {
       if (c.state != kBlocked) c.state = 0;
     }
@@ -90,7 +91,8 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   const int w = width_;
   const int h = height_;
   const int stride = stride_;
-  const std::uint32_t stamp = stamp_;
+  const std::uint32_t stamp = stamp_ << 4;
+  const double inverseStride = inverseStride_;
   const int gx = goalX_;
   const int gy = goalY_;
   Cell* const grid = cells_.data();
@@ -101,40 +103,49 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   const std::int32_t offsets[8] = {stride, -stride, 1, -1, stride + 1, -stride + 1, -stride - 1,
                                    stride - 1};
 
-  // Lists the candidate in direction d of the cell (i, j) at index `at`, the way the neighbour
-  // rule does: inside the grid, not blocked, not listed yet in this search (the padding ring
-  // reads as blocked, so one test covers all three). `via` records how it was reached.
-  auto offer = [=, &lowest](std::int32_t at, int i, int j, int d, std::uint32_t via)
+  // Lists the cell one step d from the cell (i, j) at index `at`. `via` records the step.
+  auto list = [=, &lowest](std::int32_t at, int i, int j, int d, std::uint32_t via)
       __attribute__((always_inline)) {
     const std::int32_t cell = at + offsets[d];
     Cell& c = grid[cell];
-    if (c.state >= stamp) return;
+    c.state = stamp | via;
+    c.next = kNone;
     const int x = i + kStepX[d];
     const int y = j + kStepY[d];
-    c = Cell{stamp, kNone,
-             static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 4 | via};
     const std::int32_t distance = std::max(std::abs(x - gx), std::abs(y - gy));
     *tail[distance] = cell;
     tail[distance] = &c.next;
     if (distance < lowest) lowest = distance;
   };
-  auto expand = [=, &offer](std::int32_t at, int i, int j, bool isRoot)
+  // The neighbour rule: four orthogonal cells, then, away from the two outer rows and columns,
+  // the four diagonals that cut no blocked corner; each only when it is inside the grid, free
+  // and not listed yet (the padding ring reads as blocked). The eight answers are gathered
+  // without branching into one set of steps, walked in the rule's order: on a field of random
+  // blocks they cannot be predicted one by one, and most cells list one neighbour or none.
+  auto expand = [=, &list](std::int32_t at, int i, int j, bool isRoot)
       __attribute__((always_inline)) {
-    auto via = [isRoot](std::uint32_t d) { return isRoot ? std::uint32_t{kFromRoot} : d; };
-    offer(at, i, j, 0, via(0));
-    offer(at, i, j, 1, via(1));
-    offer(at, i, j, 2, via(2));
-    offer(at, i, j, 3, via(3));
+    const std::uint32_t east = grid[at + stride].state;
+    const std::uint32_t west = grid[at - stride].state;
+    const std::uint32_t north = grid[at + 1].state;
+    const std::uint32_t south = grid[at - 1].state;
+    std::uint32_t steps = static_cast<std::uint32_t>(east < stamp) |
+                          static_cast<std::uint32_t>(west < stamp) << 1 |
+                          static_cast<std::uint32_t>(north < stamp) << 2 |
+                          static_cast<std::uint32_t>(south < stamp) << 3;
     if (i >= 2 && i <= w - 2 && j >= 2 && j <= h - 2) {
-      // A diagonal step never cuts the corner of a blocked cell; visits do not matter here.
-      const bool east = grid[at + stride].state != kBlocked;
-      const bool west = grid[at - stride].state != kBlocked;
-      const bool north = grid[at + 1].state != kBlocked;
-      const bool south = grid[at - 1].state != kBlocked;
-      if (east && north) offer(at, i, j, 4, via(4));
-      if (north && west) offer(at, i, j, 5, via(5));
-      if (west && south) offer(at, i, j, 6, via(6));
-      if (south && east) offer(at, i, j, 7, via(7));
+      // Corners read only the map, not the visits.
+      const bool e = east != kBlocked;
+      const bool wf = west != kBlocked;
+      const bool n = north != kBlocked;
+      const bool so = south != kBlocked;
+      steps |= static_cast<std::uint32_t>(e & n & (grid[at + stride + 1].state < stamp)) << 4 |
+               static_cast<std::uint32_t>(n & wf & (grid[at - stride + 1].state < stamp)) << 5 |
+               static_cast<std::uint32_t>(wf & so & (grid[at - stride - 1].state < stamp)) << 6 |
+               static_cast<std::uint32_t>(so & e & (grid[at + stride - 1].state < stamp)) << 7;
+    }
+    for (; steps != 0; steps &= steps - 1) {
+      const int d = __builtin_ctz(steps);
+      list(at, i, j, d, isRoot ? kFromRoot : static_cast<std::uint32_t>(d));
     }
   };
 
@@ -163,8 +174,9 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
       found_ = true;
       return true;
     }
-    const std::uint32_t packed = grid[cell].coords;
-    expand(cell, static_cast<int>(packed >> 16), static_cast<int>(packed >> 4 & 0xFFF), false);
+    // The column by a multiplication; the half keeps it exact for every index of the grid.
+    const int column = static_cast<int>((cell + 0.5) * inverseStride);
+    expand(cell, column - kPad, cell - column * stride - kPad, false);
   }
 }
 
@@ -176,7 +188,7 @@ void RouteSearch::Restore(std::vector<Node>& out) const {
   out.emplace_back(x, y);
   // Each cell's code says which step listed it; walking the steps back reaches the root.
   while (x != rootX_ || y != rootY_) {
-    const std::uint32_t via = cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].coords & 0xF;
+    const std::uint32_t via = cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].state & 0xF;
     if (via == kFromRoot) {
       x = rootX_;
       y = rootY_;
@@ -194,7 +206,7 @@ void RouteSearch::RestoreThinned(std::vector<Node>& out) const {
   if (!found_) return;
   // The cell a cell was reached from, and the step between them.
   auto cameFrom = [this](int x, int y, int& fromX, int& fromY) {
-    const std::uint32_t via = cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].coords & 0xF;
+    const std::uint32_t via = cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].state & 0xF;
     if (via == kFromRoot) {
       fromX = rootX_;
       fromY = rootY_;

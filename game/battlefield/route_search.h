@@ -53,12 +53,13 @@ class RouteSearch {
   int stride_ = 0;                      // padded height: index = (x + kPad) * stride_ + y + kPad
   const BoolGrid* source_ = nullptr;    // the map the states were made from
   std::uint64_t sourceVersion_ = 0;     // and its version then
-  std::uint32_t stamp_ = 0;             // the current search's number
-  // One cell's search state, kept together so that listing a cell touches one cache line.
+  std::uint32_t stamp_ = 0;             // the current search's number (below 2^28)
+  double inverseStride_ = 0;            // 1 / stride_, to find a cell's column without dividing
+  // One cell's search state: 8 bytes, so that a listing touches little memory.
   struct Cell {
-    std::uint32_t state;   // kBlocked; == stamp_: listed in this search; else free, unlisted
-    std::int32_t next;     // the following cell in the same distance list
-    std::uint32_t coords;  // x << 16 | y << 4 | the step that listed it (or kFromRoot)
+    std::uint32_t state;  // kBlocked; >= stamp_ << 4: listed in this search, with the step that
+                          // listed it (or kFromRoot) in the low 4 bits; else free and unlisted
+    std::int32_t next;    // the following cell in the same distance list
   };
   std::vector<Cell> cells_;             // the padded grid, index (x + kPad) * stride_ + y + kPad
   std::vector<std::int32_t> head_;      // per distance: first listed cell
