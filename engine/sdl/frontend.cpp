@@ -39,25 +39,27 @@
 namespace gk::sdl {
 
 struct Frontend::State {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
-  FrameTargets targets;
-  FrameGatherer gatherer;
-  UiFonts fonts;
-  std::unique_ptr<UiPainter> painter;
-  Inspector inspector;
-  AudioDevice audio;
-  std::unique_ptr<InputFeeder> feeder;
-  Input* input = nullptr;
-  Quality* quality = nullptr;
-  int qualityListener = 0;
-  RenderSettings settings;
-  bool imguiReady = false;
-  bool drewThisFrame = false;
-  bool screenshotWanted = false;   // F12 in this frame
-  std::string lastMessage;         // shown briefly over the picture (screenshots written)
-  double messageUntil = 0;         // unscaled time the message stays until
-  float fps = 0;                   // smoothed, for the debug overlay
+  std::unique_ptr<Window> window;      // declared first: goes last, after every GL object
+  std::unique_ptr<Renderer> renderer;  // the 3D scene
+  FrameTargets targets;                // the scene's framebuffers at the quality level
+  FrameGatherer gatherer;              // the scene's RenderFrame, reused every frame
+  UiFonts fonts;                       // bakes of the interface's typeface
+  std::unique_ptr<UiPainter> painter;  // the interface model onto ImGui draw lists
+  Inspector inspector;                 // F1
+  AudioDevice audio;                   // pulls from the run's mixer
+  std::unique_ptr<InputFeeder> feeder;  // SDL events into `input`
+  Input* input = nullptr;              // the run's, in the context
+  Quality* quality = nullptr;          // the run's, in the context
+  int qualityListener = 0;             // removed again when the run ends
+  RenderSettings settings;             // the quality level in force, as the renderer reads it
+  bool drewThisFrame = false;          // the engine's draw hook ran (a scene is loaded)
+  bool screenshotWanted = false;       // F12 in this frame
+  std::string lastMessage;             // shown briefly over the picture (screenshots written)
+  double messageUntil = 0;             // unscaled time the message stays until
+  float fps = 0;                       // smoothed, for the debug overlay
+  std::size_t beforeUpdateIndex = 0;   // our hooks' places in the engine's lists
+  std::size_t endOfFrameIndex = 0;
+  std::function<void(Scene&)> previousDraw;  // the engine's draw hook before ours
 };
 
 namespace {
@@ -79,10 +81,22 @@ Frontend::~Frontend() = default;
 
 FrontendResult Frontend::Run(Engine& engine) {
   FrontendResult result;
-  const bool screenshotRun = !options_.screenshotPath.empty();
   state_ = std::make_unique<State>();
-  State& s = *state_;
+  if (Open(engine, result)) {
+    Hook(engine);
+    Loop(engine, result);
+    result.sceneSize = state_->targets.sceneSize();
+    result.samples = state_->targets.samples();
+    Unhook(engine);
+    Close();
+  }
+  state_.reset();  // GL objects go while the context is still current; the window last
+  return result;
+}
 
+bool Frontend::Open(Engine& engine, FrontendResult& result) {
+  State& s = *state_;
+  const bool screenshotRun = !options_.screenshotPath.empty();
   WindowOptions wo;
   wo.size = options_.windowSize;
   wo.fullscreen = options_.fullscreen && !screenshotRun;
@@ -93,23 +107,20 @@ FrontendResult Frontend::Run(Engine& engine) {
     result.exitCode = 1;
     result.noDisplay = opened.noDisplay;
     result.error = opened.error;
-    state_.reset();
-    return result;
+    return false;
   }
   s.window = std::move(opened.window);
   RendererBuild built = Renderer::Create();
   if (!built.renderer) {
     result.exitCode = 1;
     result.error = built.error;
-    state_.reset();
-    return result;
+    return false;
   }
   s.renderer = std::move(built.renderer);
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // no imgui.ini dropped into whatever folder the game runs from
+  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini dropped into whatever folder the game runs from
   ImGui::StyleColorsDark();
   ImGui::GetStyle().WindowRounding = 6;
   ImGui::GetStyle().FrameRounding = 4;
@@ -117,8 +128,8 @@ FrontendResult Frontend::Run(Engine& engine) {
   if (std::string note = s.fonts.Load(); !note.empty()) std::fprintf(stderr, "gridkeep: %s\n", note.c_str());
   ImGui_ImplSDL2_InitForOpenGL(s.window->handle(), s.window->glContext());
   ImGui_ImplOpenGL3_Init("#version 330 core");
-  s.imguiReady = true;
   s.painter = std::make_unique<UiPainter>(s.fonts);
+  s.inspector.SetVisible(options_.inspector);
 
   Context& context = engine.context();
   s.input = context.Find<Input>();
@@ -128,123 +139,96 @@ FrontendResult Frontend::Run(Engine& engine) {
   s.quality = context.Find<Quality>();
   if (!s.quality) s.quality = &context.Own<Quality>();
   s.settings = SettingsFor(s.quality->settings());
+  s.renderer->Apply(s.settings);
   ParticleSettings::Of(context).SetDensity(s.quality->settings().particleDensity);
   s.qualityListener = s.quality->AddListener([&s, &context](const QualityLevel& now, const QualityLevel&) {
-    // Applied at once: the frame targets rebuild on this frame's draw, the shadow map here.
+    // Applied at once: the shadow map here, the frame targets at this frame's draw.
     s.settings = SettingsFor(now);
     s.renderer->Apply(s.settings);
     ParticleSettings::Of(context).SetDensity(now.particleDensity);
   });
-  s.renderer->Apply(s.settings);
-  s.inspector.SetVisible(options_.inspector);
   if (options_.audio && !screenshotRun) {
     if (std::string why = s.audio.Open(AudioMixer::Of(context)); !why.empty()) {
       std::fprintf(stderr, "gridkeep: %s; playing silent\n", why.c_str());
     }
   }
+  return true;
+}
 
-  // ---- engine hooks (removed again before Run returns) ----
-  const std::size_t beforeUpdateIndex = engine.beforeUpdate.size();
+void Frontend::Hook(Engine& engine) {
+  State& s = *state_;
+  s.beforeUpdateIndex = engine.beforeUpdate.size();
   engine.beforeUpdate.push_back([](Scene& scene) {
     // The interface sees this frame's pointers (from the run's Input) before any Update.
     scene.Service<UiSystem>().Frame();
   });
-  const std::size_t endOfFrameIndex = engine.endOfFrame.size();
+  s.endOfFrameIndex = engine.endOfFrame.size();
   engine.endOfFrame.push_back([&s] { s.input->EndFrame(); });
-  std::function<void(Scene&)> previousDraw = engine.draw;
-  engine.draw = [this, &s, &context](Scene& scene) {
-    s.drewThisFrame = true;
-    const glm::ivec2 drawable = s.window->drawableSize();
-    if (std::string note = s.targets.Prepare(drawable, s.settings); !note.empty()) {
-      std::fprintf(stderr, "gridkeep: %s\n", note.c_str());
-    }
-    const RenderFrame& frame = s.gatherer.Gather(scene);
-    s.targets.BindScene();
-    s.renderer->Draw(frame, s.targets.sceneSize());
-    s.targets.Present();
-    glViewport(0, 0, drawable.x, drawable.y);
+  s.previousDraw = engine.draw;
+  engine.draw = [this](Scene& scene) { DrawScene(scene); };
+}
 
-    UiSystem& ui = scene.Service<UiSystem>();
-    Scene* scenePtr = &scene;
-    ui.SetWorldToScreen([scenePtr](const glm::vec3& world) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(*scenePtr);
-      if (!camera) return std::nullopt;
-      const glm::vec3 p = camera->WorldToScreenPoint(world);
-      if (p.z <= 0) return std::nullopt;
-      return glm::vec2(p);
-    });
-    ui.Layout(glm::vec2(drawable));
-    const float unitsPerPixel = ImGui::GetIO().DisplaySize.x / static_cast<float>(std::max(1, drawable.x));
-    s.painter->Paint(*ImGui::GetBackgroundDrawList(), ui.drawList(), glm::vec2(drawable), unitsPerPixel);
+void Frontend::Unhook(Engine& engine) {
+  State& s = *state_;
+  engine.draw = s.previousDraw;
+  engine.beforeUpdate.erase(engine.beforeUpdate.begin() + static_cast<std::ptrdiff_t>(s.beforeUpdateIndex));
+  engine.endOfFrame.erase(engine.endOfFrame.begin() + static_cast<std::ptrdiff_t>(s.endOfFrameIndex));
+}
 
-    if (DebugDraw::Of(context).enabled()) {
-      const RenderStats& stats = s.renderer->stats();
-      // Bottom left: the corners above hold the HUD's counters and buttons.
-      ImGui::SetNextWindowPos(ImVec2(12, ImGui::GetIO().DisplaySize.y - 12), ImGuiCond_Always, ImVec2(0, 1));
-      ImGui::SetNextWindowBgAlpha(0.55f);
-      ImGui::Begin("##stats", nullptr,
-                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
-      ImGui::Text("%.0f fps   %d draw calls", s.fps, stats.drawCalls);
-      ImGui::Text("%d instances   %zu particles", stats.instances, frame.particles.size());
-      ImGui::Text("%s   %dx%d  x%d MSAA", s.quality->settings().name.c_str(), s.targets.sceneSize().x,
-                  s.targets.sceneSize().y, s.targets.samples());
-      ImGui::End();
-    }
-    if (!s.lastMessage.empty() && context.time().unscaledTime() < s.messageUntil) {
-      ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f, ImGui::GetIO().DisplaySize.y - 24),
-                              ImGuiCond_Always, ImVec2(0.5f, 1));
-      ImGui::SetNextWindowBgAlpha(0.6f);
-      ImGui::Begin("##message", nullptr,
-                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs);
-      ImGui::TextUnformatted(s.lastMessage.c_str());
-      ImGui::End();
-    }
-    s.inspector.Draw(scene);
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  };
+void Frontend::Close() {
+  State& s = *state_;
+  s.quality->RemoveListener(s.qualityListener);
+  s.audio.Close();
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+}
 
-  // ---- the loop ----
-  const float fixedFrame = 1.0f / 60;
-  const int framesWanted = std::max(1, options_.frames);
-  std::uint64_t last = SDL_GetPerformanceCounter();
-  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+bool Frontend::PumpEvents(Context& context) {
+  State& s = *state_;
+  s.feeder->ClearPressedKeys();
+  // What ImGui wanted in the last frame decides who gets this frame's pointer and keys.
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool pointerToGame = !io.WantCaptureMouse;
+  const bool keysToGame = !io.WantCaptureKeyboard;
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(s.window->handle(), &windowW, &windowH);
+  const glm::ivec2 drawable = s.window->drawableSize();
+  s.input->SetScreenSize(drawable.x, drawable.y);
   bool running = true;
-  while (running && !engine.quitRequested()) {
-    s.feeder->ClearPressedKeys();
-    const ImGuiIO& imio = ImGui::GetIO();
-    const bool pointerToGame = !imio.WantCaptureMouse;
-    const bool keysToGame = !imio.WantCaptureKeyboard;
-    int windowW = 0, windowH = 0;
-    SDL_GetWindowSize(s.window->handle(), &windowW, &windowH);
-    const glm::ivec2 drawable = s.window->drawableSize();
-    s.input->SetScreenSize(drawable.x, drawable.y);
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      ImGui_ImplSDL2_ProcessEvent(&event);
-      if (event.type == SDL_QUIT) running = false;
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
-      s.feeder->Feed(event, {windowW, windowH}, drawable, pointerToGame, keysToGame);
-    }
-    for (KeyCode key : s.feeder->pressedKeys()) {
-      if (key == KeyCode::kF1) s.inspector.Toggle();
-      if (key == KeyCode::kF3) DebugDraw::Of(context).Toggle();
-      if (key == KeyCode::kF11) s.window->SetFullscreen(!s.window->fullscreen());
-      if (key == KeyCode::kF12) s.screenshotWanted = true;
-    }
-    if (!running) break;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_QUIT) running = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+    s.feeder->Feed(event, {windowW, windowH}, drawable, pointerToGame, keysToGame);
+  }
+  for (KeyCode key : s.feeder->pressedKeys()) {
+    if (key == KeyCode::kF1) s.inspector.Toggle();
+    if (key == KeyCode::kF3) DebugDraw::Of(context).Toggle();
+    if (key == KeyCode::kF11) s.window->SetFullscreen(!s.window->fullscreen());
+    if (key == KeyCode::kF12) s.screenshotWanted = true;
+  }
+  Display& display = Display::Of(context);
+  display.width = drawable.x;
+  display.height = drawable.y;
+  return running;
+}
 
-    Display& display = Display::Of(context);
-    display.width = drawable.x;
-    display.height = drawable.y;
+void Frontend::Loop(Engine& engine, FrontendResult& result) {
+  State& s = *state_;
+  Context& context = engine.context();
+  const bool screenshotRun = !options_.screenshotPath.empty();
+  const int framesWanted = std::max(1, options_.frames);
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  while (!engine.quitRequested()) {
+    if (!PumpEvents(context)) break;
 
     const std::uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
     last = now;
-    if (screenshotRun) dt = fixedFrame;  // the same picture on a fast or slow machine
+    if (screenshotRun) dt = 1.0f / 60;  // the same picture on a fast or a slow machine
     if (dt > 0) s.fps = s.fps == 0 ? 1 / dt : s.fps * 0.95f + 0.05f / dt;
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -252,23 +236,16 @@ FrontendResult Frontend::Run(Engine& engine) {
     ImGui::NewFrame();
     s.drewThisFrame = false;
     engine.Frame(dt);
-    if (!s.drewThisFrame) {
-      // No scene ran this frame (none loaded yet): an empty picture, the ImGui frame closed.
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, drawable.x, drawable.y);
-      glClearColor(0.08f, 0.09f, 0.11f, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      ImGui::Render();
-      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    }
+    if (!s.drewThisFrame) DrawEmpty();
     ++result.framesRun;
 
+    const glm::ivec2 drawable = s.window->drawableSize();
     if (screenshotRun && result.framesRun >= framesWanted) {
       if (std::string err = WritePng(options_.screenshotPath, ReadBackBuffer(drawable)); !err.empty()) {
         result.exitCode = 1;
         result.error = err;
       }
-      break;
+      return;
     }
     if (s.screenshotWanted) {
       s.screenshotWanted = false;
@@ -282,22 +259,77 @@ FrontendResult Frontend::Run(Engine& engine) {
     // A minimised window swaps at once; do not spin a core drawing nothing.
     if (SDL_GetWindowFlags(s.window->handle()) & SDL_WINDOW_MINIMIZED) SDL_Delay(30);
   }
+}
 
-  result.sceneSize = s.targets.sceneSize();
-  result.samples = s.targets.samples();
+void Frontend::DrawScene(Scene& scene) {
+  State& s = *state_;
+  s.drewThisFrame = true;
+  const glm::ivec2 drawable = s.window->drawableSize();
+  if (std::string note = s.targets.Prepare(drawable, s.settings); !note.empty()) {
+    std::fprintf(stderr, "gridkeep: %s\n", note.c_str());
+  }
+  const RenderFrame& frame = s.gatherer.Gather(scene);
+  s.targets.BindScene();
+  s.renderer->Draw(frame, s.targets.sceneSize());
+  s.targets.Present();
+  glViewport(0, 0, drawable.x, drawable.y);
 
-  // ---- shut down, in reverse ----
-  engine.draw = previousDraw;
-  engine.beforeUpdate.erase(engine.beforeUpdate.begin() + static_cast<std::ptrdiff_t>(beforeUpdateIndex));
-  engine.endOfFrame.erase(engine.endOfFrame.begin() + static_cast<std::ptrdiff_t>(endOfFrameIndex));
-  s.quality->RemoveListener(s.qualityListener);
-  s.audio.Close();
-  ImGui_ImplOpenGL3_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
-  ImGui::DestroyContext();
-  s.renderer.reset();
-  state_.reset();  // GL objects go while the context is still current; then the window
-  return result;
+  UiSystem& ui = scene.Service<UiSystem>();
+  Scene* scenePtr = &scene;
+  ui.SetWorldToScreen([scenePtr](const glm::vec3& world) -> std::optional<glm::vec2> {
+    Camera* camera = Camera::main(*scenePtr);
+    if (!camera) return std::nullopt;
+    const glm::vec3 p = camera->WorldToScreenPoint(world);
+    if (p.z <= 0) return std::nullopt;
+    return glm::vec2(p);
+  });
+  ui.Layout(glm::vec2(drawable));
+  const float unitsPerPixel = ImGui::GetIO().DisplaySize.x / static_cast<float>(std::max(1, drawable.x));
+  s.painter->Paint(*ImGui::GetBackgroundDrawList(), ui.drawList(), glm::vec2(drawable), unitsPerPixel);
+
+  DrawOverlays(scene, frame);
+  s.inspector.Draw(scene);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Frontend::DrawOverlays(Scene& scene, const RenderFrame& frame) {
+  State& s = *state_;
+  Context& context = scene.context();
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                      ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+  if (DebugDraw::Of(context).enabled()) {
+    const RenderStats& stats = s.renderer->stats();
+    // Bottom left: the corners above hold the HUD's counters and buttons.
+    ImGui::SetNextWindowPos(ImVec2(12, display.y - 12), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowBgAlpha(0.55f);
+    ImGui::Begin("##stats", nullptr, kPanel);
+    ImGui::Text("%.0f fps   %d draw calls", s.fps, stats.drawCalls);
+    ImGui::Text("%d instances   %zu particles", stats.instances, frame.particles.size());
+    ImGui::Text("%s   %dx%d  x%d MSAA", s.quality->settings().name.c_str(), s.targets.sceneSize().x,
+                s.targets.sceneSize().y, s.targets.samples());
+    ImGui::End();
+  }
+  if (!s.lastMessage.empty() && context.time().unscaledTime() < s.messageUntil) {
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 24), ImGuiCond_Always, ImVec2(0.5f, 1));
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("##message", nullptr, kPanel);
+    ImGui::TextUnformatted(s.lastMessage.c_str());
+    ImGui::End();
+  }
+}
+
+void Frontend::DrawEmpty() {
+  // No scene ran this frame (none loaded yet): an empty picture, and the ImGui frame closed.
+  const glm::ivec2 drawable = state_->window->drawableSize();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawable.x, drawable.y);
+  glClearColor(0.08f, 0.09f, 0.11f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 bool ParseWindowSize(const std::string& text, glm::ivec2& size, std::string& error) {

@@ -18,8 +18,11 @@
 #include <glm/vec2.hpp>
 
 namespace gk {
+class Context;
 class Engine;
-}
+class Scene;
+struct RenderFrame;
+}  // namespace gk
 
 namespace gk::sdl {
 
@@ -55,6 +58,23 @@ class Frontend {
 
  private:
   struct State;  // the window, renderer, ImGui and per-run state; exists only inside Run
+
+  // Initialization: window, renderer, ImGui, the services fed; false (and `result` says why)
+  // when there is no window or no renderer.
+  bool Open(Engine& engine, FrontendResult& result);
+  void Hook(Engine& engine);
+  // Main loop: events, frame, screenshot, swap.
+  void Loop(Engine& engine, FrontendResult& result);
+  // Events of one frame into Input and the front end's keys; false once the window closes.
+  bool PumpEvents(Context& context);
+  // The engine's draw hook: the scene, the interface, the developer windows.
+  void DrawScene(Scene& scene);
+  void DrawOverlays(Scene& scene, const RenderFrame& frame);
+  void DrawEmpty();
+  // De-initialization, in reverse.
+  void Unhook(Engine& engine);
+  void Close();
+
   FrontendOptions options_;      // as given
   std::unique_ptr<State> state_;  // alive during Run
 };
