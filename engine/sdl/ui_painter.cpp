@@ -56,19 +56,23 @@ void UiPainter::Paint(ImDrawList& draw, const std::vector<UiDrawItem>& items, gl
     if (item.kind == UiDrawItem::Kind::kText) {
       PaintText(draw, item, screenSize.y, unitsPerPixel);
     } else {
-      PaintImage(draw, item, screenSize.y, unitsPerPixel);
+      PaintImage(draw, item, screenSize, unitsPerPixel);
     }
   }
 }
 
-void UiPainter::PaintImage(ImDrawList& draw, const UiDrawItem& item, float screenHeight, float k) const {
+void UiPainter::PaintImage(ImDrawList& draw, const UiDrawItem& item, glm::vec2 screen, float k) const {
+  const float screenHeight = screen.y;
   ImVec2 min, max;
   Corners(item.rect, screenHeight, k, min, max);
   const float fill = item.imageType == Image::Type::kFilled ? std::clamp(item.fillAmount, 0.0f, 1.0f) : 1.0f;
   if (fill <= 0) return;
   const ImU32 color = ToImColor(item.color);
   const float w = max.x - min.x, h = max.y - min.y;
-  const float rounding = std::min({std::min(w, h) * 0.22f, 9.0f});
+  // A backdrop over (nearly) the whole screen keeps square corners: rounded, the 3D scene
+  // would show through at the screen's corners.
+  const bool backdrop = item.rect.size.x >= screen.x * 0.9f && item.rect.size.y >= screen.y * 0.9f;
+  const float rounding = backdrop ? 0.0f : std::min({std::min(w, h) * 0.22f, 9.0f});
 
   if (item.imageType == Image::Type::kFilled && item.fillMethod == Image::FillMethod::kRadial360 && fill < 1) {
     if (!item.picture.empty() && HasIcon(item.picture)) {
@@ -98,9 +102,9 @@ void UiPainter::PaintImage(ImDrawList& draw, const UiDrawItem& item, float scree
   }
   const float r = std::min(rounding, std::min(shownMax.x - shownMin.x, shownMax.y - shownMin.y) * 0.5f);
   draw.AddRectFilled(shownMin, shownMax, color, r);
-  // Panels big enough to be buttons or windows get a lit top edge and a darker rim, so they
-  // read as raised rather than as flat paint.
-  if (w >= 24 && h >= 18 && item.color.a > 0.5f) {
+  // Button-sized panels get a lit top edge and a darker rim, so they read as raised rather
+  // than as flat paint; backdrops (a good part of the screen high) stay flat.
+  if (w >= 24 && h >= 18 && h <= screenHeight * k * 0.3f && item.color.a > 0.5f) {
     const ImVec2 highlightMax(shownMax.x, shownMin.y + std::min(h * 0.45f, 18.0f));
     draw.AddRectFilled(ImVec2(shownMin.x + 1, shownMin.y + 1), ImVec2(highlightMax.x - 1, highlightMax.y),
                        IM_COL32(255, 255, 255, static_cast<int>(28 * item.color.a)), r,

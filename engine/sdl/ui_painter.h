@@ -27,7 +27,7 @@ class UiPainter {
              float unitsPerPixel = 1) const;
 
  private:
-  void PaintImage(ImDrawList& draw, const UiDrawItem& item, float screenHeight, float k) const;
+  void PaintImage(ImDrawList& draw, const UiDrawItem& item, glm::vec2 screen, float k) const;
   void PaintText(ImDrawList& draw, const UiDrawItem& item, float screenHeight, float k) const;
 
   const UiFonts* fonts_;  // owned by the front end; outlives the painter
