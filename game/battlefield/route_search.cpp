@@ -103,49 +103,40 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   const std::int32_t offsets[8] = {stride, -stride, 1, -1, stride + 1, -stride + 1, -stride - 1,
                                    stride - 1};
 
-  // Lists the cell one step d from the cell (i, j) at index `at`. `via` records the step.
-  auto list = [=, &lowest](std::int32_t at, int i, int j, int d, std::uint32_t via)
+  // Lists the candidate in direction d of the cell (i, j) at index `at`, the way the neighbour
+  // rule does: inside the grid, not blocked, not listed yet in this search (the padding ring
+  // reads as blocked, so one test covers all three). `via` records how it was reached.
+  auto offer = [=, &lowest](std::int32_t at, int i, int j, int d, std::uint32_t via)
       __attribute__((always_inline)) {
     const std::int32_t cell = at + offsets[d];
     Cell& c = grid[cell];
-    c.state = stamp | via;
-    c.next = kNone;
+    if (c.state >= stamp) return;
     const int x = i + kStepX[d];
     const int y = j + kStepY[d];
+    c.state = stamp | via;
+    c.next = kNone;
     const std::int32_t distance = std::max(std::abs(x - gx), std::abs(y - gy));
     *tail[distance] = cell;
     tail[distance] = &c.next;
     if (distance < lowest) lowest = distance;
   };
-  // The neighbour rule: four orthogonal cells, then, away from the two outer rows and columns,
-  // the four diagonals that cut no blocked corner; each only when it is inside the grid, free
-  // and not listed yet (the padding ring reads as blocked). The eight answers are gathered
-  // without branching into one set of steps, walked in the rule's order: on a field of random
-  // blocks they cannot be predicted one by one, and most cells list one neighbour or none.
-  auto expand = [=, &list](std::int32_t at, int i, int j, bool isRoot)
+  auto expand = [=, &offer](std::int32_t at, int i, int j, bool isRoot)
       __attribute__((always_inline)) {
-    const std::uint32_t east = grid[at + stride].state;
-    const std::uint32_t west = grid[at - stride].state;
-    const std::uint32_t north = grid[at + 1].state;
-    const std::uint32_t south = grid[at - 1].state;
-    std::uint32_t steps = static_cast<std::uint32_t>(east < stamp) |
-                          static_cast<std::uint32_t>(west < stamp) << 1 |
-                          static_cast<std::uint32_t>(north < stamp) << 2 |
-                          static_cast<std::uint32_t>(south < stamp) << 3;
+    auto via = [isRoot](std::uint32_t d) { return isRoot ? std::uint32_t{kFromRoot} : d; };
+    offer(at, i, j, 0, via(0));
+    offer(at, i, j, 1, via(1));
+    offer(at, i, j, 2, via(2));
+    offer(at, i, j, 3, via(3));
     if (i >= 2 && i <= w - 2 && j >= 2 && j <= h - 2) {
-      // Corners read only the map, not the visits.
-      const bool e = east != kBlocked;
-      const bool wf = west != kBlocked;
-      const bool n = north != kBlocked;
-      const bool so = south != kBlocked;
-      steps |= static_cast<std::uint32_t>(e & n & (grid[at + stride + 1].state < stamp)) << 4 |
-               static_cast<std::uint32_t>(n & wf & (grid[at - stride + 1].state < stamp)) << 5 |
-               static_cast<std::uint32_t>(wf & so & (grid[at - stride - 1].state < stamp)) << 6 |
-               static_cast<std::uint32_t>(so & e & (grid[at + stride - 1].state < stamp)) << 7;
-    }
-    for (; steps != 0; steps &= steps - 1) {
-      const int d = __builtin_ctz(steps);
-      list(at, i, j, d, isRoot ? kFromRoot : static_cast<std::uint32_t>(d));
+      // A diagonal step never cuts the corner of a blocked cell; visits do not matter here.
+      const bool east = grid[at + stride].state != kBlocked;
+      const bool west = grid[at - stride].state != kBlocked;
+      const bool north = grid[at + 1].state != kBlocked;
+      const bool south = grid[at - 1].state != kBlocked;
+      if (east && north) offer(at, i, j, 4, via(4));
+      if (north && west) offer(at, i, j, 5, via(5));
+      if (west && south) offer(at, i, j, 6, via(6));
+      if (south && east) offer(at, i, j, 7, via(7));
     }
   };
 
