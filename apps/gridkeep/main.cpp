@@ -15,6 +15,8 @@
 #include "apps/gridkeep/game_setup.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
+#include "engine/app/quality.h"
+#include "engine/input/input.h"
 #include "engine/app/scene_manager.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
@@ -88,6 +90,9 @@ int main(int argc, char** argv) {
   if (setup.staged) engine.scenes().SetStagedSource(setup.staged);
   gridkeep::RegisterAllComponents(context);
   context.Own<gk::Platform>(engine, gk::RuntimePlatform::kDesktopPlayer);
+  // Services the scenes may ask for as they wake; the front end feeds and follows them.
+  context.Own<gk::Input>();
+  context.Own<gk::Quality>();
   if (!folder.empty()) options.screenshotFolder = folder.string();
   gk::PreferenceStore& prefs =
       folder.empty() ? context.Own<gk::PreferenceStore>() : context.Own<gk::PreferenceStore>(folder);
