@@ -51,7 +51,7 @@ void Enemy::Reflect(FieldVisitor& v) {
 void Enemy::Start() {
   if (UIController::current) panelParent = UIController::current->enemyPanelParent;
   if (EnemyFactory::current) target = EnemyFactory::current->target;
-  finder_ = GetComponent<PathFinder>();
+  path = GetComponent<PathFinder>();
   if (GameManager::current) {
     GameManager::current->AddEnemy(this);
     registered_ = true;
@@ -59,6 +59,7 @@ void Enemy::Start() {
   position = transform().position();
   UpdatePath();
   CreateEnemyPanel();
+  if (panel_) HPBar = panel_->GetHPBar();
 }
 
 void Enemy::OnDestroy() {
@@ -72,12 +73,15 @@ void Enemy::SetAgility(float value) { agility = value > 0 ? value : 0; }
 void Enemy::SetMDef(float value) { MDef = value > 0 ? value : 0; }
 void Enemy::SetPDef(float value) { PDef = value > 0 ? value : 0; }
 
-BuffPanel* Enemy::GetBuffPanel() const { return panel_ ? panel_->GetBuffPanel() : nullptr; }
+BuffPanel* Enemy::GetBuffPanel() const { return buffPanel.get(); }
 
 void Enemy::UpdatePath() {
   curPointId = 1;
-  if (!finder_ || !target) return;
-  finder_->FindPath(Node(transform().position()), Node(target->transform().position()));
+  if (!path || !target) return;
+  selfPos = Node(transform().position());
+  targetPos = Node(target->transform().position());
+  path->FindPath(selfPos, targetPos);
+  pathList = path->path;
 }
 
 void Enemy::CreateEnemyPanel() {
@@ -86,7 +90,9 @@ void Enemy::CreateEnemyPanel() {
   GameObject* copy = Instantiate(enemyPanel, position + offset, glm::quat(1, 0, 0, 0), parent);
   panel_ = copy->GetComponent<EnemyPanel>();
   if (!panel_) return;
-  if (gk::HPBar* bar = panel_->GetHPBar()) bar->SetInitialValue(health);
+  HPBar = panel_->GetHPBar();
+  buffPanel = panel_->GetBuffPanel();
+  if (HPBar) HPBar->SetInitialValue(health);
 }
 
 void Enemy::FixedUpdate() {
@@ -97,8 +103,8 @@ void Enemy::FixedUpdate() {
 }
 
 void Enemy::PathMovement() {
-  if (!finder_) return;
-  const std::vector<Node>& route = finder_->path;
+  if (!path) return;
+  const std::vector<Node>& route = path->path;
   if (route.size() < 2) return;
   if (curPointId < 1 || static_cast<std::size_t>(curPointId) >= route.size()) return;
   const Node& cell = route[static_cast<std::size_t>(curPointId)];
@@ -133,7 +139,7 @@ void Enemy::TakeDamage(float PDmg, float MDmg) {
   }
   ShowPanel();
   health -= (1 - MDef) * MDmg + (1 - PDef) * PDmg;
-  if (panel_ && panel_->GetHPBar()) panel_->GetHPBar()->SetValue(health);
+  if (HPBar) HPBar->SetValue(health);
   if (health <= 0) Death();
 }
 
@@ -144,11 +150,11 @@ void Enemy::TakeDamage(float damageTaken) {
   }
   if (!isDamaged) {
     // Defence-free damage shows the bar's own object.
-    if (panel_ && panel_->GetHPBar()) panel_->GetHPBar()->gameObject()->SetActive(true);
+    if (HPBar) HPBar->gameObject()->SetActive(true);
     isDamaged = true;
   }
   health -= damageTaken;
-  if (panel_ && panel_->GetHPBar()) panel_->GetHPBar()->SetValue(health);
+  if (HPBar) HPBar->SetValue(health);
   if (health <= 0) Death();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
+#include "game/battlefield/node.h"
 #include "game/enemies/enemy_panel.h"
 
 namespace gk {
@@ -32,7 +33,12 @@ class Enemy : public Component {
   Prefab damageEffect;    // played at every hit
   Prefab deathEffect;     // played at death
   Ref<GameObject> target;  // the main tower's object, taken from the wave spawner at start
+  PathFinder* path = nullptr;  // the route finder on the enemy's own object; its `path` is the route
   int curPointId = 1;      // index of the route point being walked to
+  Node targetPos;          // goal cell of the last route search: the main tower's cell
+  Node selfPos;            // first cell of the last route search: the enemy's cell then
+  Ref<gk::HPBar> HPBar;    // the health bar of the enemy's own panel
+  Ref<BuffPanel> buffPanel;  // the effect-icon row of the enemy's own panel
   Prefab enemyPanel;       // the overhead panel template, copied at start
   glm::vec3 offset{0, 2, 0};   // where the panel floats, relative to the enemy
   std::vector<Buff*> buffs;    // the active status effects, one per id
@@ -40,6 +46,7 @@ class Enemy : public Component {
   Ref<GameObject> panelParent;  // parent of the panel copy (the HUD's enemy panel parent)
   Ref<GameObject> damagePoint;  // where aimed projectiles fly
   bool isDamaged = false;       // from the first damage or effect on, the panel shows
+  std::vector<Node> pathList;   // the route taken from the route finder at the last search
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;
@@ -85,8 +92,7 @@ class Enemy : public Component {
   // Removes the panel and the enemy's own object.
   void Leave();
 
-  PathFinder* finder_ = nullptr;     // the route finder on the enemy's own object
-  Ref<EnemyPanel> panel_;            // the enemy's own copy of the panel
+  Ref<EnemyPanel> panel_;            // the enemy's own copy of the panel template
   bool gone_ = false;                // died or arrived: pays, checks and damages only once
   bool registered_ = false;          // in the level controller's list
 };
