@@ -5,8 +5,10 @@
 #include "engine/app/scene_file_source.h"
 #include "engine/audio/register_audio_components.h"
 #include "engine/physics/register_physics_components.h"
+#include "engine/render/camera.h"
 #include "engine/render/register_render_components.h"
 #include "engine/ui/ui_components.h"
+#include "engine/ui/ui_system.h"
 #include "game/register_components.h"
 #include "tests/game/campaign/test_menu.h"
 
@@ -44,6 +46,30 @@ class MainMenuFile : public ::testing::Test {
     T* c = o ? o->GetComponent<T>() : nullptr;
     EXPECT_NE(c, nullptr) << path;
     return *c;
+  }
+
+  // Lays the interface out as the window would at 1280 x 720 and clicks at the middle of an
+  // element, as a press and a release of the mouse in two frames' pointer passes.
+  void Click(const std::string& path) {
+    UiSystem& ui = scene().Service<UiSystem>();
+    Scene* s = &scene();
+    ui.SetWorldToScreen([s](const glm::vec3& world) -> std::optional<glm::vec2> {
+      Camera* camera = Camera::main(*s);
+      if (!camera) return std::nullopt;
+      const glm::vec3 p = camera->WorldToScreenPoint(world);
+      if (p.z <= 0) return std::nullopt;
+      return glm::vec2(p);
+    });
+    ui.Layout({1280, 720});
+    const auto* rect = scene().Find(path)->GetComponent<RectTransform>();
+    ASSERT_GT(rect->screenRect().size.x, 0) << path << " is not on the screen";
+    PointerState mouse;
+    mouse.position = rect->screenRect().center();
+    mouse.pressed = mouse.held = true;
+    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
+    mouse.pressed = mouse.held = false;
+    mouse.released = true;
+    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
   }
 
   TempFolder folder_;      // prefs.db; outlives the engine
@@ -89,6 +115,25 @@ TEST_F(MainMenuFile, ShopOpensBuildsAndCloses) {
   Get<Button>("UpgradesPanel/shopWindow/closeShop").Press();
   EXPECT_TRUE(scene().Find("MainPanel")->activeSelf());
   EXPECT_FALSE(scene().Find("UpgradesPanel")->activeSelf());
+}
+
+TEST_F(MainMenuFile, ClicksOnTheScreenReachTheMapAndTheButtons) {
+  prefs_->SetString("Level1", R"({"starAmount":3,"isPassed":true})");
+  Load();
+  LevelsController& selection = *scene().FindObjectOfType<LevelsController>();
+  Transform& panel = scene().Find("MainPanel/ChoosingPanel")->transform();
+  selection.selectedLvlId = "";
+  panel.SetPosition({0, 0, 0});
+  Click("MainPanel/Level_Level1");
+  EXPECT_EQ(selection.selectedLvlId, "Level1");
+  const glm::vec3 button = scene().Find("MainPanel/Level_Level1")->transform().position();
+  EXPECT_LT(glm::length(panel.position() - button), 1e-4f) << "the panel marks the pressed button";
+  Click("MainPanel/bottomBar/shopButton");
+  EXPECT_TRUE(scene().Find("UpgradesPanel")->activeSelf());
+  Click("UpgradesPanel/shopWindow/closeShop");
+  EXPECT_TRUE(scene().Find("MainPanel")->activeSelf());
+  Click("MainPanel/bottomBar/playButton");
+  EXPECT_TRUE(scene().Find("LoadingScreen")->activeSelf());
 }
 
 TEST_F(MainMenuFile, PlayLoadsLevel1BehindTheLoadingScreen) {

@@ -23,6 +23,11 @@ TEST(StarWallet, CreatedOnFirstStartThenReadAndWrittenBack) {
   EXPECT_EQ(menu.prefs().GetInt("stars"), -3);
   EXPECT_EQ(PreferenceStore(menu.folder()).GetInt("stars"), -3);
 
+  // Rewriting an unchanged wallet every frame costs the disk nothing.
+  const std::int64_t statements = menu.prefs().statementsRun();
+  menu.Frames(10);
+  EXPECT_EQ(menu.prefs().statementsRun(), statements);
+
   menu.Load();  // the next visit reads what was stored
   menu.Frames(1);
   EXPECT_EQ(menu.wallet().stars, -3);
