@@ -2,6 +2,7 @@
 // record, retry and the menu, re-routing, and the frame-rate figure.
 #include <gtest/gtest.h>
 
+#include "game/level/game_camera.h"
 #include "game/level/test_level.h"
 
 namespace gk::testing {
@@ -16,6 +17,15 @@ TEST(StarRating, ByTheMainTowersHealthPercentage) {
                         {99, 2},  {99.5f, 2}, {99.99f, 2}, {100, 3}};
   for (const Case& c : cases) EXPECT_EQ(GameManager::StarsFor(c.percent), c.stars) << c.percent;
 }
+
+// The battle camera as the level controller sees it.
+class CameraProbe : public Component, public GameCamera {
+  GK_COMPONENT(CameraProbe)
+  CameraMode mode = CameraMode::Normal;
+  float size = 0;
+  void SetCameraMode(CameraMode m) override { mode = m; }
+  void SetCameraOrthographicSize(float s) override { size = s; }
+};
 
 class GameManagerTest : public ::testing::Test {
  protected:
@@ -37,6 +47,20 @@ TEST_F(GameManagerTest, TheLevelStartsAtTimeScaleOneEvenAfterAPausedOne) {
   EXPECT_EQ(level.time().timeScale(), 1);
   EXPECT_TRUE(level.Shown("StartPanel"));
   EXPECT_FALSE(level.Shown("GamePanel"));
+}
+
+TEST_F(GameManagerTest, PlayStartsTheFirstWaveShowsTheCoinsAndSwitchesTheCamera) {
+  level.extra = [](Scene& s) { Attach<CameraProbe>(*s.CreateObject("Camera")); };
+  level.Load();
+  auto* camera = level.scene().Find("Camera")->GetComponent<CameraProbe>();
+  level.gm().cameraController = camera;
+  level.Frames(1);
+  EXPECT_EQ(level.CountOf("wave"), 0);
+  level.Play();
+  EXPECT_EQ(level.CountOf("wave"), 1);
+  EXPECT_EQ(level.TextOf("CoinsText"), "100");
+  EXPECT_EQ(camera->mode, CameraMode::Game);
+  EXPECT_EQ(camera->size, 8);
 }
 
 TEST_F(GameManagerTest, ChangeCoinsRedrawsTheCoinTextAndSetCoinsDoesNot) {
