@@ -7,14 +7,13 @@
 // to standard error. Exit codes: 0 the run ended as expected (by default: it reached a victory
 // or a defeat, and every script action was carried out), 1 it did not, 2 bad options, script
 // or level (reported before anything runs).
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
@@ -47,7 +46,8 @@ std::string FindAssets() {
   }
   candidates.push_back(fs::current_path(ec) / "assets");
   for (const fs::path& c : candidates) {
-    if (fs::is_regular_file(c / "scenes" / "scenes.json", ec)) return fs::weakly_canonical(c, ec).string();
+    if (fs::is_regular_file(c / "scenes" / "scenes.json", ec))
+      return fs::weakly_canonical(c, ec).string();
   }
   return {};
 }
@@ -71,10 +71,13 @@ int main(int argc, char** argv) {
   app.add_option("--bot", bot, "a built-in player: none");
   app.add_flag("--campaign", campaign, "play every level in order with the bot");
   app.add_option("--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
-  app.add_option("--assets", assets, "folder holding scenes/ and templates/ (default: found next to the program)");
-  app.add_option("--max-seconds", maxSeconds, "stop an unfinished run after this many seconds of frames")
+  app.add_option("--assets", assets,
+                 "folder holding scenes/ and templates/ (default: found next to the program)");
+  app.add_option("--max-seconds", maxSeconds,
+                 "stop an unfinished run after this many seconds of frames")
       ->check(CLI::Range(0.0, 86400.0 * 7));
-  app.add_option("--expect", expect, "the result that counts as success: victory, defeat, end (either) or any")
+  app.add_option("--expect", expect,
+                 "the result that counts as success: victory, defeat, end (either) or any")
       ->check(CLI::IsMember({"victory", "defeat", "end", "any"}));
   try {
     app.parse(argc, argv);
@@ -86,7 +89,8 @@ int main(int argc, char** argv) {
   if (!gk::SceneManager::IsValidSceneName(level)) {
     return Fail("--level \"" + level + "\": a level name has only letters, digits, '_' and '-'");
   }
-  if (bot != "none") return Fail("--bot \"" + bot + "\": no such player; this version has only \"none\"");
+  if (bot != "none")
+    return Fail("--bot \"" + bot + "\": no such player; this version has only \"none\"");
   if (campaign) return Fail("--campaign needs a built-in player, and this version has none yet");
   gk::LevelScript script;
   if (!scriptFile.empty()) {
@@ -98,7 +102,8 @@ int main(int argc, char** argv) {
     if (!script.error.empty()) return Fail(script.error);
   }
   if (assets.empty()) assets = FindAssets();
-  if (assets.empty()) return Fail("no assets folder found (scenes/scenes.json); name one with --assets");
+  if (assets.empty())
+    return Fail("no assets folder found (scenes/scenes.json); name one with --assets");
   gk::SceneList list = gk::ReadSceneList(assets);
   if (!list.error.empty()) return Fail(list.error);
 
@@ -113,15 +118,16 @@ int main(int argc, char** argv) {
   gk::RegisterGameComponents(context);
   gk::Input& input = context.Own<gk::Input>();
   const fs::path folder = dataDir.empty() ? gk::DefaultDataFolder() : fs::path(dataDir);
-  gk::PreferenceStore& prefs =
-      folder.empty() ? context.Own<gk::PreferenceStore>() : context.Own<gk::PreferenceStore>(folder);
+  gk::PreferenceStore& prefs = folder.empty() ? context.Own<gk::PreferenceStore>()
+                                              : context.Own<gk::PreferenceStore>(folder);
   if (!prefs.openStatus().message().empty()) {
     std::fprintf(stderr, "gridkeep-sim: %s\n", prefs.openStatus().message().c_str());
   }
   engine.beforeUpdate.push_back([](gk::Scene& scene) { scene.Service<gk::UiSystem>().Frame(); });
   engine.endOfFrame.push_back([&input] { input.EndFrame(); });
   engine.endOfFrame.push_back([&prefs] {
-    if (gk::PrefsStatus s = prefs.Flush(); !s.ok()) std::fprintf(stderr, "gridkeep-sim: %s\n", s.message().c_str());
+    if (gk::PrefsStatus s = prefs.Flush(); !s.ok())
+      std::fprintf(stderr, "gridkeep-sim: %s\n", s.message().c_str());
   });
 
   // ---- the run ----
@@ -131,6 +137,7 @@ int main(int argc, char** argv) {
 
   bool asExpected = summary.failedActions == 0;
   if (expect == "end") asExpected = asExpected && summary.result != "unfinished";
-  if (expect == "victory" || expect == "defeat") asExpected = asExpected && summary.result == expect;
+  if (expect == "victory" || expect == "defeat")
+    asExpected = asExpected && summary.result == expect;
   return asExpected ? 0 : 1;
 }

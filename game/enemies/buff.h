@@ -12,10 +12,10 @@ namespace gk {
 
 class Buff : public Component {
  public:
-  int id = 0;           // kind of the effect; an enemy carries one active effect per id
-  Prefab bufItemUI;     // the icon template
-  Ref<Enemy> victim;    // the enemy acted on, set when applied
-  float duration = 1;   // seconds still to run, on the scaled clock
+  int id = 0;             // kind of the effect; an enemy carries one active effect per id
+  Prefab bufItemUI;       // the icon template
+  Ref<Enemy> victim;      // the enemy acted on, set when applied
+  float duration = 1;     // seconds still to run, on the scaled clock
   bool isActive = false;  // true once applied; an inactive effect does nothing
 
   void Reflect(FieldVisitor& v) override;

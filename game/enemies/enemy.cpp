@@ -170,7 +170,8 @@ void Enemy::Death() {
     gm->ChangeCoins(deathCost);
     gm->VictoryCheck();
   }
-  if (deathEffect) Play(Instantiate(deathEffect, position + kDeathEffectLift, glm::quat(1, 0, 0, 0)));
+  if (deathEffect)
+    Play(Instantiate(deathEffect, position + kDeathEffectLift, glm::quat(1, 0, 0, 0)));
   Leave();
 }
 
@@ -208,7 +209,8 @@ void Enemy::ThrowBuff(const Prefab& buff) {
   if (std::any_of(buffs.begin(), buffs.end(), [id](const Buff* b) { return b->buffId() == id; })) {
     return;
   }
-  GameObject* copy = Instantiate(buff, transform().position(), transform().rotation(), &transform());
+  GameObject* copy =
+      Instantiate(buff, transform().position(), transform().rotation(), &transform());
   Buff* applied = copy->GetComponent<Buff>();
   buffs.push_back(applied);
   applied->SetVictim(this);

@@ -4,9 +4,8 @@
 // for coins or damaging the main tower at the end of its route.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
@@ -22,27 +21,28 @@ class PathFinder;
 class Enemy : public Component {
   GK_COMPONENT(Enemy)
 
-  int deathCost = 0;      // coins paid when the enemy dies
-  float damage = 0;       // damage dealt to the main tower on arrival
-  float velocity = 1;     // walking speed, units per second
-  float rotateSpeed = 1;  // turning speed, radians per second
-  float health = 1;       // current health; the editor value is the starting health
-  float agility = 0;      // evasion, read by arrows
-  float MDef = 0;         // fraction of magical damage blocked
-  float PDef = 0;         // fraction of physical damage blocked
-  Prefab damageEffect;    // played at every hit
-  Prefab deathEffect;     // played at death
+  int deathCost = 0;       // coins paid when the enemy dies
+  float damage = 0;        // damage dealt to the main tower on arrival
+  float velocity = 1;      // walking speed, units per second
+  float rotateSpeed = 1;   // turning speed, radians per second
+  float health = 1;        // current health; the editor value is the starting health
+  float agility = 0;       // evasion, read by arrows
+  float MDef = 0;          // fraction of magical damage blocked
+  float PDef = 0;          // fraction of physical damage blocked
+  Prefab damageEffect;     // played at every hit
+  Prefab deathEffect;      // played at death
   Ref<GameObject> target;  // the main tower's object, taken from the wave spawner at start
-  PathFinder* path = nullptr;  // the route finder on the enemy's own object; its `path` is the route
-  int curPointId = 1;      // index of the route point being walked to
-  Node targetPos;          // goal cell of the last route search: the main tower's cell
-  Node selfPos;            // first cell of the last route search: the enemy's cell then
-  Ref<gk::HPBar> HPBar;    // the health bar of the enemy's own panel
-  Ref<BuffPanel> buffPanel;  // the effect-icon row of the enemy's own panel
-  Prefab enemyPanel;       // the overhead panel template, copied at start
-  glm::vec3 offset{0, 2, 0};   // where the panel floats, relative to the enemy
-  std::vector<Buff*> buffs;    // the active status effects, one per id
-  glm::vec3 position{0};       // world position sampled at the start of each physics step
+  PathFinder* path =
+      nullptr;                // the route finder on the enemy's own object; its `path` is the route
+  int curPointId = 1;         // index of the route point being walked to
+  Node targetPos;             // goal cell of the last route search: the main tower's cell
+  Node selfPos;               // first cell of the last route search: the enemy's cell then
+  Ref<gk::HPBar> HPBar;       // the health bar of the enemy's own panel
+  Ref<BuffPanel> buffPanel;   // the effect-icon row of the enemy's own panel
+  Prefab enemyPanel;          // the overhead panel template, copied at start
+  glm::vec3 offset{0, 2, 0};  // where the panel floats, relative to the enemy
+  std::vector<Buff*> buffs;   // the active status effects, one per id
+  glm::vec3 position{0};      // world position sampled at the start of each physics step
   Ref<GameObject> panelParent;  // parent of the panel copy (the HUD's enemy panel parent)
   Ref<GameObject> damagePoint;  // where aimed projectiles fly
   bool isDamaged = false;       // from the first damage or effect on, the panel shows
@@ -92,9 +92,9 @@ class Enemy : public Component {
   // Removes the panel and the enemy's own object.
   void Leave();
 
-  Ref<EnemyPanel> panel_;            // the enemy's own copy of the panel template
-  bool gone_ = false;                // died or arrived: pays, checks and damages only once
-  bool registered_ = false;          // in the level controller's list
+  Ref<EnemyPanel> panel_;    // the enemy's own copy of the panel template
+  bool gone_ = false;        // died or arrived: pays, checks and damages only once
+  bool registered_ = false;  // in the level controller's list
 };
 
 }  // namespace gk

@@ -12,7 +12,7 @@ namespace gk {
 class EnemyPanel : public Component {
   GK_COMPONENT(EnemyPanel)
 
-  Ref<gk::HPBar> HPBar;   // the panel's health bar
+  Ref<gk::HPBar> HPBar;      // the panel's health bar
   Ref<BuffPanel> buffPanel;  // the panel's icon row
 
   void Reflect(FieldVisitor& v) override;

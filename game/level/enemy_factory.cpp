@@ -2,7 +2,6 @@
 #include "game/level/enemy_factory.h"
 
 #include <cmath>
-
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/scene.h"

@@ -2,9 +2,8 @@
 // groups one enemy at a time at a random point of a circle around the main tower.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -8,9 +8,9 @@
 namespace gk {
 
 struct EnemyWave : Reflectable {
-  int amount = 1;           // enemies still to spawn in this group
-  float timeBetween = 1;    // seconds waited before each spawn of this group
-  Prefab enemy;             // the template copied for each spawn
+  int amount = 1;         // enemies still to spawn in this group
+  float timeBetween = 1;  // seconds waited before each spawn of this group
+  Prefab enemy;           // the template copied for each spawn
 
   void Reflect(FieldVisitor& v) override {
     GK_FIELD(v, amount);

@@ -15,9 +15,9 @@
 namespace gk {
 
 namespace {
-constexpr float kVictoryDelay = 1;        // seconds between the clear field and the victory
-constexpr float kPlayZoom = 8;            // the battle camera's size once play begins
-constexpr double kFpsSampleEvery = 0.5;   // seconds of real time between frame-rate samples
+constexpr float kVictoryDelay = 1;       // seconds between the clear field and the victory
+constexpr float kPlayZoom = 8;           // the battle camera's size once play begins
+constexpr double kFpsSampleEvery = 0.5;  // seconds of real time between frame-rate samples
 constexpr const char* kMenuScene = "MainMenu";
 }  // namespace
 

@@ -47,7 +47,8 @@ void HudButton::Awake() {
   }
   auto* button = GetComponent<Button>();
   if (!button) {
-    std::fprintf(stderr, "gridkeep: HUD button \"%s\" has no Button\n", gameObject()->name().c_str());
+    std::fprintf(stderr, "gridkeep: HUD button \"%s\" has no Button\n",
+                 gameObject()->name().c_str());
     return;
   }
   button->onClick.AddListener([handler] {

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 namespace gk {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "engine/core/scene.h"
-#include "engine/ui/button.h"
 #include "engine/physics/ray.h"
+#include "engine/ui/button.h"
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/enemies/enemy.h"
@@ -41,12 +41,18 @@ std::string Quote(const std::string& s) {
 
 const char* HudActionOf(ScriptAction::Kind kind) {
   switch (kind) {
-    case ScriptAction::Kind::Play: return "Play";
-    case ScriptAction::Kind::Pause: return "Pause";
-    case ScriptAction::Kind::Resume: return "Resume";
-    case ScriptAction::Kind::Menu: return "Menu";
-    case ScriptAction::Kind::Retry: return "Retry";
-    default: return nullptr;
+    case ScriptAction::Kind::Play:
+      return "Play";
+    case ScriptAction::Kind::Pause:
+      return "Pause";
+    case ScriptAction::Kind::Resume:
+      return "Resume";
+    case ScriptAction::Kind::Menu:
+      return "Menu";
+    case ScriptAction::Kind::Retry:
+      return "Retry";
+    default:
+      return nullptr;
   }
 }
 }  // namespace
@@ -82,8 +88,8 @@ void LevelRun::Watch() {
   events_.onSpawn = [this](const GameObject& copy, const std::string& name, glm::vec3 at) {
     const int id = ++summary_.spawned;
     ids_[&copy] = id;
-    Line("spawn", "\"id\":" + std::to_string(id) + ",\"enemy\":" + Quote(name) + ",\"x\":" + Num(at.x) +
-                      ",\"z\":" + Num(at.z));
+    Line("spawn", "\"id\":" + std::to_string(id) + ",\"enemy\":" + Quote(name) +
+                      ",\"x\":" + Num(at.x) + ",\"z\":" + Num(at.z));
   };
   events_.onDeath = [this](const Enemy& enemy, int coins) {
     ++summary_.killed;
@@ -95,7 +101,8 @@ void LevelRun::Watch() {
     ++summary_.arrived;
     const int id = ids_[enemy.gameObject()];
     ids_.erase(enemy.gameObject());
-    Line("arrival", "\"id\":" + std::to_string(id) + ",\"damage\":" + Num(damage) + ",\"health\":" + Num(health));
+    Line("arrival", "\"id\":" + std::to_string(id) + ",\"damage\":" + Num(damage) +
+                        ",\"health\":" + Num(health));
   };
   events_.onCoins = [this](int after, int change) {
     summary_.coins = after;
@@ -133,7 +140,8 @@ void LevelRun::Line(const std::string& kind, const std::string& members) {
   LineAt(t.timePrecise(), t.frameCount(), kind, members);
 }
 
-void LevelRun::LineAt(double t, std::int64_t frame, const std::string& kind, const std::string& members) {
+void LevelRun::LineAt(double t, std::int64_t frame, const std::string& kind,
+                      const std::string& members) {
   char time[32];
   std::snprintf(time, sizeof time, "%.3f", t);
   out_ << "{\"t\":" << time << ",\"frame\":" << frame << ",\"event\":\"" << kind << "\"";
@@ -162,10 +170,13 @@ void LevelRun::Fail(const ScriptAction& action, const std::string& why) {
 
 void LevelRun::Carry(const ScriptAction& action) {
   switch (action.kind) {
-    case ScriptAction::Kind::Place: return StartPlace(action);
+    case ScriptAction::Kind::Place:
+      return StartPlace(action);
     case ScriptAction::Kind::Upgrade:
-    case ScriptAction::Kind::Remove: return StartSelect(action);
-    default: break;
+    case ScriptAction::Kind::Remove:
+      return StartSelect(action);
+    default:
+      break;
   }
   const char* hud = HudActionOf(action.kind);
   if (Press(hud)) {
@@ -189,7 +200,8 @@ void LevelRun::StartPlace(const ScriptAction& action) {
     }
   }
   TowerBuilder* builder = Builder();
-  if (!button || !builder) return Fail(action, "no " + action.tower + " button on the screen; skipped");
+  if (!button || !builder)
+    return Fail(action, "no " + action.tower + " button on the screen; skipped");
   // The drop puts the tower's centre at (X + 0.5, Y + 0.5): cells X .. X+1, Y .. Y+1.
   pointer_.AimAt(static_cast<float>(action.x) + 0.5f, static_cast<float>(action.y) + 0.5f);
   button->Press();
@@ -211,7 +223,8 @@ void LevelRun::FinishPlace() {
   const Component* tower = builder ? builder->curSelectedTower.get() : nullptr;
   const bool accepted = tower && !tower->destroyed();
   Line("place", "\"tower\":" + Quote(p.action.tower) + ",\"x\":" + std::to_string(p.action.x) +
-                    ",\"y\":" + std::to_string(p.action.y) + ",\"accepted\":" + (accepted ? "true" : "false"));
+                    ",\"y\":" + std::to_string(p.action.y) +
+                    ",\"accepted\":" + (accepted ? "true" : "false"));
 }
 
 void LevelRun::StartSelect(const ScriptAction& action) {
@@ -233,7 +246,8 @@ void LevelRun::FinishEdit() {
       !UIController::current->towerEditPanel->gameObject()->activeInHierarchy()) {
     return Fail(action, "no tower at that cell; skipped");
   }
-  const std::string cell = "\"x\":" + std::to_string(action.x) + ",\"y\":" + std::to_string(action.y);
+  const std::string cell =
+      "\"x\":" + std::to_string(action.x) + ",\"y\":" + std::to_string(action.y);
   if (action.kind == ScriptAction::Kind::Remove) {
     const int refund = prices->RemoveCost();
     if (!Press("Remove")) return Fail(action, "no Remove button on the edit panel; skipped");
@@ -262,7 +276,8 @@ LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds) {
         FinishEdit();
       }
     }
-    while (next < script.actions.size() && script.actions[next].frame <= frame && !ended_ && !pending_) {
+    while (next < script.actions.size() && script.actions[next].frame <= frame && !ended_ &&
+           !pending_) {
       Carry(script.actions[next++]);
     }
     if (ended_) break;
@@ -274,9 +289,10 @@ LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds) {
   summary_.t = endTime_ >= 0 ? endTime_ : engine_.context().time().timePrecise();
   char t[32];
   std::snprintf(t, sizeof t, "%.3f", summary_.t);
-  out_ << "{\"event\":\"summary\",\"result\":\"" << summary_.result << "\",\"stars\":" << summary_.stars
-       << ",\"t\":" << t << ",\"spawned\":" << summary_.spawned << ",\"killed\":" << summary_.killed
-       << ",\"arrived\":" << summary_.arrived << ",\"coins\":" << summary_.coins << "}\n";
+  out_ << "{\"event\":\"summary\",\"result\":\"" << summary_.result
+       << "\",\"stars\":" << summary_.stars << ",\"t\":" << t << ",\"spawned\":" << summary_.spawned
+       << ",\"killed\":" << summary_.killed << ",\"arrived\":" << summary_.arrived
+       << ",\"coins\":" << summary_.coins << "}\n";
   out_.flush();
   return summary_;
 }

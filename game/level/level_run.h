@@ -19,6 +19,9 @@
 
 namespace gk {
 
+class TowerBuilder;
+class TowerButton;
+
 struct LevelRunSummary {
   std::string result = "unfinished";  // "victory", "defeat" or "unfinished"
   int stars = 0;
@@ -45,8 +48,8 @@ class ScriptedPointer final : public BuilderPointer {
   [[nodiscard]] bool PointerRay(Ray& ray) const override;
 
  private:
-  float x_ = 0;         // the world point aimed at
-  float z_ = 0;
+  float x_ = 0;          // the world point aimed at: x
+  float z_ = 0;          // and z
   int pressFrames_ = 0;  // frames in which the button reads as just pressed
 };
 
@@ -73,34 +76,34 @@ class LevelRun {
   bool Press(const std::string& hudAction);
   void Watch();
   // The placement tool of the running level, wired to the scripted pointer; nullptr if none.
-  class TowerBuilder* Builder();
+  TowerBuilder* Builder();
   void StartPlace(const ScriptAction& action);
   void FinishPlace();
   void StartSelect(const ScriptAction& action);
   void FinishEdit();
   void Fail(const ScriptAction& action, const std::string& why);
 
-  Engine& engine_;      // the run
-  std::ostream& out_;   // event lines
-  std::ostream& err_;   // diagnostics
-  LevelEvents events_;  // set in the engine's context while the run lives
-  LevelRunSummary summary_;
+  Engine& engine_;           // the run
+  std::ostream& out_;        // event lines
+  std::ostream& err_;        // diagnostics
+  LevelEvents events_;       // set in the engine's context while the run lives
+  LevelRunSummary summary_;  // counted as the events come
   std::unordered_map<const GameObject*, int> ids_;  // enemies in play -> their spawn number
-  std::string level_;        // the level being played
-  bool ended_ = false;       // victory, defeat or the level left
-  bool defeatPending_ = false;  // written at the end of its frame, after that frame's arrival
-  double defeatTime_ = 0;       // the scaled time of the defeat
-  std::int64_t defeatFrame_ = 0;
-  double endTime_ = -1;         // the scaled time of the victory or defeat, once there is one
-  std::size_t hook_ = 0;        // this run's entry in the engine's end-of-frame work
-  ScriptedPointer pointer_;     // the placement tool's pointer
+  std::string level_;                               // the level being played
+  bool ended_ = false;                              // victory, defeat or the level left
+  bool defeatPending_ = false;    // written at the end of its frame, after that frame's arrival
+  double defeatTime_ = 0;         // the scaled time of the defeat
+  std::int64_t defeatFrame_ = 0;  // the frame of the defeat
+  double endTime_ = -1;           // the scaled time of the victory or defeat, once there is one
+  std::size_t hook_ = 0;          // this run's entry in the engine's end-of-frame work
+  ScriptedPointer pointer_;       // the placement tool's pointer
   // A tower action that spans frames: a drag waiting for its drop, or a press on a tower
   // waiting for the edit panel's button.
   struct Pending {
     ScriptAction action;
-    class TowerButton* button = nullptr;  // for a drag
+    TowerButton* button = nullptr;  // for a drag
   };
-  std::optional<Pending> pending_;
+  std::optional<Pending> pending_;  // the tower action under way, if any
 };
 
 }  // namespace gk

@@ -101,14 +101,16 @@ LevelScript LevelScript::Parse(const std::string& text, const std::string& file)
       action.tower = words[2];
       if (std::find_if(kTowerKinds.begin(), kTowerKinds.end(),
                        [&](const char* k) { return action.tower == k; }) == kTowerKinds.end()) {
-        return fail("unknown tower kind \"" + action.tower + "\" (expected archer, wizard, mortar or sorcerer)");
+        return fail("unknown tower kind \"" + action.tower +
+                    "\" (expected archer, wizard, mortar or sorcerer)");
       }
       next = 3;
     }
     if (word->arguments >= 2) {
       if (!ParseCell(words[next], action.x) || !ParseCell(words[next + 1], action.y) ||
           std::abs(action.x) > kLargestCell || std::abs(action.y) > kLargestCell) {
-        return fail("cell \"" + words[next] + " " + words[next + 1] + "\" is not two whole numbers");
+        return fail("cell \"" + words[next] + " " + words[next + 1] +
+                    "\" is not two whole numbers");
       }
     }
     action.frame = static_cast<int>(std::lround(action.time * kFramesPerSecond));

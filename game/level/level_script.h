@@ -21,9 +21,9 @@ namespace gk {
 struct ScriptAction {
   enum class Kind { Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry };
 
-  int line = 0;      // in the script file, from 1
-  double time = 0;   // seconds since the level started
-  int frame = 0;     // the frame (counted from 0 at the level's start) the action runs in
+  int line = 0;     // in the script file, from 1
+  double time = 0;  // seconds since the level started
+  int frame = 0;    // the frame (counted from 0 at the level's start) the action runs in
   Kind kind = Kind::Play;
   std::string tower;  // for Place: the tower kind
   int x = 0;          // for Place, Upgrade, Remove: the cell

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/core/scene.h"
-#include "game/level/game_manager.h"
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/level/game_manager.h"
 #include "game/towers/tower.h"
 
 namespace gk {
@@ -32,7 +32,6 @@ const BuildableTower* TowerOn(const GameObject* object) {
   }
   return nullptr;
 }
-
 
 // The build cost written on a tower button, from the tower template's own prices.
 std::string BuildCostOf(const Prefab& tower) {
@@ -74,8 +73,10 @@ void UIController::Awake() { current = this; }
 
 void UIController::Start() {
   // A kind without a template keeps the text its layout gives it.
-  const std::pair<const Prefab*, const Ref<Text>*> costs[] = {
-      {&archerTwr, &archerCost}, {&wizardTwr, &wizardCost}, {&mortarTwr, &mortarCost}, {&sorcererTwr, &sorcererCost}};
+  const std::pair<const Prefab*, const Ref<Text>*> costs[] = {{&archerTwr, &archerCost},
+                                                              {&wizardTwr, &wizardCost},
+                                                              {&mortarTwr, &mortarCost},
+                                                              {&sorcererTwr, &sorcererCost}};
   for (const auto& [tower, text] : costs) {
     if (std::string cost = BuildCostOf(*tower); !cost.empty()) Write(*text, cost);
   }
@@ -83,7 +84,8 @@ void UIController::Start() {
 
 void UIController::Update() {
   EditPanelMovement(editPanelPos);
-  if (GameManager::current) Write(FPSText, "FPS: " + std::to_string(GameManager::current->GetFPS()));
+  if (GameManager::current)
+    Write(FPSText, "FPS: " + std::to_string(GameManager::current->GetFPS()));
 }
 
 void UIController::PlayBtnClick() {
@@ -121,7 +123,8 @@ void UIController::UpgradeBtnClick() {
 }
 
 void UIController::UpdateCoins() {
-  if (GameManager::current) Write(coinsAmountText, std::to_string(GameManager::current->GetCoins()));
+  if (GameManager::current)
+    Write(coinsAmountText, std::to_string(GameManager::current->GetCoins()));
   CheckEditTwrPanel();
 }
 
@@ -166,7 +169,9 @@ void UIController::CheckEditTwrPanel() {
   Show(maxLvlUpgradeImage, !hasNext);
 }
 
-void UIController::MissingMessage(const glm::vec3& point) { CreatePopupMessage(missingMessage, point); }
+void UIController::MissingMessage(const glm::vec3& point) {
+  CreatePopupMessage(missingMessage, point);
+}
 
 void UIController::CriticalMessage(const glm::vec3& point) {
   CreatePopupMessage(criticalMessage, point);
@@ -182,7 +187,8 @@ void UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& po
   Transform* parent = cameraCanvas ? &cameraCanvas->transform() : nullptr;
   // Placed as the template sits under its parent, then moved to the point.
   const Transform& placement = message.root->transform();
-  const glm::vec3 at = parent ? parent->TransformPoint(placement.localPosition()) : placement.localPosition();
+  const glm::vec3 at =
+      parent ? parent->TransformPoint(placement.localPosition()) : placement.localPosition();
   GameObject* copy = scene().Instantiate(message, at, placement.rotation(), parent);
   copy->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
   copy->transform().SetPosition(point);

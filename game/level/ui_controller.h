@@ -3,9 +3,8 @@
 // rate and build costs, runs the tower edit panel and spawns the pop-up messages.
 #pragma once
 
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
@@ -24,34 +23,34 @@ class UIController : public Component {
   // The level's instance, published when the component is created.
   static Ref<UIController> current;
 
-  Ref<Canvas> cameraCanvas;        // parent of the pop-up messages
-  Ref<Text> FPSText;               // "FPS: " + the frame-rate figure
-  Ref<Text> coinsAmountText;       // the coins
-  Ref<Text> waveText;              // "Wave:" + n + "/" + total
-  Ref<GameObject> victoryPanel;    // shown on victory
-  Ref<GameObject> gameOverPanel;   // shown on defeat
-  Ref<GameObject> pausePanel;      // shown while paused
-  Prefab archerTwr;                // the four buildable tower kinds, for their build costs
+  Ref<Canvas> cameraCanvas;       // parent of the pop-up messages
+  Ref<Text> FPSText;              // "FPS: " + the frame-rate figure
+  Ref<Text> coinsAmountText;      // the coins
+  Ref<Text> waveText;             // "Wave:" + n + "/" + total
+  Ref<GameObject> victoryPanel;   // shown on victory
+  Ref<GameObject> gameOverPanel;  // shown on defeat
+  Ref<GameObject> pausePanel;     // shown while paused
+  Prefab archerTwr;               // the four buildable tower kinds, for their build costs
   Prefab wizardTwr;
   Prefab sorcererTwr;
   Prefab mortarTwr;
-  Ref<Text> archerCost;            // build cost of the kind of the same name
+  Ref<Text> archerCost;  // build cost of the kind of the same name
   Ref<Text> wizardCost;
   Ref<Text> mortarCost;
   Ref<Text> sorcererCost;
-  Ref<Animator> editPanelAnimator;  // plays the edit panel's "Open"
-  Ref<Text> upgradeCost;           // edit panel: the selected tower's upgrade cost
-  Ref<Text> removeCost;            // edit panel: the selected tower's removal refund
-  Ref<RectTransform> towerEditPanel;  // the tower edit panel
-  Ref<Component> selectedTwr;      // the tower the edit panel describes
-  Ref<Button> upgradeTwrBtn;       // edit panel: upgrade
+  Ref<Animator> editPanelAnimator;     // plays the edit panel's "Open"
+  Ref<Text> upgradeCost;               // edit panel: the selected tower's upgrade cost
+  Ref<Text> removeCost;                // edit panel: the selected tower's removal refund
+  Ref<RectTransform> towerEditPanel;   // the tower edit panel
+  Ref<Component> selectedTwr;          // the tower the edit panel describes
+  Ref<Button> upgradeTwrBtn;           // edit panel: upgrade
   Ref<GameObject> maxLvlUpgradeImage;  // edit panel: shown when there is no next level
-  Prefab missingMessage;           // pop-up of a missed hit
-  Prefab criticalMessage;          // pop-up of a critical hit
-  Ref<GameObject> startPanel;      // before play
-  Ref<GameObject> gamePanel;       // while playing
-  Ref<GameObject> enemyPanelParent;  // parent of the enemies' overhead panels
-  glm::vec3 editPanelPos{0};       // world point over which the edit panel floats
+  Prefab missingMessage;               // pop-up of a missed hit
+  Prefab criticalMessage;              // pop-up of a critical hit
+  Ref<GameObject> startPanel;          // before play
+  Ref<GameObject> gamePanel;           // while playing
+  Ref<GameObject> enemyPanelParent;    // parent of the enemies' overhead panels
+  glm::vec3 editPanelPos{0};           // world point over which the edit panel floats
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;

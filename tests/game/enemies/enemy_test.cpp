@@ -31,8 +31,8 @@ TEST_F(EnemyTest, HitsAreReducedByTheDefencesAndZeroHealthKills) {
     float PDef, MDef, PDmg, MDmg, health;  // health after one hit on 100
   };
   const Case cases[] = {
-      {0.25f, 0, 100, 0, 25},  {0, 1, 0, 500, 100},   {0.5f, 0.5f, 20, 40, 70},
-      {0, 1.5f, 0, 20, 110},   // a defence above 1 heals
+      {0.25f, 0, 100, 0, 25},   {0, 1, 0, 500, 100},
+      {0.5f, 0.5f, 20, 40, 70}, {0, 1.5f, 0, 20, 110},  // a defence above 1 heals
       {0, 0, 30, 0, 70},
   };
   level.Load();

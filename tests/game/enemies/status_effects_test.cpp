@@ -48,7 +48,8 @@ class StatusEffectsTest : public ::testing::Test {
   }
   // An enemy standing still (no route: the tower's own cell), so only the effects act on it.
   Enemy& Spawn(const EnemyStats& stats) {
-    GameObject* copy = EnemyFactory::current->Generate(level.EnemyTemplate("E", stats), level.towerAt);
+    GameObject* copy =
+        EnemyFactory::current->Generate(level.EnemyTemplate("E", stats), level.towerAt);
     level.Frames(1);
     Enemy& e = *copy->GetComponent<Enemy>();
     e.SetTarget(nullptr);
@@ -121,7 +122,8 @@ TEST_F(StatusEffectsTest, WeaknessLowersTheFourStatsForItsDurationAndRestoresThe
 }
 
 TEST_F(StatusEffectsTest, TheSlowedEnemyWalksAtTheLoweredSpeed) {
-  GameObject* copy = EnemyFactory::current->Generate(level.EnemyTemplate("W", {.velocity = 4}), {2, 0, 10});
+  GameObject* copy =
+      EnemyFactory::current->Generate(level.EnemyTemplate("W", {.velocity = 4}), {2, 0, 10});
   level.Frames(1);
   Enemy& e = *copy->GetComponent<Enemy>();
   e.ThrowBuff(WeaknessTemplate(2, 1, {0.5f, 0, 0, 0}));

@@ -13,7 +13,7 @@ TEST(StarRating, ByTheMainTowersHealthPercentage) {
     float percent;
     int stars;
   };
-  const Case cases[] = {{-20, 1}, {0, 1},     {30, 1},  {30.01f, 2}, {50, 2},
+  const Case cases[] = {{-20, 1}, {0, 1},     {30, 1},     {30.01f, 2}, {50, 2},
                         {99, 2},  {99.5f, 2}, {99.99f, 2}, {100, 3}};
   for (const Case& c : cases) EXPECT_EQ(GameManager::StarsFor(c.percent), c.stars) << c.percent;
 }

@@ -7,8 +7,8 @@
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/level/hud_button.h"
-#include "game/level/tower_button.h"
 #include "game/level/test_level.h"
+#include "game/level/tower_button.h"
 #include "game/towers/tower.h"
 
 namespace gk::testing {
@@ -56,7 +56,8 @@ TEST_F(HudTest, PanelsFollowThePhases) {
   level.Frames(1);
   auto shown = [&] {
     std::string out;
-    for (const char* p : {"StartPanel", "GamePanel", "PausePanel", "VictoryPanel", "GameOverPanel"}) {
+    for (const char* p :
+         {"StartPanel", "GamePanel", "PausePanel", "VictoryPanel", "GameOverPanel"}) {
       if (level.Shown(p)) out += std::string(out.empty() ? "" : " ") + p;
     }
     return out;
@@ -82,7 +83,8 @@ TEST_F(HudTest, TextsAreWrittenExactly) {
     int current, total;
     const char* text;
   };
-  for (const Case& c : {Case{0, 5, "Wave:1/5"}, Case{2, 3, "Wave:3/3"}, Case{9, 12, "Wave:10/12"}}) {
+  for (const Case& c :
+       {Case{0, 5, "Wave:1/5"}, Case{2, 3, "Wave:3/3"}, Case{9, 12, "Wave:10/12"}}) {
     level.hud().SetWaveText(c.current, c.total);
     EXPECT_EQ(level.TextOf("WaveText"), c.text);
   }
@@ -229,7 +231,9 @@ TEST_F(HudTest, ATowerButtonStartsADragWhenTheCoinsCoverItAndItsReleaseDropsIt) 
 TEST_F(HudTest, TheEditPanelFloatsOverTheTowerAndPopupsAppearAtTheirPoint) {
   GameObject& popup = level.templates().Root("Miss");
   popup.transform().SetLocalEulerAngles({0, 45, 0});
-  level.extra = [](Scene& s) { Attach<Canvas>(*s.CreateObject("PopupCanvas"))->renderMode = Canvas::RenderMode::kWorldAnchored; };
+  level.extra = [](Scene& s) {
+    Attach<Canvas>(*s.CreateObject("PopupCanvas"))->renderMode = Canvas::RenderMode::kWorldAnchored;
+  };
   level.Load();
   level.hud().cameraCanvas = level.scene().Find("PopupCanvas")->GetComponent<Canvas>();
   level.hud().missingMessage = TemplateLibrary::PrefabOf(popup);

@@ -14,18 +14,23 @@ TEST(LevelCheck, RefusesLevelsThatCannotRunAndNamesTheField) {
   };
   const Case cases[] = {
       {"no waves", [](TestLevel& l) { l.waves.clear(); },
-       "TestLevel: object \"EnemyFactory\", component \"EnemyFactory\", field \"waves\": a level needs at "
+       "TestLevel: object \"EnemyFactory\", component \"EnemyFactory\", field \"waves\": a level "
+       "needs at "
        "least one wave"},
       {"group without template",
        [](TestLevel& l) { l.waves = {TestLevel::MakeWave({TestLevel::Group(Prefab{}, 1, 1)}, 0)}; },
-       "TestLevel: object \"EnemyFactory\", component \"EnemyFactory\", field \"waves[0].enemyList[0].enemy\": "
+       "TestLevel: object \"EnemyFactory\", component \"EnemyFactory\", field "
+       "\"waves[0].enemyList[0].enemy\": "
        "expected an enemy template"},
       {"negative delay",
-       [](TestLevel& l) { l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, -2)}, 0)}; },
+       [](TestLevel& l) {
+         l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, -2)}, 0)};
+       },
        "field \"waves[0].enemyList[0].timeBetween\": expected 0 or more seconds"},
       {"template that is no enemy",
        [](TestLevel& l) {
-         l.waves = {TestLevel::MakeWave({TestLevel::Group(TemplateLibrary::PrefabOf(l.templates().Root("Rock")), 1, 1)}, 0)};
+         l.waves = {TestLevel::MakeWave(
+             {TestLevel::Group(TemplateLibrary::PrefabOf(l.templates().Root("Rock")), 1, 1)}, 0)};
        },
        "template \"Rock\" needs an Enemy and a PathFinder on its root"},
       {"spawn circle off the grid",
@@ -33,13 +38,15 @@ TEST(LevelCheck, RefusesLevelsThatCannotRunAndNamesTheField) {
          l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, 1)}, 0)};
          l.respDistance = 11;
        },
-       "field \"respDistance\": the spawn circle of radius 11.000000 around the main tower leaves the 21 x 21 grid"},
+       "field \"respDistance\": the spawn circle of radius 11.000000 around the main tower leaves "
+       "the 21 x 21 grid"},
       {"dead tower",
        [](TestLevel& l) {
          l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, 1)}, 0)};
          l.towerHealth = 0;
        },
-       "object \"MainTower\", component \"MainTower\", field \"health\": expected a starting health above 0"},
+       "object \"MainTower\", component \"MainTower\", field \"health\": expected a starting "
+       "health above 0"},
   };
   for (const Case& c : cases) {
     TestLevel level;

@@ -1,5 +1,7 @@
 // Headless runs of the first real level from its files: the event lines, their determinism,
 // the defeat when nobody builds, a script pausing and resuming through the HUD, and leaving.
+#include "game/level/level_run.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,7 +13,6 @@
 #include "engine/render/register_render_components.h"
 #include "engine/ui/ui_components.h"
 #include "game/level/level_check.h"
-#include "game/level/level_run.h"
 #include "game/register_components.h"
 
 namespace gk {
@@ -72,7 +73,8 @@ TEST(LevelRun, NobodyBuildsSoLevel1EndsInDefeatWithASummaryLast) {
   ASSERT_EQ(OfKind(r, "defeat").size(), 1u);
   const std::string& last = r.lines.back();
   EXPECT_EQ(last.rfind(R"({"event":"summary","result":"defeat","stars":0,"t":)", 0), 0u) << last;
-  EXPECT_NE(last.find(R"("killed":0,"arrived":)" + std::to_string(r.summary.arrived) + R"(,"coins":300})"),
+  EXPECT_NE(last.find(R"("killed":0,"arrived":)" + std::to_string(r.summary.arrived) +
+                      R"(,"coins":300})"),
             std::string::npos)
       << last;
   // The defeat follows the arrival that caused it, in the same frame.
@@ -81,9 +83,12 @@ TEST(LevelRun, NobodyBuildsSoLevel1EndsInDefeatWithASummaryLast) {
   EXPECT_NE(defeat.find("\"event\":\"defeat\""), std::string::npos);
   EXPECT_NE(arrival.find("\"event\":\"arrival\""), std::string::npos);
   EXPECT_NE(arrival.find("\"health\":-"), std::string::npos) << arrival;
-  EXPECT_EQ(defeat.substr(0, defeat.find(",\"event\"")), arrival.substr(0, arrival.find(",\"event\"")));
+  EXPECT_EQ(defeat.substr(0, defeat.find(",\"event\"")),
+            arrival.substr(0, arrival.find(",\"event\"")));
   const std::string spawn = OfKind(r, "spawn").at(0);
-  EXPECT_EQ(spawn.rfind(R"({"t":2.000,"frame":120,"event":"spawn","id":1,"enemy":"Goblin","x":)", 0), 0u) << spawn;
+  EXPECT_EQ(
+      spawn.rfind(R"({"t":2.000,"frame":120,"event":"spawn","id":1,"enemy":"Goblin","x":)", 0), 0u)
+      << spawn;
 }
 
 TEST(LevelRun, TheSameSeedPrintsTheSameLinesAndAnotherSeedOtherSpawns) {
@@ -121,16 +126,18 @@ TEST(LevelRun, ActionsWithoutTheirButtonAreReportedAndMenuLeavesTheLevel) {
 TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
   const RunResult r = Play(
       "0 play\n"
-      "0.5 place archer 7 9\n"   // accepted: 300 -> 240
-      "1 place archer 7 9\n"     // the same cells: refused
-      "1.5 place wizard 4 9\n"   // accepted: -> 160
-      "2 place mortar 12 6\n"    // covers the rock at (12, 7): refused
+      "0.5 place archer 7 9\n"  // accepted: 300 -> 240
+      "1 place archer 7 9\n"    // the same cells: refused
+      "1.5 place wizard 4 9\n"  // accepted: -> 160
+      "2 place mortar 12 6\n"   // covers the rock at (12, 7): refused
       "20 upgrade 7 9\n"
       "25 remove 4 9\n"
-      "26 upgrade 4 9\n");      // nothing stands there any more
+      "26 upgrade 4 9\n");  // nothing stands there any more
   const std::vector<std::string> places = OfKind(r, "place");
   ASSERT_EQ(places.size(), 4u);
-  EXPECT_EQ(places[0], R"({"t":0.517,"frame":31,"event":"place","tower":"archer","x":7,"y":9,"accepted":true})");
+  EXPECT_EQ(
+      places[0],
+      R"({"t":0.517,"frame":31,"event":"place","tower":"archer","x":7,"y":9,"accepted":true})");
   EXPECT_NE(places[1].find(R"("accepted":false)"), std::string::npos);
   EXPECT_NE(places[2].find(R"("tower":"wizard","x":4,"y":9,"accepted":true)"), std::string::npos);
   EXPECT_NE(places[3].find(R"("tower":"mortar","x":12,"y":6,"accepted":false)"), std::string::npos);
@@ -143,7 +150,8 @@ TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
   ASSERT_EQ(OfKind(r, "remove").size(), 1u);
   EXPECT_NE(OfKind(r, "remove")[0].find(R"("x":4,"y":9,"refund":40)"), std::string::npos);
   EXPECT_EQ(r.summary.failedActions, 1);
-  EXPECT_NE(r.errors.find("script line 8 (upgrade at 26 s): no tower at that cell; skipped"), std::string::npos)
+  EXPECT_NE(r.errors.find("script line 8 (upgrade at 26 s): no tower at that cell; skipped"),
+            std::string::npos)
       << r.errors;
   EXPECT_GT(r.summary.killed, 0) << "the towers shoot";
 }
@@ -157,7 +165,8 @@ TEST(LevelRun, AWellDefendedLevelIsWonAndItsRecordStored) {
   const std::string won = OfKind(r, "victory")[0];
   EXPECT_NE(won.find("\"stars\":" + std::to_string(r.summary.stars)), std::string::npos);
   EXPECT_EQ(r.summary.killed + r.summary.arrived, r.summary.spawned) << "the field is clear";
-  EXPECT_EQ(r.record, R"({"starAmount":)" + std::to_string(r.summary.stars) + R"(,"isPassed":true})");
+  EXPECT_EQ(r.record,
+            R"({"starAmount":)" + std::to_string(r.summary.stars) + R"(,"isPassed":true})");
   EXPECT_NE(r.lines.back().find(R"("result":"victory")"), std::string::npos);
 }
 

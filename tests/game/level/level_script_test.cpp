@@ -1,7 +1,7 @@
 // Reading the headless run's scripts: good lines, and bad ones refused with their line number.
-#include <gtest/gtest.h>
-
 #include "game/level/level_script.h"
+
+#include <gtest/gtest.h>
 
 namespace gk {
 namespace {

@@ -3,13 +3,13 @@
 // enemy, panel and effect templates. Tests change the parts they care about before loading.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <glm/vec3.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/core/scene.h"
@@ -65,8 +65,8 @@ struct Happening {
   std::string kind;  // "wave", "spawn", "death", "arrival", "coins", "victory", "defeat", ...
   double t;          // scaled time
   std::int64_t frame;
-  std::string detail;  // kind-specific: the template name, "3/3", the stars
-  glm::vec3 at{0};     // for spawns: where
+  std::string detail;                  // kind-specific: the template name, "3/3", the stars
+  glm::vec3 at{0};                     // for spawns: where
   const GameObject* object = nullptr;  // for spawns: the copy
 };
 
@@ -160,10 +160,13 @@ class TestLevel {
   GameManager& gm() { return *GameManager::current; }
   MainTower& tower() { return *MainTower::current; }
   UIController& hud() { return *UIController::current; }
-  [[nodiscard]] GameObject* hudObject(const std::string& name) const { return engine_.activeScene()->Find(name); }
+  [[nodiscard]] GameObject* hudObject(const std::string& name) const {
+    return engine_.activeScene()->Find(name);
+  }
   [[nodiscard]] std::string TextOf(const std::string& object) const {
     GameObject* o = hudObject(object);
-    return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "<no text " + object + ">";
+    return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text
+                                        : "<no text " + object + ">";
   }
   [[nodiscard]] bool Shown(const std::string& object) const {
     GameObject* o = hudObject(object);
@@ -193,7 +196,9 @@ class TestLevel {
     log.push_back({kind, t.timePrecise(), t.frameCount(), detail, at, object});
   }
   void Record() {
-    events_.onWave = [this](int w, int of) { Note("wave", std::to_string(w) + "/" + std::to_string(of)); };
+    events_.onWave = [this](int w, int of) {
+      Note("wave", std::to_string(w) + "/" + std::to_string(of));
+    };
     events_.onSpawn = [this](const GameObject& copy, const std::string& name, glm::vec3 at) {
       Note("spawn", name, at, &copy);
     };
@@ -282,12 +287,12 @@ class TestLevel {
     return {std::move(scene), ""};
   }
 
-  TemplateLibrary templates_;  // enemy, panel and effect templates; outlive every scene
-  Engine engine_;              // the run
-  HeadlessDriver driver_;      // 1/60 s frames
-  LevelEvents events_;         // feeds `log`
+  TemplateLibrary templates_;         // enemy, panel and effect templates; outlive every scene
+  Engine engine_;                     // the run
+  HeadlessDriver driver_;             // 1/60 s frames
+  LevelEvents events_;                // feeds `log`
   PreferenceStore* prefs_ = nullptr;  // in memory, owned by the context
-  Prefab panel_;               // the enemy panel template
+  Prefab panel_;                      // the enemy panel template
 };
 
 }  // namespace gk::testing

@@ -81,7 +81,8 @@ TEST_F(WavesTest, AWaveIsWorkedOutAtItsLastSpawnAndTheListIsConsumed) {
 TEST_F(WavesTest, EmptyAndNonPositiveGroupsAndEmptyWaves) {
   // A group of amount 0 still spawns one; an empty wave is worked out at once and relaxes.
   level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 0, 1), TestLevel::Group(b, -3, 1)}, 1),
-                 TestLevel::MakeWave({}, 2), TestLevel::MakeWave({TestLevel::Group(a, 1, 0.5f)}, 0)};
+                 TestLevel::MakeWave({}, 2),
+                 TestLevel::MakeWave({TestLevel::Group(a, 1, 0.5f)}, 0)};
   level.Load();
   const double start = level.time().timePrecise();
   level.Play();
