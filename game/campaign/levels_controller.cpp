@@ -7,7 +7,6 @@
 #include "engine/app/scene_manager.h"
 #include "engine/core/context.h"
 #include "engine/core/scene.h"
-#include "engine/input/event_system.h"
 #include "game/campaign/progress_keys.h"
 #include "game/level/level_record.h"
 
@@ -155,17 +154,11 @@ void LevelsController::MovePanelOnto(const GameObject& target) {
 void LevelsController::LevelBtnClick(const std::string& levelId) {
   selectedLvlId = levelId;
   if (playBtn) playBtn->interactable = true;
-  // The pressed button is the event system's selected element; a press made from code leaves
-  // no selection behind, and then the level's own button is the one to mark.
+  // A press makes its button the event system's selected element, so marking the level's own
+  // button is the same for a press and stays right for a call from code (which selects nothing).
   const GameObject* target = nullptr;
-  if (const Object* selected = scene().Service<EventSystem>().currentSelectedGameObject()) {
-    if (const auto* go = dynamic_cast<const GameObject*>(selected)) target = go;
-    if (const auto* c = dynamic_cast<const Component*>(selected)) target = c->gameObject();
-  }
-  if (!target) {
-    for (const Level& level : levels_) {
-      if (level.levelId == levelId && level.levelButton) target = level.levelButton->gameObject();
-    }
+  for (const Level& level : levels_) {
+    if (level.levelId == levelId && level.levelButton) target = level.levelButton->gameObject();
   }
   if (target) MovePanelOnto(*target);
 }
