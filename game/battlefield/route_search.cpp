@@ -152,8 +152,17 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
       return false;
     }
     const std::int32_t cell = head[lowest];
-    head[lowest] = grid[cell].next;
-    if (head[lowest] == kNone) tail[lowest] = &head[lowest];
+    const std::int32_t following = grid[cell].next;
+    head[lowest] = following;
+    if (following == kNone) {
+      tail[lowest] = &head[lowest];
+    } else {
+      // The next cell of this list is likely the next one expanded, and it was listed long
+      // ago: fetch it and its neighbours' columns while this cell is expanded.
+      __builtin_prefetch(&grid[following]);
+      __builtin_prefetch(&grid[following + stride]);
+      __builtin_prefetch(&grid[following - stride]);
+    }
     ++picked;
     if (cell == goalCell) {
       // Leave the lists empty for the next search.
