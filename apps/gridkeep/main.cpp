@@ -96,10 +96,9 @@ int main(int argc, char** argv) {
   if (!folder.empty()) options.screenshotFolder = folder.string();
   gk::PreferenceStore& prefs =
       folder.empty() ? context.Own<gk::PreferenceStore>() : context.Own<gk::PreferenceStore>(folder);
-  if (!prefs.openStatus().message().empty()) std::fprintf(stderr, "gridkeep: %s\n", prefs.openStatus().message().c_str());
-  engine.endOfFrame.push_back([&prefs] {
-    if (gk::PrefsStatus s = prefs.Flush(); !s.ok()) std::fprintf(stderr, "gridkeep: %s\n", s.message().c_str());
-  });
+  // The store reports its own troubles on stderr, once each; keys changed in a frame are
+  // written at its end.
+  engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
 
   // The scene manager prints what failed and where; nothing half-loaded runs.
   if (!engine.scenes().LoadNow(setup.firstScene).empty()) return 2;
