@@ -21,8 +21,8 @@
 #include "engine/sdl/demo_scene.h"
 #include "engine/sdl/frame_targets.h"
 #include "engine/sdl/gl.h"
-#include "engine/sdl/renderer.h"
 #include "engine/sdl/render_settings.h"
+#include "engine/sdl/renderer.h"
 #include "engine/sdl/window.h"
 
 namespace {
@@ -53,7 +53,8 @@ void BM_DemoFrame(benchmark::State& state) {
   }
   gk::sdl::Renderer& renderer = *built.renderer;
   gk::sdl::FrameTargets targets;
-  const gk::sdl::RenderSettings settings = gk::sdl::SettingsFor(gk::Quality::Levels()[static_cast<std::size_t>(level)]);
+  const gk::sdl::RenderSettings settings =
+      gk::sdl::SettingsFor(gk::Quality::Levels()[static_cast<std::size_t>(level)]);
   renderer.Apply(settings);
 
   gk::Engine engine(gk::sdl::DemoScene::Source(), {gk::sdl::DemoScene::kName});
@@ -75,10 +76,12 @@ void BM_DemoFrame(benchmark::State& state) {
 
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) engine.Frame(1.0f / 60);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Measured& m = results[{level, enemies}];
-  m.secondsPerFrame = state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
+  m.secondsPerFrame =
+      state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
   m.drawCalls = renderer.stats().drawCalls;
   m.instances = renderer.stats().instances;
   state.counters["draw_calls"] = m.drawCalls;
@@ -109,11 +112,14 @@ int main(int argc, char** argv) {
     if (few == results.end() || many == results.end() || few->second.secondsPerFrame <= 0) continue;
     const Measured& a = few->second;
     const Measured& b = many->second;
-    std::printf("\nquality \"%s\": 10 enemies %.2f ms (%d draw calls, %d instances), 2000 enemies %.2f ms "
-                "(%d draw calls, %d instances)\n",
-                gk::Quality::Levels()[static_cast<std::size_t>(level)].name.c_str(), a.secondsPerFrame * 1e3,
-                a.drawCalls, a.instances, b.secondsPerFrame * 1e3, b.drawCalls, b.instances);
-    std::printf("  frame time ratio 2000/10: %.2f; draw calls %s\n", b.secondsPerFrame / a.secondsPerFrame,
+    std::printf(
+        "\nquality \"%s\": 10 enemies %.2f ms (%d draw calls, %d instances), 2000 enemies %.2f ms "
+        "(%d draw calls, %d instances)\n",
+        gk::Quality::Levels()[static_cast<std::size_t>(level)].name.c_str(),
+        a.secondsPerFrame * 1e3, a.drawCalls, a.instances, b.secondsPerFrame * 1e3, b.drawCalls,
+        b.instances);
+    std::printf("  frame time ratio 2000/10: %.2f; draw calls %s\n",
+                b.secondsPerFrame / a.secondsPerFrame,
                 a.drawCalls == b.drawCalls ? "the same" : "DIFFER");
     same = same && a.drawCalls == b.drawCalls;
   }

@@ -1,9 +1,9 @@
 // GameSetup: finding the assets and choosing between the game's files and the demo.
 #include "apps/gridkeep/game_setup.h"
 
-#include <filesystem>
-
 #include <SDL2/SDL.h>
+
+#include <filesystem>
 
 #include "engine/app/scene_file_source.h"
 #include "engine/audio/register_audio_components.h"
@@ -30,7 +30,8 @@ std::string FindAssetsFolder() {
   candidates.push_back(fs::current_path() / "assets");
   for (const fs::path& c : candidates) {
     std::error_code ec;
-    if (fs::is_regular_file(c / "scenes" / "scenes.json", ec)) return fs::weakly_canonical(c, ec).string();
+    if (fs::is_regular_file(c / "scenes" / "scenes.json", ec))
+      return fs::weakly_canonical(c, ec).string();
   }
   return {};
 }
@@ -53,10 +54,14 @@ GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& start
     setup.error = list.error;
     return setup;
   }
-  const std::string start = !startScene.empty() ? startScene : list.scenes.empty() ? "" : list.scenes.front();
+  const std::string start = !startScene.empty()   ? startScene
+                            : list.scenes.empty() ? ""
+                                                  : list.scenes.front();
   std::error_code ec;
-  if (start.empty() || !fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec)) {
-    useDemo("scene \"" + start + "\" has no file in " + assetsFolder + "/scenes yet; showing the demo scene");
+  if (start.empty() ||
+      !fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec)) {
+    useDemo("scene \"" + start + "\" has no file in " + assetsFolder +
+            "/scenes yet; showing the demo scene");
     setup.firstScene = gk::sdl::DemoScene::kName;
     return setup;
   }

@@ -18,12 +18,12 @@ namespace gridkeep {
 
 struct GameSetup {
   gk::SceneSource source;
-  gk::StagedSceneSource staged;          // background loads; empty for the demo
+  gk::StagedSceneSource staged;  // background loads; empty for the demo
   std::vector<std::string> buildOrder;
-  std::string firstScene;                // the scene to start in
-  bool demo = false;                     // the stand-in scene is used
-  std::string note;                      // why the demo is used, for the log
-  std::string error;                     // the scene list exists but cannot be read
+  std::string firstScene;  // the scene to start in
+  bool demo = false;       // the stand-in scene is used
+  std::string note;        // why the demo is used, for the log
+  std::string error;       // the scene list exists but cannot be read
 };
 
 // The folder holding scenes/ and templates/: next to the program, two folders up (a build
@@ -32,7 +32,8 @@ struct GameSetup {
 
 // Chooses files or the demo, as said above. `startScene` is the --level asked for, or empty
 // for the first scene of the list.
-[[nodiscard]] GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& startScene);
+[[nodiscard]] GameSetup ChooseScenes(const std::string& assetsFolder,
+                                     const std::string& startScene);
 
 // Registers every component type that scene and template files may name.
 void RegisterAllComponents(gk::Context& context);

@@ -6,18 +6,17 @@
 // Initialization: options, the data folder and preference store, the scenes (game_setup.h),
 // the engine. Main loop: gk::sdl::Frontend. De-initialization: the store flushes as the engine
 // goes. Exit codes: 0 normal end, 1 the window or a file failed, 2 bad options or scene.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "apps/gridkeep/game_setup.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
 #include "engine/app/quality.h"
-#include "engine/input/input.h"
 #include "engine/app/scene_manager.h"
+#include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/sdl/frontend.h"
@@ -31,8 +30,10 @@ int main(int argc, char** argv) {
   app.add_option("--level", level, "start in this level (a scene name) instead of the main menu");
   app.add_option("--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   app.add_option("--seed", seed, "seed of the run's random numbers");
-  app.add_option("--windowed", windowed, "play in a window of this size, e.g. 1280x720 (default: full screen)");
-  CLI::Option* shot = app.add_option("--screenshot", screenshot, "draw --frames frames, write this PNG and exit");
+  app.add_option("--windowed", windowed,
+                 "play in a window of this size, e.g. 1280x720 (default: full screen)");
+  CLI::Option* shot =
+      app.add_option("--screenshot", screenshot, "draw --frames frames, write this PNG and exit");
   app.add_option("--frames", frames, "frames to draw before the screenshot (1 or more)")
       ->check(CLI::Range(1, 1000000))
       ->needs(shot);
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!level.empty() && !gk::SceneManager::IsValidSceneName(level)) {
-    std::fprintf(stderr, "gridkeep: --level \"%s\": a level name has only letters, digits, '_' and '-'\n",
+    std::fprintf(stderr,
+                 "gridkeep: --level \"%s\": a level name has only letters, digits, '_' and '-'\n",
                  level.c_str());
     return 2;
   }
@@ -62,21 +64,23 @@ int main(int argc, char** argv) {
     const std::filesystem::path parent = std::filesystem::path(screenshot).parent_path();
     std::error_code ec;
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-      std::fprintf(stderr, "gridkeep: --screenshot %s: folder %s does not exist\n", screenshot.c_str(),
-                   parent.string().c_str());
+      std::fprintf(stderr, "gridkeep: --screenshot %s: folder %s does not exist\n",
+                   screenshot.c_str(), parent.string().c_str());
       return 2;
     }
   }
   options.screenshotPath = screenshot;
   options.frames = frames;
 
-  constexpr const char* kNoDisplay = "gridkeep: no display to open a window on; play headless with gridkeep-sim\n";
+  constexpr const char* kNoDisplay =
+      "gridkeep: no display to open a window on; play headless with gridkeep-sim\n";
   if (screenshot.empty() && gk::sdl::Window::NoDisplayInSight()) {
     std::fputs(kNoDisplay, stderr);
     return 1;
   }
 
-  std::filesystem::path folder = dataDir.empty() ? gk::DefaultDataFolder() : std::filesystem::path(dataDir);
+  std::filesystem::path folder =
+      dataDir.empty() ? gk::DefaultDataFolder() : std::filesystem::path(dataDir);
   gridkeep::GameSetup setup = gridkeep::ChooseScenes(gridkeep::FindAssetsFolder(), level);
   if (!setup.error.empty()) {
     std::fprintf(stderr, "gridkeep: %s\n", setup.error.c_str());
@@ -94,8 +98,8 @@ int main(int argc, char** argv) {
   context.Own<gk::Input>();
   context.Own<gk::Quality>();
   if (!folder.empty()) options.screenshotFolder = folder.string();
-  gk::PreferenceStore& prefs =
-      folder.empty() ? context.Own<gk::PreferenceStore>() : context.Own<gk::PreferenceStore>(folder);
+  gk::PreferenceStore& prefs = folder.empty() ? context.Own<gk::PreferenceStore>()
+                                              : context.Own<gk::PreferenceStore>(folder);
   // The store reports its own troubles on stderr, once each; keys changed in a frame are
   // written at its end.
   engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });

@@ -1,9 +1,9 @@
 // AudioDevice: SDL audio start-up and the pull callback.
 #include "engine/sdl/audio_device.h"
 
-#include <cstring>
-
 #include <SDL2/SDL.h>
+
+#include <cstring>
 
 #include "engine/audio/audio_mixer.h"
 

@@ -27,10 +27,10 @@ class AudioDevice {
  private:
   static void Callback(void* user, unsigned char* stream, int bytes);
 
-  unsigned device_ = 0;        // SDL_AudioDeviceID; 0 when closed
+  unsigned device_ = 0;          // SDL_AudioDeviceID; 0 when closed
   AudioMixer* mixer_ = nullptr;  // pulled by the callback while open
-  int channels_ = 2;           // interleaved float channels of the opened device
-  bool initialised_ = false;   // SDL's audio subsystem was started here
+  int channels_ = 2;             // interleaved float channels of the opened device
+  bool initialised_ = false;     // SDL's audio subsystem was started here
 };
 
 }  // namespace gk::sdl

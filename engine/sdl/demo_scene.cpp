@@ -41,9 +41,9 @@ class Builder {
   }
 
   // A shape with a shared material: named materials are grouped into one draw call.
-  GameObject* Shape(GameObject* parent, const std::string& name, MeshKind kind, const glm::vec3& position,
-                    const glm::vec3& scale, const std::string& material, const glm::vec4& color,
-                    const glm::vec3& euler = glm::vec3(0)) {
+  GameObject* Shape(GameObject* parent, const std::string& name, MeshKind kind,
+                    const glm::vec3& position, const glm::vec3& scale, const std::string& material,
+                    const glm::vec4& color, const glm::vec3& euler = glm::vec3(0)) {
     GameObject* o = parent ? Child(*parent, name) : Root(name);
     o->transform().SetLocalPosition(position);
     o->transform().SetLocalScale(scale);
@@ -72,7 +72,8 @@ class Builder {
     image->picture = picture;
     return image;
   }
-  Text* Label(GameObject& o, const std::string& text, int size, const glm::vec4& color, TextAnchor align) {
+  Text* Label(GameObject& o, const std::string& text, int size, const glm::vec4& color,
+              TextAnchor align) {
     auto* t = Add<Text>(o);
     t->text = text;
     t->fontSize = size;
@@ -115,46 +116,56 @@ void BuildWorld(Builder& b) {
   auto* ambient = b.Add<AmbientLight>(*sky);
   ambient->color = {0.55f, 0.60f, 0.70f, 1};
 
-  GameObject* ground = b.Shape(nullptr, "Ground", MeshKind::kPlane, {0, 0, 0}, {2.4f, 1, 2.4f}, "Grass", kGrass);
+  GameObject* ground =
+      b.Shape(nullptr, "Ground", MeshKind::kPlane, {0, 0, 0}, {2.4f, 1, 2.4f}, "Grass", kGrass);
   ground->GetComponent<MeshRenderer>()->castShadows = false;
   // A road from the far corner to the keep, in slabs that barely rise above the grass.
   GameObject* road = b.Root("Road");
   for (int i = -9; i <= -1; ++i) {
-    b.Shape(road, "Slab", MeshKind::kCube, {static_cast<float>(i), 0.02f, 0}, {1.0f, 0.04f, 1.3f}, "Dirt", kDirt);
+    b.Shape(road, "Slab", MeshKind::kCube, {static_cast<float>(i), 0.02f, 0}, {1.0f, 0.04f, 1.3f},
+            "Dirt", kDirt);
   }
   for (int i = 1; i <= 9; ++i) {
-    b.Shape(road, "Slab", MeshKind::kCube, {0, 0.02f, static_cast<float>(i)}, {1.3f, 0.04f, 1.0f}, "Dirt", kDirt);
+    b.Shape(road, "Slab", MeshKind::kCube, {0, 0.02f, static_cast<float>(i)}, {1.3f, 0.04f, 1.0f},
+            "Dirt", kDirt);
   }
 
-  GameObject* keep = b.Shape(nullptr, DemoScene::kKeep, MeshKind::kCube, {0, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, "", kKeepRed);
+  GameObject* keep = b.Shape(nullptr, DemoScene::kKeep, MeshKind::kCube, {0, 0.6f, 0},
+                             {1.2f, 1.2f, 1.2f}, "", kKeepRed);
   for (int i = 0; i < 4; ++i) {
     const float x = (i & 1) ? 0.45f : -0.45f, z = (i & 2) ? 0.45f : -0.45f;
-    b.Shape(keep, "Battlement", MeshKind::kCube, {x, 0.58f, z}, {0.18f, 0.16f, 0.18f}, "KeepTrim", {0.70f, 0.14f, 0.12f, 1});
+    b.Shape(keep, "Battlement", MeshKind::kCube, {x, 0.58f, z}, {0.18f, 0.16f, 0.18f}, "KeepTrim",
+            {0.70f, 0.14f, 0.12f, 1});
   }
 
   // Watchtowers at two corners of the keep's yard.
   for (const glm::vec3 at : {glm::vec3(2.6f, 0, -2.2f), glm::vec3(-2.4f, 0, 2.6f)}) {
     GameObject* tower = b.Root("Watchtower");
     tower->transform().SetLocalPosition(at);
-    b.Shape(tower, "Base", MeshKind::kCylinder, {0, 0.55f, 0}, {0.7f, 0.55f, 0.7f}, "Stone", kStone);
+    b.Shape(tower, "Base", MeshKind::kCylinder, {0, 0.55f, 0}, {0.7f, 0.55f, 0.7f}, "Stone",
+            kStone);
     b.Shape(tower, "Roof", MeshKind::kCone, {0, 1.45f, 0}, {0.95f, 0.7f, 0.95f}, "Roof", kRoof);
   }
 
   // Trees and rocks scattered on a fixed pattern (no randomness: tests look at pixels).
-  const glm::vec3 trees[] = {{-5.5f, 0, -3.5f}, {-4.2f, 0, -5.2f}, {4.8f, 0, 4.1f}, {5.6f, 0, 2.2f},
-                             {3.9f, 0, 5.6f},   {-6.2f, 0, 4.9f},  {6.4f, 0, -5.0f}, {-3.4f, 0, 6.4f},
-                             {2.3f, 0, -5.8f},  {-6.8f, 0, -0.9f}};
+  const glm::vec3 trees[] = {
+      {-5.5f, 0, -3.5f}, {-4.2f, 0, -5.2f}, {4.8f, 0, 4.1f},  {5.6f, 0, 2.2f},  {3.9f, 0, 5.6f},
+      {-6.2f, 0, 4.9f},  {6.4f, 0, -5.0f},  {-3.4f, 0, 6.4f}, {2.3f, 0, -5.8f}, {-6.8f, 0, -0.9f}};
   int n = 0;
   for (const glm::vec3& t : trees) {
     GameObject* tree = b.Root("Tree");
     tree->transform().SetLocalPosition(t);
     const float s = 0.8f + 0.1f * static_cast<float>(n++ % 4);
-    b.Shape(tree, "Trunk", MeshKind::kCylinder, {0, 0.35f * s, 0}, {0.22f * s, 0.35f * s, 0.22f * s}, "Trunk", kTrunk);
-    b.Shape(tree, "Crown", MeshKind::kSphere, {0, 1.05f * s, 0}, glm::vec3(1.0f * s), "Leaves", kLeaves);
+    b.Shape(tree, "Trunk", MeshKind::kCylinder, {0, 0.35f * s, 0},
+            {0.22f * s, 0.35f * s, 0.22f * s}, "Trunk", kTrunk);
+    b.Shape(tree, "Crown", MeshKind::kSphere, {0, 1.05f * s, 0}, glm::vec3(1.0f * s), "Leaves",
+            kLeaves);
   }
-  const glm::vec3 rocks[] = {{1.8f, 0.12f, 1.6f}, {-1.9f, 0.1f, -1.7f}, {4.1f, 0.1f, -0.8f}, {-0.9f, 0.1f, 4.3f}};
+  const glm::vec3 rocks[] = {
+      {1.8f, 0.12f, 1.6f}, {-1.9f, 0.1f, -1.7f}, {4.1f, 0.1f, -0.8f}, {-0.9f, 0.1f, 4.3f}};
   for (const glm::vec3& r : rocks) {
-    b.Shape(nullptr, "Rock", MeshKind::kSphere, r, {0.55f, 0.3f, 0.45f}, "Rock", {0.52f, 0.52f, 0.50f, 1}, {0, 30, 0});
+    b.Shape(nullptr, "Rock", MeshKind::kSphere, r, {0.55f, 0.3f, 0.45f}, "Rock",
+            {0.52f, 0.52f, 0.50f, 1}, {0, 30, 0});
   }
 }
 
@@ -167,8 +178,10 @@ void BuildWalkers(Builder& b) {
     walker->tag = "Enemy";
     walker->transform().SetLocalPosition(spots[i]);
     walker->transform().SetLocalScale(glm::vec3(0.42f));
-    b.Shape(walker, "Body", MeshKind::kCapsule, {0, 1, 0}, glm::vec3(1), "EnemyBody", {0.55f, 0.25f, 0.62f, 1});
-    b.Shape(walker, "Head", MeshKind::kSphere, {0, 2.3f, 0}, glm::vec3(0.8f), "EnemyHead", {0.93f, 0.80f, 0.62f, 1});
+    b.Shape(walker, "Body", MeshKind::kCapsule, {0, 1, 0}, glm::vec3(1), "EnemyBody",
+            {0.55f, 0.25f, 0.62f, 1});
+    b.Shape(walker, "Head", MeshKind::kSphere, {0, 2.3f, 0}, glm::vec3(0.8f), "EnemyHead",
+            {0.93f, 0.80f, 0.62f, 1});
     GameObject* panel = b.Child(*walker, "HealthPanel");
     panel->transform().SetLocalPosition({0, 3.4f, 0});
     auto* canvas = b.Add<Canvas>(*panel);
@@ -179,7 +192,8 @@ void BuildWalkers(Builder& b) {
     GameObject* back = b.Element(*panel, "Back", {0.5f, 0.5f}, {56, 9}, {0, 0});
     b.Panel(*back, {0.08f, 0.08f, 0.10f, 0.85f});
     GameObject* fill = b.Element(*panel, "Fill", {0.5f, 0.5f}, {52, 5}, {0, 0});
-    Image* bar = b.Panel(*fill, health[i] > 0.5f ? glm::vec4(0.35f, 0.85f, 0.30f, 1) : glm::vec4(0.95f, 0.35f, 0.20f, 1));
+    Image* bar = b.Panel(*fill, health[i] > 0.5f ? glm::vec4(0.35f, 0.85f, 0.30f, 1)
+                                                 : glm::vec4(0.95f, 0.35f, 0.20f, 1));
     bar->type = Image::Type::kFilled;
     bar->fillAmount = health[i];
   }
@@ -216,16 +230,20 @@ void BuildHud(Builder& b) {
   // Top-left counters: coins and health.
   GameObject* coins = b.Element(*canvasObject, "CoinsPanel", {0, 1}, {190, 54}, {20, -20}, {0, 1});
   b.Panel(*coins, panel);
-  b.Panel(*b.Element(*coins, "CoinIcon", {0, 0.5f}, {36, 36}, {28, 0}), {1.0f, 0.80f, 0.22f, 1}, "coin");
+  b.Panel(*b.Element(*coins, "CoinIcon", {0, 0.5f}, {36, 36}, {28, 0}), {1.0f, 0.80f, 0.22f, 1},
+          "coin");
   b.Label(*b.Element(*coins, "Coins", {0, 0.5f}, {120, 40}, {56, 0}, {0, 0.5f}), "250", 28, white,
           TextAnchor::kMiddleLeft);
-  GameObject* health = b.Element(*canvasObject, "HealthPanel", {0, 1}, {190, 54}, {222, -20}, {0, 1});
+  GameObject* health =
+      b.Element(*canvasObject, "HealthPanel", {0, 1}, {190, 54}, {222, -20}, {0, 1});
   b.Panel(*health, panel);
-  b.Panel(*b.Element(*health, "HeartIcon", {0, 0.5f}, {34, 34}, {28, 0}), {0.92f, 0.26f, 0.30f, 1}, "heart");
-  b.Label(*b.Element(*health, "Health", {0, 0.5f}, {120, 40}, {56, 0}, {0, 0.5f}), "20 / 20", 26, white,
-          TextAnchor::kMiddleLeft);
+  b.Panel(*b.Element(*health, "HeartIcon", {0, 0.5f}, {34, 34}, {28, 0}), {0.92f, 0.26f, 0.30f, 1},
+          "heart");
+  b.Label(*b.Element(*health, "Health", {0, 0.5f}, {120, 40}, {56, 0}, {0, 0.5f}), "20 / 20", 26,
+          white, TextAnchor::kMiddleLeft);
   // Wave banner at the top centre.
-  GameObject* wave = b.Element(*canvasObject, "WavePanel", {0.5f, 1}, {260, 46}, {0, -24}, {0.5f, 1});
+  GameObject* wave =
+      b.Element(*canvasObject, "WavePanel", {0.5f, 1}, {260, 46}, {0, -24}, {0.5f, 1});
   b.Panel(*wave, panel);
   b.Label(*b.Element(*wave, "Wave", {0.5f, 0.5f}, {250, 40}, {0, 0}), "Wave 1 of 5", 24, white,
           TextAnchor::kMiddleCenter);
@@ -235,11 +253,12 @@ void BuildHud(Builder& b) {
   b.Add<Button>(*pause);
   b.Panel(*b.Element(*pause, "PauseIcon", {0.5f, 0.5f}, {30, 30}, {0, 0}), white, "pause");
   // The big Play button, bottom centre.
-  GameObject* play = b.Element(*canvasObject, DemoScene::kPlayButton, {0.5f, 0}, {300, 84}, {0, 70}, {0.5f, 0});
+  GameObject* play =
+      b.Element(*canvasObject, DemoScene::kPlayButton, {0.5f, 0}, {300, 84}, {0, 70}, {0.5f, 0});
   b.Panel(*play, {0.20f, 0.62f, 0.26f, 1});
   b.Add<Button>(*play);
-  b.Label(*b.Element(*play, DemoScene::kPlayLabel, {0.5f, 0.5f}, {290, 70}, {0, 0}), "Play", 40, white,
-          TextAnchor::kMiddleCenter);
+  b.Label(*b.Element(*play, DemoScene::kPlayLabel, {0.5f, 0.5f}, {290, 70}, {0, 0}), "Play", 40,
+          white, TextAnchor::kMiddleCenter);
 }
 
 }  // namespace
@@ -258,7 +277,8 @@ SceneSource DemoScene::Source() {
   return [](Context& context, const std::string& name, int buildIndex) {
     SceneBuild built;
     if (name != kName) {
-      built.error = "scene \"" + name + "\" is not available in this build (only \"" + kName + "\")";
+      built.error =
+          "scene \"" + name + "\" is not available in this build (only \"" + kName + "\")";
       return built;
     }
     built.scene = Build(context, buildIndex);

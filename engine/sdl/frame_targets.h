@@ -4,9 +4,8 @@
 // rebuilds them on the next Prepare.
 #pragma once
 
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "engine/sdl/gl_handle.h"
 #include "engine/sdl/render_settings.h"

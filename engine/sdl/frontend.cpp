@@ -1,6 +1,11 @@
 // Frontend: window start-up, the event loop and the draw hook.
 #include "engine/sdl/frontend.h"
 
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -9,11 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <vector>
-
-#include <SDL2/SDL.h>
-#include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 
 #include "engine/app/engine.h"
 #include "engine/app/quality.h"
@@ -39,25 +39,25 @@
 namespace gk::sdl {
 
 struct Frontend::State {
-  std::unique_ptr<Window> window;      // declared first: goes last, after every GL object
-  std::unique_ptr<Renderer> renderer;  // the 3D scene
-  FrameTargets targets;                // the scene's framebuffers at the quality level
-  FrameGatherer gatherer;              // the scene's RenderFrame, reused every frame
-  UiFonts fonts;                       // bakes of the interface's typeface
-  std::unique_ptr<UiPainter> painter;  // the interface model onto ImGui draw lists
-  Inspector inspector;                 // F1
-  AudioDevice audio;                   // pulls from the run's mixer
+  std::unique_ptr<Window> window;       // declared first: goes last, after every GL object
+  std::unique_ptr<Renderer> renderer;   // the 3D scene
+  FrameTargets targets;                 // the scene's framebuffers at the quality level
+  FrameGatherer gatherer;               // the scene's RenderFrame, reused every frame
+  UiFonts fonts;                        // bakes of the interface's typeface
+  std::unique_ptr<UiPainter> painter;   // the interface model onto ImGui draw lists
+  Inspector inspector;                  // F1
+  AudioDevice audio;                    // pulls from the run's mixer
   std::unique_ptr<InputFeeder> feeder;  // SDL events into `input`
-  Input* input = nullptr;              // the run's, in the context
-  Quality* quality = nullptr;          // the run's, in the context
-  int qualityListener = 0;             // removed again when the run ends
-  RenderSettings settings;             // the quality level in force, as the renderer reads it
-  bool drewThisFrame = false;          // the engine's draw hook ran (a scene is loaded)
-  bool screenshotWanted = false;       // F12 in this frame
-  std::string lastMessage;             // shown briefly over the picture (screenshots written)
-  double messageUntil = 0;             // unscaled time the message stays until
-  float fps = 0;                       // smoothed, for the debug overlay
-  std::size_t beforeUpdateIndex = 0;   // our hooks' places in the engine's lists
+  Input* input = nullptr;               // the run's, in the context
+  Quality* quality = nullptr;           // the run's, in the context
+  int qualityListener = 0;              // removed again when the run ends
+  RenderSettings settings;              // the quality level in force, as the renderer reads it
+  bool drewThisFrame = false;           // the engine's draw hook ran (a scene is loaded)
+  bool screenshotWanted = false;        // F12 in this frame
+  std::string lastMessage;              // shown briefly over the picture (screenshots written)
+  double messageUntil = 0;              // unscaled time the message stays until
+  float fps = 0;                        // smoothed, for the debug overlay
+  std::size_t beforeUpdateIndex = 0;    // our hooks' places in the engine's lists
   std::size_t endOfFrameIndex = 0;
   std::function<void(Scene&)> previousDraw;  // the engine's draw hook before ours
 };
@@ -120,12 +120,15 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
-  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini dropped into whatever folder the game runs from
+  ImGui::GetIO().IniFilename =
+      nullptr;  // no imgui.ini dropped into whatever folder the game runs from
   ImGui::StyleColorsDark();
   ImGui::GetStyle().WindowRounding = 6;
   ImGui::GetStyle().FrameRounding = 4;
-  ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 0.94f;  // the inspector stays readable over the game
-  if (std::string note = s.fonts.Load(); !note.empty()) std::fprintf(stderr, "gridkeep: %s\n", note.c_str());
+  ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w =
+      0.94f;  // the inspector stays readable over the game
+  if (std::string note = s.fonts.Load(); !note.empty())
+    std::fprintf(stderr, "gridkeep: %s\n", note.c_str());
   ImGui_ImplSDL2_InitForOpenGL(s.window->handle(), s.window->glContext());
   ImGui_ImplOpenGL3_Init("#version 330 core");
   s.painter = std::make_unique<UiPainter>(s.fonts);
@@ -141,12 +144,13 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
   s.settings = SettingsFor(s.quality->settings());
   s.renderer->Apply(s.settings);
   ParticleSettings::Of(context).SetDensity(s.quality->settings().particleDensity);
-  s.qualityListener = s.quality->AddListener([&s, &context](const QualityLevel& now, const QualityLevel&) {
-    // Applied at once: the shadow map here, the frame targets at this frame's draw.
-    s.settings = SettingsFor(now);
-    s.renderer->Apply(s.settings);
-    ParticleSettings::Of(context).SetDensity(now.particleDensity);
-  });
+  s.qualityListener =
+      s.quality->AddListener([&s, &context](const QualityLevel& now, const QualityLevel&) {
+        // Applied at once: the shadow map here, the frame targets at this frame's draw.
+        s.settings = SettingsFor(now);
+        s.renderer->Apply(s.settings);
+        ParticleSettings::Of(context).SetDensity(now.particleDensity);
+      });
   if (options_.audio && !screenshotRun) {
     if (std::string why = s.audio.Open(AudioMixer::Of(context)); !why.empty()) {
       std::fprintf(stderr, "gridkeep: %s; playing silent\n", why.c_str());
@@ -171,8 +175,10 @@ void Frontend::Hook(Engine& engine) {
 void Frontend::Unhook(Engine& engine) {
   State& s = *state_;
   engine.draw = s.previousDraw;
-  engine.beforeUpdate.erase(engine.beforeUpdate.begin() + static_cast<std::ptrdiff_t>(s.beforeUpdateIndex));
-  engine.endOfFrame.erase(engine.endOfFrame.begin() + static_cast<std::ptrdiff_t>(s.endOfFrameIndex));
+  engine.beforeUpdate.erase(engine.beforeUpdate.begin() +
+                            static_cast<std::ptrdiff_t>(s.beforeUpdateIndex));
+  engine.endOfFrame.erase(engine.endOfFrame.begin() +
+                          static_cast<std::ptrdiff_t>(s.endOfFrameIndex));
 }
 
 void Frontend::Close() {
@@ -200,7 +206,8 @@ bool Frontend::PumpEvents(Context& context) {
   while (SDL_PollEvent(&event)) {
     ImGui_ImplSDL2_ProcessEvent(&event);
     if (event.type == SDL_QUIT) running = false;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+      running = false;
     s.feeder->Feed(event, {windowW, windowH}, drawable, pointerToGame, keysToGame);
   }
   for (KeyCode key : s.feeder->pressedKeys()) {
@@ -241,7 +248,8 @@ void Frontend::Loop(Engine& engine, FrontendResult& result) {
 
     const glm::ivec2 drawable = s.window->drawableSize();
     if (screenshotRun && result.framesRun >= framesWanted) {
-      if (std::string err = WritePng(options_.screenshotPath, ReadBackBuffer(drawable)); !err.empty()) {
+      if (std::string err = WritePng(options_.screenshotPath, ReadBackBuffer(drawable));
+          !err.empty()) {
         result.exitCode = 1;
         result.error = err;
       }
@@ -284,8 +292,10 @@ void Frontend::DrawScene(Scene& scene) {
     return glm::vec2(p);
   });
   ui.Layout(glm::vec2(drawable));
-  const float unitsPerPixel = ImGui::GetIO().DisplaySize.x / static_cast<float>(std::max(1, drawable.x));
-  s.painter->Paint(*ImGui::GetBackgroundDrawList(), ui.drawList(), glm::vec2(drawable), unitsPerPixel);
+  const float unitsPerPixel =
+      ImGui::GetIO().DisplaySize.x / static_cast<float>(std::max(1, drawable.x));
+  s.painter->Paint(*ImGui::GetBackgroundDrawList(), ui.drawList(), glm::vec2(drawable),
+                   unitsPerPixel);
 
   DrawOverlays(scene, frame);
   s.inspector.Draw(scene);
@@ -297,9 +307,10 @@ void Frontend::DrawOverlays(Scene& scene, const RenderFrame& frame) {
   State& s = *state_;
   Context& context = scene.context();
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                      ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+  constexpr ImGuiWindowFlags kPanel =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+      ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
   if (DebugDraw::Of(context).enabled()) {
     const RenderStats& stats = s.renderer->stats();
     // Bottom left: the corners above hold the HUD's counters and buttons.
@@ -313,7 +324,8 @@ void Frontend::DrawOverlays(Scene& scene, const RenderFrame& frame) {
     ImGui::End();
   }
   if (!s.lastMessage.empty() && context.time().unscaledTime() < s.messageUntil) {
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 24), ImGuiCond_Always, ImVec2(0.5f, 1));
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 24), ImGuiCond_Always,
+                            ImVec2(0.5f, 1));
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("##message", nullptr, kPanel);
     ImGui::TextUnformatted(s.lastMessage.c_str());
@@ -340,13 +352,15 @@ bool ParseWindowSize(const std::string& text, glm::ivec2& size, std::string& err
   int w = 0, h = 0;
   auto [wEnd, wErr] = std::from_chars(begin, x, w);
   const bool shaped = x != end && begin != x && x + 1 != end && *begin != '-' && *(x + 1) != '-';
-  auto [hEnd, hErr] = shaped ? std::from_chars(x + 1, end, h) : std::from_chars_result{end, std::errc::invalid_argument};
-  if (!shaped || wErr == std::errc::invalid_argument || hErr == std::errc::invalid_argument || wEnd != x || hEnd != end) {
+  auto [hEnd, hErr] = shaped ? std::from_chars(x + 1, end, h)
+                             : std::from_chars_result{end, std::errc::invalid_argument};
+  if (!shaped || wErr == std::errc::invalid_argument || hErr == std::errc::invalid_argument ||
+      wEnd != x || hEnd != end) {
     error = "window size \"" + text + "\" is not WIDTHxHEIGHT (for example 1280x720)";
     return false;
   }
-  if (wErr == std::errc::result_out_of_range || hErr == std::errc::result_out_of_range || w < 160 || h < 120 ||
-      w > 16384 || h > 16384) {
+  if (wErr == std::errc::result_out_of_range || hErr == std::errc::result_out_of_range || w < 160 ||
+      h < 120 || w > 16384 || h > 16384) {
     error = "window size \"" + text + "\" is out of range (160x120 to 16384x16384)";
     return false;
   }

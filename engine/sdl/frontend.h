@@ -12,10 +12,9 @@
 // the last back buffer as a PNG and stops; it works on SDL's offscreen driver without a display.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 namespace gk {
 class Context;
@@ -30,11 +29,11 @@ struct FrontendOptions {
   glm::ivec2 windowSize{1280, 720};
   bool fullscreen = false;
   bool vsync = true;
-  std::string screenshotPath;        // non-empty: a screenshot run
-  int frames = 1;                    // frames a screenshot run draws before it writes
+  std::string screenshotPath;          // non-empty: a screenshot run
+  int frames = 1;                      // frames a screenshot run draws before it writes
   std::string screenshotFolder = ".";  // where F12 puts its pictures
-  bool audio = true;                 // open the sound device (screenshot runs never do)
-  bool inspector = false;            // the developer inspector open from the start
+  bool audio = true;                   // open the sound device (screenshot runs never do)
+  bool inspector = false;              // the developer inspector open from the start
 };
 
 struct FrontendResult {
@@ -75,7 +74,7 @@ class Frontend {
   void Unhook(Engine& engine);
   void Close();
 
-  FrontendOptions options_;      // as given
+  FrontendOptions options_;       // as given
   std::unique_ptr<State> state_;  // alive during Run
 };
 

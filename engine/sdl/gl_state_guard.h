@@ -14,19 +14,19 @@ class GlStateGuard {
   ~GlStateGuard();
 
  private:
-  GLint viewport_[4] = {};           // x, y, width, height
-  GLint drawFramebuffer_ = 0;        // bound for drawing
-  GLint readFramebuffer_ = 0;        // bound for reading (blits)
-  GLint program_ = 0;                // current program
-  GLint vertexArray_ = 0;            // bound vertex array
-  GLint arrayBuffer_ = 0;            // bound GL_ARRAY_BUFFER
-  GLint activeTexture_ = 0;          // texture unit
-  GLint blendSrcRgb_ = 0;            // blend factors
+  GLint viewport_[4] = {};     // x, y, width, height
+  GLint drawFramebuffer_ = 0;  // bound for drawing
+  GLint readFramebuffer_ = 0;  // bound for reading (blits)
+  GLint program_ = 0;          // current program
+  GLint vertexArray_ = 0;      // bound vertex array
+  GLint arrayBuffer_ = 0;      // bound GL_ARRAY_BUFFER
+  GLint activeTexture_ = 0;    // texture unit
+  GLint blendSrcRgb_ = 0;      // blend factors
   GLint blendDstRgb_ = 0;
   GLint blendSrcAlpha_ = 0;
   GLint blendDstAlpha_ = 0;
-  GLboolean depthMask_ = GL_TRUE;    // depth writes
-  GLboolean blend_ = GL_FALSE;       // capabilities
+  GLboolean depthMask_ = GL_TRUE;  // depth writes
+  GLboolean blend_ = GL_FALSE;     // capabilities
   GLboolean depthTest_ = GL_FALSE;
   GLboolean cullFace_ = GL_FALSE;
   GLboolean scissorTest_ = GL_FALSE;

@@ -2,6 +2,7 @@
 #include "engine/sdl/input_feeder.h"
 
 #include <SDL2/SDL.h>
+
 #include <glm/glm.hpp>
 
 #include "engine/input/input.h"
@@ -9,7 +10,8 @@
 namespace gk::sdl {
 
 KeyCode KeyFromSdl(std::int32_t k) {
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::kA) + (k - SDLK_a));
+  if (k >= SDLK_a && k <= SDLK_z)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::kA) + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::kAlpha0) + (k - SDLK_0));
   }
@@ -17,34 +19,63 @@ KeyCode KeyFromSdl(std::int32_t k) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::kF1) + (k - SDLK_F1));
   }
   switch (k) {
-    case SDLK_ESCAPE: return KeyCode::kEscape;
-    case SDLK_SPACE: return KeyCode::kSpace;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::kReturn;
-    case SDLK_TAB: return KeyCode::kTab;
-    case SDLK_BACKSPACE: return KeyCode::kBackspace;
-    case SDLK_DELETE: return KeyCode::kDelete;
-    case SDLK_INSERT: return KeyCode::kInsert;
-    case SDLK_HOME: return KeyCode::kHome;
-    case SDLK_END: return KeyCode::kEnd;
-    case SDLK_PAGEUP: return KeyCode::kPageUp;
-    case SDLK_PAGEDOWN: return KeyCode::kPageDown;
-    case SDLK_UP: return KeyCode::kUpArrow;
-    case SDLK_DOWN: return KeyCode::kDownArrow;
-    case SDLK_LEFT: return KeyCode::kLeftArrow;
-    case SDLK_RIGHT: return KeyCode::kRightArrow;
-    case SDLK_LSHIFT: return KeyCode::kLeftShift;
-    case SDLK_RSHIFT: return KeyCode::kRightShift;
-    case SDLK_LCTRL: return KeyCode::kLeftControl;
-    case SDLK_RCTRL: return KeyCode::kRightControl;
-    case SDLK_LALT: return KeyCode::kLeftAlt;
-    case SDLK_RALT: return KeyCode::kRightAlt;
-    case SDLK_MINUS: return KeyCode::kMinus;
-    case SDLK_EQUALS: return KeyCode::kEquals;
-    case SDLK_COMMA: return KeyCode::kComma;
-    case SDLK_PERIOD: return KeyCode::kPeriod;
-    case SDLK_SLASH: return KeyCode::kSlash;
-    case SDLK_BACKQUOTE: return KeyCode::kBackquote;
-    default: return KeyCode::kNone;
+    case SDLK_ESCAPE:
+      return KeyCode::kEscape;
+    case SDLK_SPACE:
+      return KeyCode::kSpace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::kReturn;
+    case SDLK_TAB:
+      return KeyCode::kTab;
+    case SDLK_BACKSPACE:
+      return KeyCode::kBackspace;
+    case SDLK_DELETE:
+      return KeyCode::kDelete;
+    case SDLK_INSERT:
+      return KeyCode::kInsert;
+    case SDLK_HOME:
+      return KeyCode::kHome;
+    case SDLK_END:
+      return KeyCode::kEnd;
+    case SDLK_PAGEUP:
+      return KeyCode::kPageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::kPageDown;
+    case SDLK_UP:
+      return KeyCode::kUpArrow;
+    case SDLK_DOWN:
+      return KeyCode::kDownArrow;
+    case SDLK_LEFT:
+      return KeyCode::kLeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::kRightArrow;
+    case SDLK_LSHIFT:
+      return KeyCode::kLeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::kRightShift;
+    case SDLK_LCTRL:
+      return KeyCode::kLeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::kRightControl;
+    case SDLK_LALT:
+      return KeyCode::kLeftAlt;
+    case SDLK_RALT:
+      return KeyCode::kRightAlt;
+    case SDLK_MINUS:
+      return KeyCode::kMinus;
+    case SDLK_EQUALS:
+      return KeyCode::kEquals;
+    case SDLK_COMMA:
+      return KeyCode::kComma;
+    case SDLK_PERIOD:
+      return KeyCode::kPeriod;
+    case SDLK_SLASH:
+      return KeyCode::kSlash;
+    case SDLK_BACKQUOTE:
+      return KeyCode::kBackquote;
+    default:
+      return KeyCode::kNone;
   }
 }
 
@@ -79,7 +110,8 @@ void InputFeeder::Feed(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 dra
     return glm::vec2(x * unitsToPixels.x, static_cast<float>(drawable.y) - y * unitsToPixels.y);
   };
   auto touchScreen = [&](float nx, float ny) {  // touch positions come normalised to 0..1
-    return glm::vec2(nx * static_cast<float>(drawable.x), static_cast<float>(drawable.y) * (1.0f - ny));
+    return glm::vec2(nx * static_cast<float>(drawable.x),
+                     static_cast<float>(drawable.y) * (1.0f - ny));
   };
   switch (e.type) {
     case SDL_KEYDOWN: {
@@ -105,12 +137,23 @@ void InputFeeder::Feed(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 dra
       if (e.button.which == SDL_TOUCH_MOUSEID) return;
       int button = -1;
       switch (e.button.button) {
-        case SDL_BUTTON_LEFT: button = 0; break;
-        case SDL_BUTTON_RIGHT: button = 1; break;
-        case SDL_BUTTON_MIDDLE: button = 2; break;
-        case SDL_BUTTON_X1: button = 3; break;
-        case SDL_BUTTON_X2: button = 4; break;
-        default: return;
+        case SDL_BUTTON_LEFT:
+          button = 0;
+          break;
+        case SDL_BUTTON_RIGHT:
+          button = 1;
+          break;
+        case SDL_BUTTON_MIDDLE:
+          button = 2;
+          break;
+        case SDL_BUTTON_X1:
+          button = 3;
+          break;
+        case SDL_BUTTON_X2:
+          button = 4;
+          break;
+        default:
+          return;
       }
       if (e.type == SDL_MOUSEBUTTONUP) {
         input_->MouseButtonUp(button);

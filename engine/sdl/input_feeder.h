@@ -5,9 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/input/key_code.h"
 
@@ -40,9 +39,9 @@ class InputFeeder {
   [[nodiscard]] int FingerId(std::int64_t sdlFinger, bool create);
   void ForgetFinger(std::int64_t sdlFinger);
 
-  Input* input_;                        // fed; owned by the context
-  std::vector<KeyCode> pressed_;        // key downs since the last ClearPressedKeys
-  std::vector<std::int64_t> fingers_;   // SDL finger ids by engine finger id (index); -1 free
+  Input* input_;                       // fed; owned by the context
+  std::vector<KeyCode> pressed_;       // key downs since the last ClearPressedKeys
+  std::vector<std::int64_t> fingers_;  // SDL finger ids by engine finger id (index); -1 free
 };
 
 }  // namespace gk::sdl

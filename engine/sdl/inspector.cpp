@@ -1,13 +1,13 @@
 // Inspector: the ImGui tree and a FieldVisitor that turns each reflected field into a widget.
 #include "engine/sdl/inspector.h"
 
+#include <imgui.h>
+#include <imgui_stdlib.h>  // Required for: ImGui::InputText on std::string
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include <imgui.h>
-#include <imgui_stdlib.h>  // Required for: ImGui::InputText on std::string
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -25,7 +25,9 @@ class WidgetVisitor final : public FieldVisitor {
   void Field(const char* name, float& value) override {
     ImGui::DragFloat(Label(name), &value, Speed(value), 0, 0, "%.3f");
   }
-  void Field(const char* name, std::string& value) override { ImGui::InputText(Label(name), &value); }
+  void Field(const char* name, std::string& value) override {
+    ImGui::InputText(Label(name), &value);
+  }
   void Field(const char* name, glm::vec2& value) override {
     ImGui::DragFloat2(Label(name), &value.x, 0.05f, 0, 0, "%.3f");
   }
@@ -41,7 +43,9 @@ class WidgetVisitor final : public FieldVisitor {
       ImGui::DragFloat4(Label(name), &value.x, 0.05f, 0, 0, "%.3f");
     }
   }
-  void Field(const char* name, glm::ivec2& value) override { ImGui::DragInt2(Label(name), &value.x, 0.2f); }
+  void Field(const char* name, glm::ivec2& value) override {
+    ImGui::DragInt2(Label(name), &value.x, 0.2f);
+  }
   void Field(const char* name, RefBase& ref, RefCast) override {
     Object* target = ref.raw();
     ImGui::LabelText(Label(name), "%s", target ? target->name().c_str() : "None");
@@ -121,7 +125,8 @@ void Inspector::DrawTree(GameObject& object) {
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
   if (object.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
   if (selected_.get() == &object) flags |= ImGuiTreeNodeFlags_Selected;
-  if (!object.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  if (!object.activeInHierarchy())
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
   const bool open = ImGui::TreeNodeEx(&object, flags, "%s", object.name().c_str());
   if (!object.activeInHierarchy()) ImGui::PopStyleColor();
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) selected_ = &object;

@@ -28,8 +28,8 @@ class Inspector {
   void DrawTree(GameObject& object);
   void DrawDetails(GameObject& object);
 
-  bool visible_ = false;          // toggled by F1
-  Ref<GameObject> selected_;      // empties when the object goes
+  bool visible_ = false;      // toggled by F1
+  Ref<GameObject> selected_;  // empties when the object goes
 };
 
 }  // namespace gk::sdl

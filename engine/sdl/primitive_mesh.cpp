@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-
 #include <glm/geometric.hpp>
+#include <utility>
 
 namespace gk::sdl {
 namespace {
@@ -34,7 +33,8 @@ void Quad(PrimitiveMesh& m, const glm::vec3& a, const glm::vec3& b, const glm::v
 void MakeCube(PrimitiveMesh& m) {
   const float h = 0.5f;
   // Each face: normal, and two axes spanning it so that u x v = normal.
-  const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
   for (const glm::vec3& n : normals) {
     glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
     glm::vec3 v = glm::cross(n, u);
@@ -122,11 +122,13 @@ void MakeCapsule(PrimitiveMesh& m, int segments) {
   std::vector<ProfilePoint> profile;
   for (int r = 0; r <= cap; ++r) {  // lower half sphere, centred at y = -0.5
     float phi = -kPi / 2 + (kPi / 2) * static_cast<float>(r) / static_cast<float>(cap);
-    profile.push_back({0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
+    profile.push_back(
+        {0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
   }
   for (int r = 0; r <= cap; ++r) {  // upper half sphere, centred at y = 0.5
     float phi = (kPi / 2) * static_cast<float>(r) / static_cast<float>(cap);
-    profile.push_back({0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
+    profile.push_back(
+        {0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
   }
   Revolve(m, profile, segments);
 }
@@ -160,17 +162,32 @@ PrimitiveMesh MakePrimitive(MeshKind kind, int segments) {
   segments = std::max(3, segments);
   PrimitiveMesh m;
   switch (kind) {
-    case MeshKind::kCube: MakeCube(m); break;
-    case MeshKind::kSphere: MakeSphere(m, segments); break;
-    case MeshKind::kCylinder: MakeCylinder(m, segments); break;
-    case MeshKind::kCone: MakeCone(m, segments); break;
-    case MeshKind::kCapsule: MakeCapsule(m, segments); break;
-    case MeshKind::kPlane: MakePlane(m); break;
-    case MeshKind::kQuad: MakeQuad(m); break;
+    case MeshKind::kCube:
+      MakeCube(m);
+      break;
+    case MeshKind::kSphere:
+      MakeSphere(m, segments);
+      break;
+    case MeshKind::kCylinder:
+      MakeCylinder(m, segments);
+      break;
+    case MeshKind::kCone:
+      MakeCone(m, segments);
+      break;
+    case MeshKind::kCapsule:
+      MakeCapsule(m, segments);
+      break;
+    case MeshKind::kPlane:
+      MakePlane(m);
+      break;
+    case MeshKind::kQuad:
+      MakeQuad(m);
+      break;
   }
   // The generators above think right-handed (outward cross products); the engine is
   // left-handed, so each triangle turns the other way round.
-  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+    std::swap(m.indices[i + 1], m.indices[i + 2]);
   if (!m.vertices.empty()) {
     m.boundsMin = m.boundsMax = m.vertices.front().position;
     for (const MeshVertex& v : m.vertices) {

@@ -10,9 +10,10 @@ struct QualityLevel;
 namespace gk::sdl {
 
 struct RenderSettings {
-  int msaaSamples = 4;          // 1 means no multisampling
-  float resolutionScale = 1;    // scene resolution relative to the window, in [0.25, 2]; above 1 the scene is supersampled
-  int shadowMapSize = 2048;     // 0 means no shadows
+  int msaaSamples = 4;        // 1 means no multisampling
+  float resolutionScale = 1;  // scene resolution relative to the window, in [0.25, 2]; above 1 the
+                              // scene is supersampled
+  int shadowMapSize = 2048;   // 0 means no shadows
   bool operator==(const RenderSettings&) const = default;
 };
 

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/sdl/gl_state_guard.h"
 
@@ -195,7 +194,8 @@ void Renderer::UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu) {
   glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cpu.indices.size() * sizeof(std::uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(cpu.indices.size() * sizeof(std::uint32_t)),
                cpu.indices.data(), GL_STATIC_DRAW);
   for (GLuint a = kModel; a <= kEmission; ++a) {
     glEnableVertexAttribArray(a);
@@ -302,7 +302,8 @@ void Renderer::Apply(const RenderSettings& settings) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   shadowFramebuffer_ = GlFramebuffer::Generate();
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_.get(), 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_.get(),
+                         0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -345,15 +346,17 @@ void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
   const float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
-    if (b.instances.empty() || b.mesh == MeshKind::kCube || b.mesh == MeshKind::kPlane || b.mesh == MeshKind::kQuad) {
+    if (b.instances.empty() || b.mesh == MeshKind::kCube || b.mesh == MeshKind::kPlane ||
+        b.mesh == MeshKind::kQuad) {
       continue;  // flat-sided shapes have nothing to spare
     }
     const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
     const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
     bool small = true;
     for (const MeshInstance& inst : b.instances) {
-      const float scale = std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
-                                    glm::length(glm::vec3(inst.model[2]))});
+      const float scale =
+          std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
+                    glm::length(glm::vec3(inst.model[2]))});
       float pixels = 2 * radius * scale * pixelsPerUnit;
       if (!camera.orthographic) {
         const float depth = glm::dot(glm::vec3(inst.model[3]) - camera.position, camera.forward);
@@ -379,9 +382,9 @@ void Renderer::BindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
   const std::size_t base = firstInstance * sizeof(MeshInstance);
   for (GLuint column = 0; column < 4; ++column) {
-    glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          reinterpret_cast<void*>(base + offsetof(MeshInstance, model) +
-                                                  column * sizeof(glm::vec4)));
+    glVertexAttribPointer(
+        kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+        reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + column * sizeof(glm::vec4)));
   }
   glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                         reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
@@ -400,7 +403,8 @@ void Renderer::FitLight(const RenderFrame& frame) {
     for (const MeshInstance& inst : b.instances) {
       const glm::mat3 m(inst.model);
       const glm::vec3 c = glm::vec3(inst.model * glm::vec4(centre, 1));
-      const glm::vec3 e = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+      const glm::vec3 e =
+          glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
       lo = glm::min(lo, c - e);
       hi = glm::max(hi, c + e);
     }
@@ -484,7 +488,8 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
 void Renderer::ParticlePass(const RenderFrame& frame) {
   const auto& particles = frame.particles;
   if (particles.empty()) return;
-  Upload(GL_ARRAY_BUFFER, particleBuffer_.get(), particles.data(), particles.size() * sizeof(ParticleInstance));
+  Upload(GL_ARRAY_BUFFER, particleBuffer_.get(), particles.data(),
+         particles.size() * sizeof(ParticleInstance));
   particleProgram_.Use();
   const glm::mat4& v = frame.camera.view;
   SetUniform(particleProgram_.Uniform("uViewProjection"), frame.camera.viewProjection);
@@ -532,7 +537,8 @@ void Renderer::DebugPass(const RenderFrame& frame) {
     vertex(l.from, l.color);
     vertex(l.to, l.color);
   }
-  Upload(GL_ARRAY_BUFFER, debugBuffer_.get(), debugScratch_.data(), debugScratch_.size() * sizeof(float));
+  Upload(GL_ARRAY_BUFFER, debugBuffer_.get(), debugScratch_.data(),
+         debugScratch_.size() * sizeof(float));
   debugProgram_.Use();
   SetUniform(debugProgram_.Uniform("uViewProjection"), frame.camera.viewProjection);
   glBindVertexArray(debugArray_.get());
@@ -582,7 +588,8 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   glDisable(GL_SCISSOR_TEST);
 
   const glm::vec3 toViewer = -glm::normalize(camera.forward);
-  const glm::vec3 toLight = frame.hasLight ? -glm::normalize(frame.light.direction) : glm::vec3(0, 1, 0);
+  const glm::vec3 toLight =
+      frame.hasLight ? -glm::normalize(frame.light.direction) : glm::vec3(0, 1, 0);
   const glm::vec3 lightColor = frame.hasLight ? frame.light.color : glm::vec3(0);
   const glm::vec3 linearClear = glm::pow(glm::vec3(clear), glm::vec3(2.2f));
   const glm::vec3 linearAmbient = glm::pow(glm::max(frame.ambient, glm::vec3(0)), glm::vec3(2.2f));
@@ -596,7 +603,8 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   SetUniform(litProgram_.Uniform("uLightColor"), lightColor);
   SetUniform(litProgram_.Uniform("uAmbient"), linearAmbient);
   SetUniform(litProgram_.Uniform("uToViewer"), toViewer);
-  SetUniform(litProgram_.Uniform("uShadowTexel"), shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  SetUniform(litProgram_.Uniform("uShadowTexel"),
+             shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
   SetUniform(litProgram_.Uniform("uShadowMap"), 0);
   SetUniform(litProgram_.Uniform("uFogColor"), linearClear);
   SetUniform(litProgram_.Uniform("uFogRange"), glm::vec2(hazeStart, hazeStart * 3));

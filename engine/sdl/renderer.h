@@ -6,16 +6,15 @@
 #pragma once
 
 #include <array>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/mat4x4.hpp>
-#include <glm/vec2.hpp>
-
 #include "engine/render/render_frame.h"
-#include "engine/sdl/primitive_mesh.h"
 #include "engine/sdl/gl_handle.h"
+#include "engine/sdl/primitive_mesh.h"
 #include "engine/sdl/render_settings.h"
 #include "engine/sdl/shader_program.h"
 
@@ -61,7 +60,7 @@ class Renderer {
     GlBuffer vertices;          // MeshVertex array
     GlBuffer indices;           // uint32 triangle list
     GLsizei indexCount = 0;
-    glm::vec3 boundsMin{0};     // object-space bounds, for fitting the shadow map
+    glm::vec3 boundsMin{0};  // object-space bounds, for fitting the shadow map
     glm::vec3 boundsMax{0};
   };
 
@@ -78,28 +77,28 @@ class Renderer {
   void DebugPass(const RenderFrame& frame);
   void FitLight(const RenderFrame& frame);
 
-  std::array<GpuMesh, kMeshKindCount> meshes_;   // one per built-in shape
-  std::array<GpuMesh, kMeshKindCount> coarse_;   // fewer segments, for shapes seen small
-  std::vector<char> batchCoarse_;                // per batch of this frame: draw coarse_
-  ShaderProgram litProgram_;                     // lit, shadowed, instanced meshes
-  ShaderProgram depthProgram_;                   // shadow map pass
-  ShaderProgram particleProgram_;                // camera-facing soft quads
-  ShaderProgram debugProgram_;                   // coloured lines and triangles
-  GlBuffer instanceBuffer_;                      // every batch's instances, batch after batch
-  std::size_t instanceCapacity_ = 0;             // instances the buffer holds
-  std::vector<std::size_t> batchOffsets_;        // first instance of each batch in the buffer
-  GlVertexArray particleArray_;                  // quad corners plus particle attributes
-  GlBuffer particleCorners_;                     // four corners of the unit quad
-  GlBuffer particleBuffer_;                      // this frame's particles
-  GlVertexArray debugArray_;                     // position + colour vertices
-  GlBuffer debugBuffer_;                         // this frame's overlay vertices
-  std::vector<float> debugScratch_;              // reused between frames: no steady allocation
-  GlFramebuffer shadowFramebuffer_;              // depth-only target
-  GlTexture shadowTexture_;                      // depth texture with comparison
-  int shadowSize_ = 0;                           // texels a side; 0 without shadows
-  glm::mat4 lightViewProjection_{1};             // world -> shadow map clip space
-  RenderSettings settings_;                      // as last applied
-  RenderStats stats_;                            // of the last frame
+  std::array<GpuMesh, kMeshKindCount> meshes_;  // one per built-in shape
+  std::array<GpuMesh, kMeshKindCount> coarse_;  // fewer segments, for shapes seen small
+  std::vector<char> batchCoarse_;               // per batch of this frame: draw coarse_
+  ShaderProgram litProgram_;                    // lit, shadowed, instanced meshes
+  ShaderProgram depthProgram_;                  // shadow map pass
+  ShaderProgram particleProgram_;               // camera-facing soft quads
+  ShaderProgram debugProgram_;                  // coloured lines and triangles
+  GlBuffer instanceBuffer_;                     // every batch's instances, batch after batch
+  std::size_t instanceCapacity_ = 0;            // instances the buffer holds
+  std::vector<std::size_t> batchOffsets_;       // first instance of each batch in the buffer
+  GlVertexArray particleArray_;                 // quad corners plus particle attributes
+  GlBuffer particleCorners_;                    // four corners of the unit quad
+  GlBuffer particleBuffer_;                     // this frame's particles
+  GlVertexArray debugArray_;                    // position + colour vertices
+  GlBuffer debugBuffer_;                        // this frame's overlay vertices
+  std::vector<float> debugScratch_;             // reused between frames: no steady allocation
+  GlFramebuffer shadowFramebuffer_;             // depth-only target
+  GlTexture shadowTexture_;                     // depth texture with comparison
+  int shadowSize_ = 0;                          // texels a side; 0 without shadows
+  glm::mat4 lightViewProjection_{1};            // world -> shadow map clip space
+  RenderSettings settings_;                     // as last applied
+  RenderStats stats_;                           // of the last frame
 };
 
 }  // namespace gk::sdl

@@ -2,14 +2,13 @@
 // stb implementations, so no STB_*_IMPLEMENTATION define is needed here.
 #include "engine/sdl/screenshot.h"
 
+#include <stb_image.h>        // Required for: stbi_load (reading back in tests)
+#include <stb_image_write.h>  // Required for: stbi_write_png
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-
 #include <glm/glm.hpp>
-
-#include <stb_image.h>        // Required for: stbi_load (reading back in tests)
-#include <stb_image_write.h>  // Required for: stbi_write_png
 
 #include "engine/sdl/gl.h"
 
@@ -54,7 +53,8 @@ std::string WritePng(const std::string& path, const Image& image) {
     }
   }
   errno = 0;
-  if (stbi_write_png(path.c_str(), image.size.x, image.size.y, 4, image.rgba.data(), image.size.x * 4) == 0) {
+  if (stbi_write_png(path.c_str(), image.size.x, image.size.y, 4, image.rgba.data(),
+                     image.size.x * 4) == 0) {
     return "screenshot " + path + ": could not write the file" +
            (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string());
   }

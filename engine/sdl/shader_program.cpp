@@ -7,7 +7,8 @@ namespace gk::sdl {
 namespace {
 
 // Compiles one stage; returns 0 and fills `error` on failure.
-GLuint CompileStage(GLenum stage, const char* source, const std::string& label, std::string& error) {
+GLuint CompileStage(GLenum stage, const char* source, const std::string& label,
+                    std::string& error) {
   GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -55,9 +56,15 @@ ShaderBuild ShaderProgram::Build(const std::string& label, const char* vertexSou
 void SetUniform(GLint location, const glm::mat4& value) {
   glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }
-void SetUniform(GLint location, const glm::vec4& value) { glUniform4fv(location, 1, glm::value_ptr(value)); }
-void SetUniform(GLint location, const glm::vec3& value) { glUniform3fv(location, 1, glm::value_ptr(value)); }
-void SetUniform(GLint location, const glm::vec2& value) { glUniform2fv(location, 1, glm::value_ptr(value)); }
+void SetUniform(GLint location, const glm::vec4& value) {
+  glUniform4fv(location, 1, glm::value_ptr(value));
+}
+void SetUniform(GLint location, const glm::vec3& value) {
+  glUniform3fv(location, 1, glm::value_ptr(value));
+}
+void SetUniform(GLint location, const glm::vec2& value) {
+  glUniform2fv(location, 1, glm::value_ptr(value));
+}
 void SetUniform(GLint location, float value) { glUniform1f(location, value); }
 void SetUniform(GLint location, int value) { glUniform1i(location, value); }
 

@@ -2,12 +2,11 @@
 // Building returns the program or the compiler's message, never a half-made program.
 #pragma once
 
-#include <string>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
 
 #include "engine/sdl/gl_handle.h"
 

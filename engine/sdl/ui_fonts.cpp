@@ -1,9 +1,9 @@
 // UiFonts: loading and picking bakes.
 #include "engine/sdl/ui_fonts.h"
 
-#include <filesystem>
-
 #include <imgui.h>
+
+#include <filesystem>
 
 namespace gk::sdl {
 namespace {

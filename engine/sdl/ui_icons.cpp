@@ -12,8 +12,28 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 enum class Icon {
-  kNone, kStar, kCoin, kHeart, kPause, kPlay, kLock, kArrow, kFire, kBomb, kPotion, kPoison,
-  kWeakness, kUpgrade, kRemove, kMenu, kRetry, kGear, kCross, kCheck, kShield, kCircle
+  kNone,
+  kStar,
+  kCoin,
+  kHeart,
+  kPause,
+  kPlay,
+  kLock,
+  kArrow,
+  kFire,
+  kBomb,
+  kPotion,
+  kPoison,
+  kWeakness,
+  kUpgrade,
+  kRemove,
+  kMenu,
+  kRetry,
+  kGear,
+  kCross,
+  kCheck,
+  kShield,
+  kCircle
 };
 
 struct NamedIcon {
@@ -23,18 +43,18 @@ struct NamedIcon {
 
 // Checked in order: more specific words first.
 constexpr NamedIcon kWords[] = {
-    {"star", Icon::kStar},       {"coin", Icon::kCoin},         {"gold", Icon::kCoin},
-    {"heart", Icon::kHeart},     {"health", Icon::kHeart},      {"pause", Icon::kPause},
-    {"play", Icon::kPlay},       {"resume", Icon::kPlay},       {"lock", Icon::kLock},
-    {"archer", Icon::kArrow},    {"arrow", Icon::kArrow},       {"wizard", Icon::kFire},
-    {"fire", Icon::kFire},       {"mortar", Icon::kBomb},       {"bomb", Icon::kBomb},
-    {"poison", Icon::kPoison},   {"weak", Icon::kWeakness},     {"sorcerer", Icon::kPotion},
-    {"potion", Icon::kPotion},   {"upgrade", Icon::kUpgrade},   {"remove", Icon::kRemove},
-    {"sell", Icon::kRemove},     {"menu", Icon::kMenu},         {"retry", Icon::kRetry},
-    {"restart", Icon::kRetry},   {"setting", Icon::kGear},      {"gear", Icon::kGear},
-    {"quality", Icon::kGear},    {"close", Icon::kCross},       {"cross", Icon::kCross},
-    {"check", Icon::kCheck},     {"tick", Icon::kCheck},        {"shield", Icon::kShield},
-    {"tower", Icon::kShield},    {"circle", Icon::kCircle},     {"dot", Icon::kCircle},
+    {"star", Icon::kStar},     {"coin", Icon::kCoin},       {"gold", Icon::kCoin},
+    {"heart", Icon::kHeart},   {"health", Icon::kHeart},    {"pause", Icon::kPause},
+    {"play", Icon::kPlay},     {"resume", Icon::kPlay},     {"lock", Icon::kLock},
+    {"archer", Icon::kArrow},  {"arrow", Icon::kArrow},     {"wizard", Icon::kFire},
+    {"fire", Icon::kFire},     {"mortar", Icon::kBomb},     {"bomb", Icon::kBomb},
+    {"poison", Icon::kPoison}, {"weak", Icon::kWeakness},   {"sorcerer", Icon::kPotion},
+    {"potion", Icon::kPotion}, {"upgrade", Icon::kUpgrade}, {"remove", Icon::kRemove},
+    {"sell", Icon::kRemove},   {"menu", Icon::kMenu},       {"retry", Icon::kRetry},
+    {"restart", Icon::kRetry}, {"setting", Icon::kGear},    {"gear", Icon::kGear},
+    {"quality", Icon::kGear},  {"close", Icon::kCross},     {"cross", Icon::kCross},
+    {"check", Icon::kCheck},   {"tick", Icon::kCheck},      {"shield", Icon::kShield},
+    {"tower", Icon::kShield},  {"circle", Icon::kCircle},   {"dot", Icon::kCircle},
 };
 
 Icon Find(std::string_view picture) {
@@ -49,8 +69,9 @@ Icon Find(std::string_view picture) {
 
 ImU32 Shade(ImU32 color, float factor) {
   ImVec4 c = ImGui::ColorConvertU32ToFloat4(color);
-  return ImGui::ColorConvertFloat4ToU32(
-      ImVec4(std::min(c.x * factor, 1.0f), std::min(c.y * factor, 1.0f), std::min(c.z * factor, 1.0f), c.w));
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::min(c.x * factor, 1.0f),
+                                               std::min(c.y * factor, 1.0f),
+                                               std::min(c.z * factor, 1.0f), c.w));
 }
 
 ImU32 WithAlpha(ImU32 color, float alpha) {
@@ -63,7 +84,9 @@ ImU32 WithAlpha(ImU32 color, float alpha) {
 struct Box {
   ImVec2 origin;
   float side;
-  [[nodiscard]] ImVec2 P(float x, float y) const { return {origin.x + x * side, origin.y + y * side}; }
+  [[nodiscard]] ImVec2 P(float x, float y) const {
+    return {origin.x + x * side, origin.y + y * side};
+  }
   [[nodiscard]] float L(float v) const { return v * side; }
 };
 
@@ -75,7 +98,8 @@ void Star(ImDrawList& d, const Box& b, ImU32 col) {
     pts[i] = b.P(0.5f + r * std::cos(a), 0.53f + r * std::sin(a));
   }
   // A concave outline: fill as five triangles round the centre.
-  for (int i = 0; i < 10; ++i) d.AddTriangleFilled(b.P(0.5f, 0.53f), pts[i], pts[(i + 1) % 10], col);
+  for (int i = 0; i < 10; ++i)
+    d.AddTriangleFilled(b.P(0.5f, 0.53f), pts[i], pts[(i + 1) % 10], col);
   d.AddPolyline(pts, 10, Shade(col, 0.6f), ImDrawFlags_Closed, std::max(1.0f, b.L(0.03f)));
 }
 
@@ -145,9 +169,11 @@ void Poison(ImDrawList& d, const Box& b, ImU32 col) {
 
 void Weakness(ImDrawList& d, const Box& b, ImU32 col) {
   // A broken shield.
-  ImVec2 pts[] = {b.P(0.15f, 0.15f), b.P(0.85f, 0.15f), b.P(0.85f, 0.5f), b.P(0.5f, 0.9f), b.P(0.15f, 0.5f)};
+  ImVec2 pts[] = {b.P(0.15f, 0.15f), b.P(0.85f, 0.15f), b.P(0.85f, 0.5f), b.P(0.5f, 0.9f),
+                  b.P(0.15f, 0.5f)};
   d.AddConvexPolyFilled(pts, 5, col);
-  const ImVec2 crack[] = {b.P(0.5f, 0.15f), b.P(0.42f, 0.38f), b.P(0.58f, 0.52f), b.P(0.48f, 0.88f)};
+  const ImVec2 crack[] = {b.P(0.5f, 0.15f), b.P(0.42f, 0.38f), b.P(0.58f, 0.52f),
+                          b.P(0.48f, 0.88f)};
   d.AddPolyline(crack, 4, Shade(col, 0.35f), 0, std::max(1.5f, b.L(0.06f)));
 }
 
@@ -167,11 +193,13 @@ void Remove(ImDrawList& d, const Box& b, ImU32 col) {
   d.AddRectFilled(b.P(0.22f, 0.3f), b.P(0.78f, 0.9f), col, b.L(0.05f));
   d.AddRectFilled(b.P(0.14f, 0.18f), b.P(0.86f, 0.27f), col, b.L(0.03f));
   d.AddRectFilled(b.P(0.4f, 0.1f), b.P(0.6f, 0.18f), col);
-  for (float x : {0.37f, 0.5f, 0.63f}) d.AddRectFilled(b.P(x - 0.03f, 0.4f), b.P(x + 0.03f, 0.8f), Shade(col, 0.55f));
+  for (float x : {0.37f, 0.5f, 0.63f})
+    d.AddRectFilled(b.P(x - 0.03f, 0.4f), b.P(x + 0.03f, 0.8f), Shade(col, 0.55f));
 }
 
 void Menu(ImDrawList& d, const Box& b, ImU32 col) {
-  for (float y : {0.2f, 0.45f, 0.7f}) d.AddRectFilled(b.P(0.15f, y), b.P(0.85f, y + 0.12f), col, b.L(0.05f));
+  for (float y : {0.2f, 0.45f, 0.7f})
+    d.AddRectFilled(b.P(0.15f, y), b.P(0.85f, y + 0.12f), col, b.L(0.05f));
 }
 
 void Retry(ImDrawList& d, const Box& b, ImU32 col) {
@@ -196,7 +224,8 @@ void Check(ImDrawList& d, const Box& b, ImU32 col) {
 }
 
 void Shield(ImDrawList& d, const Box& b, ImU32 col) {
-  ImVec2 pts[] = {b.P(0.15f, 0.12f), b.P(0.85f, 0.12f), b.P(0.85f, 0.5f), b.P(0.5f, 0.92f), b.P(0.15f, 0.5f)};
+  ImVec2 pts[] = {b.P(0.15f, 0.12f), b.P(0.85f, 0.12f), b.P(0.85f, 0.5f), b.P(0.5f, 0.92f),
+                  b.P(0.15f, 0.5f)};
   d.AddConvexPolyFilled(pts, 5, col);
   ImVec2 inner[] = {b.P(0.5f, 0.12f), b.P(0.85f, 0.12f), b.P(0.85f, 0.5f), b.P(0.5f, 0.92f)};
   d.AddConvexPolyFilled(inner, 4, Shade(col, 0.8f));
@@ -214,30 +243,77 @@ bool DrawIcon(ImDrawList& draw, std::string_view picture, ImVec2 min, ImVec2 max
   const Box b{{(min.x + max.x - side) * 0.5f, (min.y + max.y - side) * 0.5f}, side};
   // A soft drop shadow makes the icons read on light panels and on the battlefield alike.
   const Box shadow{{b.origin.x + side * 0.03f, b.origin.y + side * 0.05f}, side};
-  const ImU32 shade = WithAlpha(IM_COL32(0, 0, 0, 255), 0.25f * ImGui::ColorConvertU32ToFloat4(color).w);
+  const ImU32 shade =
+      WithAlpha(IM_COL32(0, 0, 0, 255), 0.25f * ImGui::ColorConvertU32ToFloat4(color).w);
   switch (icon) {
-    case Icon::kStar: Star(draw, shadow, shade); Star(draw, b, color); break;
-    case Icon::kCoin: Coin(draw, shadow, shade); Coin(draw, b, color); break;
-    case Icon::kHeart: Heart(draw, shadow, shade); Heart(draw, b, color); break;
-    case Icon::kPause: Pause(draw, b, color); break;
-    case Icon::kPlay: Play(draw, b, color); break;
-    case Icon::kLock: Lock(draw, b, color); break;
-    case Icon::kArrow: Arrow(draw, b, color); break;
-    case Icon::kFire: Fire(draw, b, color); break;
-    case Icon::kBomb: Bomb(draw, b, color); break;
-    case Icon::kPotion: Potion(draw, b, color); break;
-    case Icon::kPoison: Poison(draw, b, color); break;
-    case Icon::kWeakness: Weakness(draw, b, color); break;
-    case Icon::kUpgrade: Upgrade(draw, b, color); break;
-    case Icon::kRemove: Remove(draw, b, color); break;
-    case Icon::kMenu: Menu(draw, b, color); break;
-    case Icon::kRetry: Retry(draw, b, color); break;
-    case Icon::kGear: Gear(draw, b, color); break;
-    case Icon::kCross: Cross(draw, b, color); break;
-    case Icon::kCheck: Check(draw, b, color); break;
-    case Icon::kShield: Shield(draw, b, color); break;
-    case Icon::kCircle: draw.AddCircleFilled(b.P(0.5f, 0.5f), b.L(0.45f), color, 32); break;
-    case Icon::kNone: break;
+    case Icon::kStar:
+      Star(draw, shadow, shade);
+      Star(draw, b, color);
+      break;
+    case Icon::kCoin:
+      Coin(draw, shadow, shade);
+      Coin(draw, b, color);
+      break;
+    case Icon::kHeart:
+      Heart(draw, shadow, shade);
+      Heart(draw, b, color);
+      break;
+    case Icon::kPause:
+      Pause(draw, b, color);
+      break;
+    case Icon::kPlay:
+      Play(draw, b, color);
+      break;
+    case Icon::kLock:
+      Lock(draw, b, color);
+      break;
+    case Icon::kArrow:
+      Arrow(draw, b, color);
+      break;
+    case Icon::kFire:
+      Fire(draw, b, color);
+      break;
+    case Icon::kBomb:
+      Bomb(draw, b, color);
+      break;
+    case Icon::kPotion:
+      Potion(draw, b, color);
+      break;
+    case Icon::kPoison:
+      Poison(draw, b, color);
+      break;
+    case Icon::kWeakness:
+      Weakness(draw, b, color);
+      break;
+    case Icon::kUpgrade:
+      Upgrade(draw, b, color);
+      break;
+    case Icon::kRemove:
+      Remove(draw, b, color);
+      break;
+    case Icon::kMenu:
+      Menu(draw, b, color);
+      break;
+    case Icon::kRetry:
+      Retry(draw, b, color);
+      break;
+    case Icon::kGear:
+      Gear(draw, b, color);
+      break;
+    case Icon::kCross:
+      Cross(draw, b, color);
+      break;
+    case Icon::kCheck:
+      Check(draw, b, color);
+      break;
+    case Icon::kShield:
+      Shield(draw, b, color);
+      break;
+    case Icon::kCircle:
+      draw.AddCircleFilled(b.P(0.5f, 0.5f), b.L(0.45f), color, 32);
+      break;
+    case Icon::kNone:
+      break;
   }
   return true;
 }

@@ -3,9 +3,9 @@
 // matches an icon when it contains the icon's word, in any case ("StarFull", "icon_coin").
 #pragma once
 
-#include <string_view>
-
 #include <imgui.h>
+
+#include <string_view>
 
 namespace gk::sdl {
 

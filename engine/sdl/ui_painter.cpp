@@ -1,11 +1,11 @@
 // UiPainter: images and texts of the interface model onto an ImGui draw list.
 #include "engine/sdl/ui_painter.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
-
-#include <imgui.h>
 
 #include "engine/sdl/ui_fonts.h"
 #include "engine/sdl/ui_icons.h"
@@ -16,8 +16,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 ImU32 ToImColor(const glm::vec4& c) {
-  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
-                                               std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
+  return ImGui::ColorConvertFloat4ToU32(
+      ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+             std::clamp(c.a, 0.0f, 1.0f)));
 }
 
 ImU32 Scaled(const glm::vec4& c, float factor) {
@@ -61,11 +62,13 @@ void UiPainter::Paint(ImDrawList& draw, const std::vector<UiDrawItem>& items, gl
   }
 }
 
-void UiPainter::PaintImage(ImDrawList& draw, const UiDrawItem& item, glm::vec2 screen, float k) const {
+void UiPainter::PaintImage(ImDrawList& draw, const UiDrawItem& item, glm::vec2 screen,
+                           float k) const {
   const float screenHeight = screen.y;
   ImVec2 min, max;
   Corners(item.rect, screenHeight, k, min, max);
-  const float fill = item.imageType == Image::Type::kFilled ? std::clamp(item.fillAmount, 0.0f, 1.0f) : 1.0f;
+  const float fill =
+      item.imageType == Image::Type::kFilled ? std::clamp(item.fillAmount, 0.0f, 1.0f) : 1.0f;
   if (fill <= 0) return;
   const ImU32 color = ToImColor(item.color);
   const float w = max.x - min.x, h = max.y - min.y;
@@ -74,11 +77,13 @@ void UiPainter::PaintImage(ImDrawList& draw, const UiDrawItem& item, glm::vec2 s
   const bool backdrop = item.rect.size.x >= screen.x * 0.9f && item.rect.size.y >= screen.y * 0.9f;
   const float rounding = backdrop ? 0.0f : std::min({std::min(w, h) * 0.22f, 9.0f});
 
-  if (item.imageType == Image::Type::kFilled && item.fillMethod == Image::FillMethod::kRadial360 && fill < 1) {
+  if (item.imageType == Image::Type::kFilled && item.fillMethod == Image::FillMethod::kRadial360 &&
+      fill < 1) {
     if (!item.picture.empty() && HasIcon(item.picture)) {
       // A cooldown over an icon: the icon dimmed, the elapsed part washed over it.
       DrawIcon(draw, item.picture, min, max, Scaled(item.color, 0.35f));
-      Pie(draw, min, max, fill, ToImColor({item.color.r, item.color.g, item.color.b, item.color.a * 0.55f}));
+      Pie(draw, min, max, fill,
+          ToImColor({item.color.r, item.color.g, item.color.b, item.color.a * 0.55f}));
       return;
     }
     Pie(draw, min, max, fill, color);
@@ -100,20 +105,23 @@ void UiPainter::PaintImage(ImDrawList& draw, const UiDrawItem& item, glm::vec2 s
     draw.PopClipRect();
     if (drawn) return;
   }
-  const float r = std::min(rounding, std::min(shownMax.x - shownMin.x, shownMax.y - shownMin.y) * 0.5f);
+  const float r =
+      std::min(rounding, std::min(shownMax.x - shownMin.x, shownMax.y - shownMin.y) * 0.5f);
   draw.AddRectFilled(shownMin, shownMax, color, r);
   // Button-sized panels get a lit top edge and a darker rim, so they read as raised rather
   // than as flat paint; backdrops (a good part of the screen high) stay flat.
   if (w >= 24 && h >= 18 && h <= screenHeight * k * 0.3f && item.color.a > 0.5f) {
     const ImVec2 highlightMax(shownMax.x, shownMin.y + std::min(h * 0.45f, 18.0f));
-    draw.AddRectFilled(ImVec2(shownMin.x + 1, shownMin.y + 1), ImVec2(highlightMax.x - 1, highlightMax.y),
+    draw.AddRectFilled(ImVec2(shownMin.x + 1, shownMin.y + 1),
+                       ImVec2(highlightMax.x - 1, highlightMax.y),
                        IM_COL32(255, 255, 255, static_cast<int>(28 * item.color.a)), r,
                        ImDrawFlags_RoundCornersTop);
     draw.AddRect(shownMin, shownMax, Scaled(item.color, 0.62f), r, 0, 1.5f);
   }
 }
 
-void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screenHeight, float k) const {
+void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screenHeight,
+                          float k) const {
   if (item.text.empty() || item.fontSize <= 0.5f) return;
   ImVec2 min, max;
   Corners(item.rect, screenHeight, k, min, max);
@@ -121,7 +129,8 @@ void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screen
   ImFont* font = size >= 20 ? fonts_->BoldForSize(size) : fonts_->ForSize(size);
   if (!font) return;
   const float width = max.x - min.x;
-  const glm::vec2 anchor = AnchorFraction(item.alignment);  // x 0..1 left->right, y 0..1 bottom->top
+  const glm::vec2 anchor =
+      AnchorFraction(item.alignment);  // x 0..1 left->right, y 0..1 bottom->top
 
   // Break into lines: at '\n', and by words where a line would overflow the rectangle.
   struct Line {
@@ -137,7 +146,8 @@ void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screen
     const char* eol = std::find(p, stop, '\n');
     const char* cursor = p;
     do {
-      const char* wrap = font->CalcWordWrapPositionA(size / font->FontSize, cursor, eol, std::max(width, 1.0f));
+      const char* wrap =
+          font->CalcWordWrapPositionA(size / font->FontSize, cursor, eol, std::max(width, 1.0f));
       if (wrap == cursor) wrap = std::min(eol, cursor + 1);  // a single glyph wider than the box
       const char* lineEnd = wrap;
       while (lineEnd > cursor && lineEnd[-1] == ' ') --lineEnd;
@@ -157,13 +167,15 @@ void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screen
   const ImU32 color = ToImColor(item.color);
   const float luminance = 0.2126f * item.color.r + 0.7152f * item.color.g + 0.0722f * item.color.b;
   const bool shadow = luminance > 0.6f;
-  const ImU32 shadowColor = IM_COL32(0, 0, 0, static_cast<int>(110 * std::clamp(item.color.a, 0.0f, 1.0f)));
+  const ImU32 shadowColor =
+      IM_COL32(0, 0, 0, static_cast<int>(110 * std::clamp(item.color.a, 0.0f, 1.0f)));
   const float offset = std::max(1.0f, size * 0.06f);
   for (int i = 0; i < count; ++i) {
     const Line& line = lines[i];
     const float x = std::round(min.x + (width - line.width) * anchor.x);
     const float yy = std::round(y + (lineHeight - size) * 0.5f);
-    if (shadow) draw.AddText(font, size, ImVec2(x + offset, yy + offset), shadowColor, line.begin, line.end);
+    if (shadow)
+      draw.AddText(font, size, ImVec2(x + offset, yy + offset), shadowColor, line.begin, line.end);
     draw.AddText(font, size, ImVec2(x, yy), color, line.begin, line.end);
     y += lineHeight;
   }

@@ -4,9 +4,8 @@
 // layout, hit testing and widget state belong to the model.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/ui/ui_system.h"
 

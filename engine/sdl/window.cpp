@@ -1,13 +1,12 @@
 // Window: SDL video start-up, GL context creation and the no-display check.
 #include "engine/sdl/window.h"
 
+#include <SDL2/SDL.h>
+#include <dlfcn.h>  // Required for: dlopen (keeping the GL driver loaded under the leak checker)
+
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-
-#include <dlfcn.h>  // Required for: dlopen (keeping the GL driver loaded under the leak checker)
-
-#include <SDL2/SDL.h>
 
 #include "engine/sdl/gl.h"
 
@@ -38,7 +37,8 @@ namespace {
 void KeepGlDriverLoaded() {
 #if defined(__SANITIZE_ADDRESS__)
   static const bool pinned = [] {
-    for (const char* name : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+    for (const char* name :
+         {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
       dlopen(name, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
     }
     return true;
@@ -83,7 +83,8 @@ WindowOpen Window::Open(const WindowOptions& options) {
     return out;
   }
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && !(asked && *asked) && !options.allowHeadless) {
+  if (IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && !(asked && *asked) &&
+      !options.allowHeadless) {
     // SDL fell back to drawing offscreen because it found no display.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     out.noDisplay = true;
@@ -103,8 +104,8 @@ WindowOpen Window::Open(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::unique_ptr<Window> w(new Window());
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.size.x, options.size.y, flags);
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.size.x, options.size.y, flags);
   if (!w->window_) {
     out.error = std::string("could not open a window: ") + SDL_GetError();
     return out;
@@ -136,7 +137,8 @@ glm::ivec2 Window::drawableSize() const {
 }
 
 void Window::SetFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }

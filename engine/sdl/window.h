@@ -4,10 +4,9 @@
 // on purpose: screenshots and tests draw there with Mesa's software rasteriser.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 struct SDL_Window;
 
@@ -16,7 +15,7 @@ namespace gk::sdl {
 struct WindowOptions {
   std::string title = "Gridkeep";
   glm::ivec2 size{1280, 720};
-  bool fullscreen = false;   // desktop-sized borderless full screen
+  bool fullscreen = false;  // desktop-sized borderless full screen
   bool vsync = true;
   // Accept SDL's offscreen or dummy driver even when nobody asked for it by SDL_VIDEODRIVER
   // (screenshot runs draw fine without a display).

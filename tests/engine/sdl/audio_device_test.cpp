@@ -1,11 +1,12 @@
 // The sound device: attached to the mixer while open, and a machine without one runs silent
 // with the mixer left to move its voices on by itself.
+#include "engine/sdl/audio_device.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/audio/audio_mixer.h"
-#include "engine/sdl/audio_device.h"
 
 namespace gk::sdl {
 namespace {

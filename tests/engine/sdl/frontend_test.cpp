@@ -1,5 +1,7 @@
 // The front end's edges that need no picture: window sizes from the command line, screenshot
 // files that cannot be written or read, and a machine without any display.
+#include "engine/sdl/frontend.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "engine/app/engine.h"
 #include "engine/sdl/demo_scene.h"
-#include "engine/sdl/frontend.h"
 #include "engine/sdl/screenshot.h"
 
 namespace gk::sdl {
@@ -21,10 +22,18 @@ TEST(Frontend, WindowSizesAreWidthByHeightWithinLimits) {
     glm::ivec2 size;
   };
   const Case cases[] = {
-      {"1280x720", true, {1280, 720}}, {"160x120", true, {160, 120}},   {"16384x16384", true, {16384, 16384}},
-      {"159x720", false, {}},          {"1280x119", false, {}},        {"1280X720", false, {}},
-      {"1280x720x2", false, {}},       {"1280x720 ", false, {}},       {"x720", false, {}},
-      {"big", false, {}},              {"", false, {}},                {"-1280x720", false, {}},
+      {"1280x720", true, {1280, 720}},
+      {"160x120", true, {160, 120}},
+      {"16384x16384", true, {16384, 16384}},
+      {"159x720", false, {}},
+      {"1280x119", false, {}},
+      {"1280X720", false, {}},
+      {"1280x720x2", false, {}},
+      {"1280x720 ", false, {}},
+      {"x720", false, {}},
+      {"big", false, {}},
+      {"", false, {}},
+      {"-1280x720", false, {}},
       {"99999999999x720", false, {}},
   };
   for (const Case& c : cases) {
@@ -48,8 +57,10 @@ TEST(Frontend, ScreenshotFilesReportWhatWentWrong) {
   const auto dir = std::filesystem::path(GK_BINARY_DIR) / "test-output";
   std::filesystem::create_directories(dir);
 
-  EXPECT_NE(WritePng((dir / "no-such-folder" / "shot.png").string(), image).find("does not exist"), std::string::npos);
-  EXPECT_NE(WritePng((dir / "empty.png").string(), Image{}).find("nothing was drawn"), std::string::npos);
+  EXPECT_NE(WritePng((dir / "no-such-folder" / "shot.png").string(), image).find("does not exist"),
+            std::string::npos);
+  EXPECT_NE(WritePng((dir / "empty.png").string(), Image{}).find("nothing was drawn"),
+            std::string::npos);
 
   const std::string good = (dir / "tiny.png").string();
   ASSERT_EQ(WritePng(good, image), "");
@@ -73,7 +84,8 @@ TEST(Frontend, WithoutAnyDisplayTheRunEndsWithNoDisplayAndNoWindow) {
   Engine engine(DemoScene::Source(), {DemoScene::kName});
   ASSERT_EQ(engine.scenes().LoadNow(DemoScene::kName), "");
   FrontendOptions options;
-  options.screenshotPath = (std::filesystem::path(GK_BINARY_DIR) / "test-output" / "never.png").string();
+  options.screenshotPath =
+      (std::filesystem::path(GK_BINARY_DIR) / "test-output" / "never.png").string();
   Frontend frontend(options);
   const FrontendResult result = frontend.Run(engine);
   if (saved.empty()) {

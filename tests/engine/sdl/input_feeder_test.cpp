@@ -1,12 +1,12 @@
 // SDL events into the engine's Input: coordinates flipped and scaled to drawable pixels,
 // touches numbered by finger with their phases, SDL's touch-made mouse events dropped, and
 // the pointer kept from the game while the inspector has it.
-#include <gtest/gtest.h>
+#include "engine/sdl/input_feeder.h"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/input/input.h"
-#include "engine/sdl/input_feeder.h"
 
 namespace gk::sdl {
 namespace {
@@ -134,10 +134,11 @@ TEST_F(InputFeederTest, KeysFeedTheGameAndTheFrontEndsShortcuts) {
     SDL_Keycode sdl;
     KeyCode key;
   };
-  for (const Case& c : {Case{SDLK_a, KeyCode::kA}, Case{SDLK_z, KeyCode::kZ}, Case{SDLK_0, KeyCode::kAlpha0},
-                        Case{SDLK_9, KeyCode::kAlpha9}, Case{SDLK_F12, KeyCode::kF12},
-                        Case{SDLK_KP_ENTER, KeyCode::kReturn}, Case{SDLK_LEFT, KeyCode::kLeftArrow},
-                        Case{SDLK_CAPSLOCK, KeyCode::kNone}}) {
+  for (const Case& c :
+       {Case{SDLK_a, KeyCode::kA}, Case{SDLK_z, KeyCode::kZ}, Case{SDLK_0, KeyCode::kAlpha0},
+        Case{SDLK_9, KeyCode::kAlpha9}, Case{SDLK_F12, KeyCode::kF12},
+        Case{SDLK_KP_ENTER, KeyCode::kReturn}, Case{SDLK_LEFT, KeyCode::kLeftArrow},
+        Case{SDLK_CAPSLOCK, KeyCode::kNone}}) {
     EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
   }
 }

@@ -1,15 +1,15 @@
 // The developer inspector, drawn headless (an ImGui context without a renderer): every kind of
 // reflected field gets a widget without unbalancing ImGui's stacks, and a chosen object that
 // goes away leaves nothing dangling.
-#include <gtest/gtest.h>
+#include "engine/sdl/inspector.h"
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "engine/app/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
 #include "engine/sdl/demo_scene.h"
-#include "engine/sdl/inspector.h"
 
 namespace gk::sdl {
 namespace {

@@ -5,9 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "engine/app/engine.h"
 #include "engine/app/quality.h"
@@ -109,7 +108,8 @@ TEST(OffscreenRender, DemoSceneShowsTheKeepTheButtonAndItsLabel) {
   EXPECT_GT(cube.r, 2 * cube.b);
 
   // The Play button: its own green in the lower part of its rectangle, beside the label.
-  const Rect button = scene.Find(DemoScene::kPlayButton)->GetComponent<RectTransform>()->screenRect();
+  const Rect button =
+      scene.Find(DemoScene::kPlayButton)->GetComponent<RectTransform>()->screenRect();
   ASSERT_GT(button.size.x, 100);
   const Rgb face = MeanAround(image, {button.min.x + 14, button.min.y + button.size.y * 0.25f}, 1);
   EXPECT_NEAR(face.r, 51, 14);   // 0.20
@@ -160,7 +160,8 @@ TEST(OffscreenRender, AQualityChangeAppliesInTheSameFrame) {
   options.screenshotPath = OutputPath("quality_change.png");
   options.frames = 3;
   const FrontendResult result = Frontend(options).Run(engine);
-  if (result.error.find("OpenGL") != std::string::npos || result.noDisplay) GTEST_SKIP() << result.error;
+  if (result.error.find("OpenGL") != std::string::npos || result.noDisplay)
+    GTEST_SKIP() << result.error;
   ASSERT_EQ(result.exitCode, 0) << result.error;
   EXPECT_EQ(result.sceneSize, glm::ivec2(320, 180));
   EXPECT_EQ(result.samples, 1);
@@ -201,7 +202,8 @@ class GlTest : public ::testing::Test {
     batch.material = material;
     for (int i = 0; i < count; ++i) {
       const glm::vec3 at(static_cast<float>(i % 50) - 25, 0, static_cast<float>(i / 50) - 20);
-      batch.instances.push_back({glm::translate(glm::mat4(1), at), {0.8f, 0.3f, 0.2f, 1}, {0, 0, 0, 0}});
+      batch.instances.push_back(
+          {glm::translate(glm::mat4(1), at), {0.8f, 0.3f, 0.2f, 1}, {0, 0, 0, 0}});
     }
     frame.batches.push_back(std::move(batch));
     return frame;
@@ -269,7 +271,8 @@ TEST_F(GlTest, FramebuffersFollowEveryQualityLevelAndRebuildOnlyOnChange) {
   for (const QualityLevel& level : Quality::Levels()) {
     const RenderSettings settings = SettingsFor(level);
     const std::string note = targets.Prepare({320, 180}, settings);
-    const glm::ivec2 expected = glm::ivec2(glm::round(glm::vec2(320, 180) * settings.resolutionScale));
+    const glm::ivec2 expected =
+        glm::ivec2(glm::round(glm::vec2(320, 180) * settings.resolutionScale));
     EXPECT_EQ(targets.sceneSize(), expected) << level.name;
     EXPECT_EQ(targets.samples(), std::min(settings.msaaSamples, maxSamples)) << level.name;
     // A sample count beyond the driver's is granted as far as it goes, and said so.

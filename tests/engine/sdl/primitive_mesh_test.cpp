@@ -1,13 +1,12 @@
 // The built-in shapes: the sizes mesh_kind.h promises, closed surfaces of the right volume,
 // and every triangle wound and lit the way the renderer expects (front faces counter-clockwise
 // on screen in the engine's left-handed axes, normals pointing out).
+#include "engine/sdl/primitive_mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
-
-#include "engine/sdl/primitive_mesh.h"
 
 namespace gk::sdl {
 namespace {
@@ -31,7 +30,8 @@ const ShapeCase kShapes[] = {
     {MeshKind::kQuad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, 0},
 };
 
-void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance, const char* what, MeshKind kind) {
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance, const char* what,
+                MeshKind kind) {
   EXPECT_NEAR(a.x, b.x, tolerance) << what << " of " << MeshKindName(kind);
   EXPECT_NEAR(a.y, b.y, tolerance) << what << " of " << MeshKindName(kind);
   EXPECT_NEAR(a.z, b.z, tolerance) << what << " of " << MeshKindName(kind);
@@ -58,8 +58,8 @@ TEST(PrimitiveMesh, EveryShapeHasItsSizeVolumeWindingAndNormals) {
         volume += glm::dot(a.position, glm::cross(v.position, b.position)) / 6.0;
         if (glm::length(outward) < 1e-7f) continue;  // the poles' slivers
         const glm::vec3 normal = a.normal + b.normal + v.normal;
-        EXPECT_GT(glm::dot(outward, normal), 0) << MeshKindName(c.kind) << " triangle " << i / 3
-                                                << " is wound against its normals";
+        EXPECT_GT(glm::dot(outward, normal), 0)
+            << MeshKindName(c.kind) << " triangle " << i / 3 << " is wound against its normals";
       }
       for (const MeshVertex& v : m.vertices) {
         ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << MeshKindName(c.kind);
@@ -72,10 +72,12 @@ TEST(PrimitiveMesh, EveryShapeHasItsSizeVolumeWindingAndNormals) {
         if (c.kind == MeshKind::kCube) {
           EXPECT_NEAR(volume, 1.0, 1e-5);
         } else if (!roundAlongAxis) {
-          EXPECT_NEAR(volume, c.volume * polygon, c.volume * 1e-3) << MeshKindName(c.kind) << " at " << segments;
+          EXPECT_NEAR(volume, c.volume * polygon, c.volume * 1e-3)
+              << MeshKindName(c.kind) << " at " << segments;
         } else {
           EXPECT_LT(volume, c.volume * polygon) << MeshKindName(c.kind) << " at " << segments;
-          EXPECT_GT(volume, c.volume * (segments == 8 ? 0.75 : 0.96)) << MeshKindName(c.kind) << " at " << segments;
+          EXPECT_GT(volume, c.volume * (segments == 8 ? 0.75 : 0.96))
+              << MeshKindName(c.kind) << " at " << segments;
         }
       }
     }
