@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    const int code = app.exit(e);  // prints the help, or what is wrong with the options
+    return code == 0 ? 0 : 2;
   }
 
   // ---- everything is checked before the run starts ----
