@@ -1,9 +1,9 @@
 // Re-routing under load: 1,000 living enemies on a 200 x 200 level search their routes again,
 // as they do whenever a tower is placed or removed.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <random>
-
-#include <benchmark/benchmark.h>
 
 #include "game/battlefield/battlefield_scene.h"  // the tests' small level
 #include "game/battlefield/obstacle_controller.h"

@@ -1,18 +1,18 @@
 // Route search speed: the literal reference search against the game's finder on the same
 // seeded grids, and the game's finder against a plain breadth-first search (the floor: every
 // reachable cell visited once) on a 2000 x 2000 grid.
+#include <benchmark/benchmark.h>
+
 #include <deque>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "game/battlefield/bool_grid.h"
 #include "game/battlefield/graph_builder.h"
-#include "game/battlefield/path_finder.h"
 #include "game/battlefield/literal_route_finder.h"
+#include "game/battlefield/path_finder.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ struct Case {
 };
 
 // A free field, corner to corner.
-Case OpenField(int side) {
-  return {BoolGrid(side, side), Node(0, 0), Node(side - 1, side - 1)};
-}
+Case OpenField(int side) { return {BoolGrid(side, side), Node(0, 0), Node(side - 1, side - 1)}; }
 
 // 30% random blocks; the goal free but walled in by its eight neighbours, so the search picks
 // every cell it can reach before it gives up. The start's own corner is cleared so that it

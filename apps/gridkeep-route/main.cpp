@@ -6,20 +6,21 @@
 // Each query line "x1 y1 x2 y2" prints the route from (x1, y1) to (x2, y2) as "x,y x,y ..."
 // or "none". A bad query line is reported on standard error with its line number and the
 // program goes on; the exit code is then 1. A grid file that does not read gives exit code 2.
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/grid_text.h"
 #include "game/battlefield/path_finder.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Routes on a Gridkeep grid file, one query \"x1 y1 x2 y2\" per line of standard input"};
+  CLI::App app{
+      "Routes on a Gridkeep grid file, one query \"x1 y1 x2 y2\" per line of standard input"};
   std::string gridPath;
-  app.add_option("grid", gridPath, "grid file: '.' free, '#' blocked, one row per line")->required();
+  app.add_option("grid", gridPath, "grid file: '.' free, '#' blocked, one row per line")
+      ->required();
   CLI11_PARSE(app, argc, argv);
 
   std::ifstream file(gridPath);

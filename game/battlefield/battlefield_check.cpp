@@ -45,7 +45,8 @@ struct GridBounds {
 
 std::string CheckArea(const Scene& scene, const RestrictedArea& area, const GridBounds& grid) {
   const GameObject& object = *area.gameObject();
-  for (const auto& [name, corner] : {std::pair{"pointA", area.pointA}, std::pair{"pointB", area.pointB}}) {
+  for (const auto& [name, corner] :
+       {std::pair{"pointA", area.pointA}, std::pair{"pointB", area.pointB}}) {
     if (!std::isfinite(corner.x) || !std::isfinite(corner.z)) {
       return Where(scene, object, "RestrictedArea", name) + Vec(corner) + " is not a position";
     }
@@ -85,8 +86,10 @@ std::string CheckBattlefield(const Scene& scene) {
     if (std::string error = CheckArea(scene, *area, grid); !error.empty()) return error;
   }
   for (const MainTower* tower : scene.FindObjectsOfType<MainTower>()) {
-    if (std::string error = CheckPoint(scene, *tower, "start", tower->start, grid); !error.empty()) return error;
-    if (std::string error = CheckPoint(scene, *tower, "end", tower->end, grid); !error.empty()) return error;
+    if (std::string error = CheckPoint(scene, *tower, "start", tower->start, grid); !error.empty())
+      return error;
+    if (std::string error = CheckPoint(scene, *tower, "end", tower->end, grid); !error.empty())
+      return error;
   }
   for (const ObstacleController* controller : scene.FindObjectsOfType<ObstacleController>()) {
     const auto& children = controller->gameObject()->children();

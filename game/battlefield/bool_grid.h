@@ -16,7 +16,8 @@ class BoolGrid {
   BoolGrid() = default;
   // An all-false grid. REQUIRES: width >= 0 and height >= 0.
   BoolGrid(int width, int height)
-      : width_(width), height_(height),
+      : width_(width),
+        height_(height),
         flags_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {
     assert(width >= 0 && height >= 0 && "BoolGrid needs a non-negative size");
   }
@@ -78,9 +79,9 @@ class BoolGrid {
   void Touch() { version_ = ++versionCounter_; }
 
   inline static std::uint64_t versionCounter_ = 0;  // run-wide: the game runs on one thread
-  std::uint64_t version_ = ++versionCounter_;  // the latest write's number
-  int width_ = 0;                   // cells along world x
-  int height_ = 0;                  // cells along world z
+  std::uint64_t version_ = ++versionCounter_;       // the latest write's number
+  int width_ = 0;                                   // cells along world x
+  int height_ = 0;                                  // cells along world z
   std::vector<std::uint8_t> flags_;  // 1 = set; not vector<bool>, so reads stay cheap
 };
 

@@ -3,9 +3,8 @@
 // neighbour rule for searches that want it as a list.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -35,7 +34,9 @@ class GraphBuilder : public Component {
   GraphBuilder() = default;
   // A copy is a grid that has not started yet.
   GraphBuilder(const GraphBuilder& other)
-      : Component(other), displayNodes(other.displayNodes), offset(other.offset),
+      : Component(other),
+        displayNodes(other.displayNodes),
+        offset(other.offset),
         gridSize(other.gridSize) {}
 
   void Reflect(FieldVisitor& v) override;

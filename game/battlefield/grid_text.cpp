@@ -1,8 +1,8 @@
 // Reading grids and queries, writing routes.
 #include "game/battlefield/grid_text.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 
 #include "game/battlefield/graph_builder.h"
 
@@ -40,7 +40,8 @@ GridText::GridResult GridText::ParseGrid(std::istream& in) {
     }
     if (const std::size_t bad = line.find_first_not_of(".#"); bad != std::string::npos) {
       result.error = "line " + std::to_string(lineNumber) + ", column " + std::to_string(bad + 1) +
-                     ": '" + std::string(1, line[bad]) + "' is neither '.' (free) nor '#' (blocked)";
+                     ": '" + std::string(1, line[bad]) +
+                     "' is neither '.' (free) nor '#' (blocked)";
       return result;
     }
     if (!rows.empty() && line.size() != rows.front().size()) {

@@ -21,8 +21,8 @@ class GridText {
     [[nodiscard]] bool ok() const { return error.empty(); }
   };
   struct QueryResult {
-    Node start;         // x1 y1
-    Node goal;          // x2 y2
+    Node start;          // x1 y1
+    Node goal;           // x2 y2
     bool blank = false;  // an empty or comment line: nothing to answer
     std::string error;   // what is wrong with the line; empty on success
     [[nodiscard]] bool ok() const { return error.empty(); }

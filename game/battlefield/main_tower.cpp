@@ -8,10 +8,17 @@
 namespace gk {
 
 MainTower::MainTower(const MainTower& other)
-    : Component(other), GM(other.GM), health(other.health), offset(other.offset),
-      healthBar(other.healthBar), start(other.start), end(other.end),
-      healthSlider(other.healthSlider), startHealth(other.startHealth),
-      obstacleMap(other.obstacleMap), path(other.path) {}
+    : Component(other),
+      GM(other.GM),
+      health(other.health),
+      offset(other.offset),
+      healthBar(other.healthBar),
+      start(other.start),
+      end(other.end),
+      healthSlider(other.healthSlider),
+      startHealth(other.startHealth),
+      obstacleMap(other.obstacleMap),
+      path(other.path) {}
 
 void MainTower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, GM);

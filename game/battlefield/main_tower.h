@@ -3,9 +3,8 @@
 // and answers the placement tool's route-still-open check on a private copy of the obstacle map.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -23,16 +22,16 @@ class MainTower : public Component {
   // The level's main tower, published when the component is created.
   static Ref<MainTower> current;
 
-  Ref<Component> GM;           // the level controller told of defeat (a GameManager)
-  float health = 100;          // current health; the editor value is the starting health
-  glm::vec3 offset{0, 2, 0};   // where the health bar floats, relative to the tower
+  Ref<Component> GM;             // the level controller told of defeat (a GameManager)
+  float health = 100;            // current health; the editor value is the starting health
+  glm::vec3 offset{0, 2, 0};     // where the health bar floats, relative to the tower
   Ref<RectTransform> healthBar;  // the bar; carries the slider
-  Ref<GameObject> start;       // where the route-still-open check begins
-  Ref<GameObject> end;         // where it must arrive
-  Ref<Slider> healthSlider;    // found on healthBar at start
-  float startHealth = 0;       // health at start
-  BoolGrid obstacleMap;        // the check's private copy of the obstacle map
-  std::vector<Node> path;      // the latest successful check's route (inspection)
+  Ref<GameObject> start;         // where the route-still-open check begins
+  Ref<GameObject> end;           // where it must arrive
+  Ref<Slider> healthSlider;      // found on healthBar at start
+  float startHealth = 0;         // health at start
+  BoolGrid obstacleMap;          // the check's private copy of the obstacle map
+  std::vector<Node> path;        // the latest successful check's route (inspection)
 
   MainTower() = default;
   // A copy shares no search memory with its template.

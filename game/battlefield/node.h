@@ -3,17 +3,16 @@
 // footprints and for marking the obstacle map. Cell (x, y) lies at world (x, 0, y).
 #pragma once
 
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 namespace gk {
 
 class Node {
  public:
-  int xComponent = 0;                // the cell's x, along world x
-  int yComponent = 0;                // the cell's y, along world z
-  std::shared_ptr<Node> cameFrom;    // the cell a search reached this one from; may be empty
+  int xComponent = 0;              // the cell's x, along world x
+  int yComponent = 0;              // the cell's y, along world z
+  std::shared_ptr<Node> cameFrom;  // the cell a search reached this one from; may be empty
 
   Node() = default;
   Node(int x, int y) : xComponent(x), yComponent(y) {}

@@ -44,7 +44,9 @@ void ObstacleController::ClearObstacle(const Point& point) {
   UpdateAllPaths();
 }
 
-void ObstacleController::ClearObstacles(const std::vector<Point>& points) { MarkAll(points, false); }
+void ObstacleController::ClearObstacles(const std::vector<Point>& points) {
+  MarkAll(points, false);
+}
 
 void ObstacleController::MarkAll(const std::vector<Point>& points, bool blocked) {
   // Stops at the first cell off the map: the ones before it stay written, and nobody re-routes.

@@ -2,9 +2,8 @@
 // lies within the rectangle's corners pointA .. pointB (x and z).
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "game/battlefield/node.h"

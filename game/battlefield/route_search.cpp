@@ -100,13 +100,13 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   std::int32_t** const tail = tail_.data();
   const std::int32_t lists = static_cast<std::int32_t>(head_.size()) - 1;  // the spare excluded
   std::int32_t lowest = lists;  // no distance list below this one holds a cell
-  const std::int32_t offsets[8] = {stride, -stride, 1, -1, stride + 1, -stride + 1, -stride - 1,
-                                   stride - 1};
+  const std::int32_t offsets[8] = {stride,     -stride,     1,           -1,
+                                   stride + 1, -stride + 1, -stride - 1, stride - 1};
 
   // Lists the candidate in direction d of the cell (i, j) at index `at`, the way the neighbour
   // rule does: inside the grid, not blocked, not listed yet in this search (the padding ring
   // reads as blocked, so one test covers all three). `via` records how it was reached.
-  auto offer = [=, &lowest](std::int32_t at, int i, int j, int d, std::uint32_t via)
+  auto offer = [ =, &lowest ](std::int32_t at, int i, int j, int d, std::uint32_t via)
       __attribute__((always_inline)) {
     const std::int32_t cell = at + offsets[d];
     Cell& c = grid[cell];
@@ -120,8 +120,8 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
     tail[distance] = &c.next;
     if (distance < lowest) lowest = distance;
   };
-  auto expand = [=, &offer](std::int32_t at, int i, int j, bool isRoot)
-      __attribute__((always_inline)) {
+  auto expand =
+      [ =, &offer ](std::int32_t at, int i, int j, bool isRoot) __attribute__((always_inline)) {
     auto via = [isRoot](std::uint32_t d) { return isRoot ? std::uint32_t{kFromRoot} : d; };
     offer(at, i, j, 0, via(0));
     offer(at, i, j, 1, via(1));
@@ -188,7 +188,8 @@ void RouteSearch::Restore(std::vector<Node>& out) const {
   out.emplace_back(x, y);
   // Each cell's code says which step listed it; walking the steps back reaches the root.
   while (x != rootX_ || y != rootY_) {
-    const std::uint32_t via = cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].state & 0xF;
+    const std::uint32_t via =
+        cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].state & 0xF;
     if (via == kFromRoot) {
       x = rootX_;
       y = rootY_;
@@ -206,7 +207,8 @@ void RouteSearch::RestoreThinned(std::vector<Node>& out) const {
   if (!found_) return;
   // The cell a cell was reached from, and the step between them.
   auto cameFrom = [this](int x, int y, int& fromX, int& fromY) {
-    const std::uint32_t via = cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].state & 0xF;
+    const std::uint32_t via =
+        cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].state & 0xF;
     if (via == kFromRoot) {
       fromX = rootX_;
       fromY = rootY_;

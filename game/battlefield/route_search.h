@@ -39,37 +39,37 @@ class RouteSearch {
   [[nodiscard]] std::int64_t pickedCount() const { return picked_; }
 
  private:
-  static constexpr std::int32_t kNone = -1;          // end of a distance list
-  static constexpr std::uint32_t kBlocked = ~0u;     // state of a blocked or off-grid cell
-  static constexpr int kPad = 2;                     // off-grid ring: a root one cell off still
-                                                     // has all its candidates inside the arrays
-  static constexpr std::uint32_t kFromRoot = 8;      // step code: listed by the root itself
+  static constexpr std::int32_t kNone = -1;       // end of a distance list
+  static constexpr std::uint32_t kBlocked = ~0u;  // state of a blocked or off-grid cell
+  static constexpr int kPad = 2;                  // off-grid ring: a root one cell off still
+                                                  // has all its candidates inside the arrays
+  static constexpr std::uint32_t kFromRoot = 8;   // step code: listed by the root itself
 
   // Brings the cell states up to `obstacles` when it is another map or has changed since.
   void Sync(const BoolGrid& obstacles);
 
-  int width_ = 0;                       // the grid of the latest search
+  int width_ = 0;  // the grid of the latest search
   int height_ = 0;
-  int stride_ = 0;                      // padded height: index = (x + kPad) * stride_ + y + kPad
-  const BoolGrid* source_ = nullptr;    // the map the states were made from
-  std::uint64_t sourceVersion_ = 0;     // and its version then
-  std::uint32_t stamp_ = 0;             // the current search's number (below 2^28)
-  double inverseStride_ = 0;            // 1 / stride_, to find a cell's column without dividing
+  int stride_ = 0;                    // padded height: index = (x + kPad) * stride_ + y + kPad
+  const BoolGrid* source_ = nullptr;  // the map the states were made from
+  std::uint64_t sourceVersion_ = 0;   // and its version then
+  std::uint32_t stamp_ = 0;           // the current search's number (below 2^28)
+  double inverseStride_ = 0;          // 1 / stride_, to find a cell's column without dividing
   // One cell's search state: 8 bytes, so that a listing touches little memory.
   struct Cell {
     std::uint32_t state;  // kBlocked; >= stamp_ << 4: listed in this search, with the step that
                           // listed it (or kFromRoot) in the low 4 bits; else free and unlisted
     std::int32_t next;    // the following cell in the same distance list
   };
-  std::vector<Cell> cells_;             // the padded grid, index (x + kPad) * stride_ + y + kPad
-  std::vector<std::int32_t> head_;      // per distance: first listed cell
-  std::vector<std::int32_t*> tail_;     // per distance: where the next listed cell is linked in
-  int goalX_ = 0;                       // the goal of the latest search
+  std::vector<Cell> cells_;          // the padded grid, index (x + kPad) * stride_ + y + kPad
+  std::vector<std::int32_t> head_;   // per distance: first listed cell
+  std::vector<std::int32_t*> tail_;  // per distance: where the next listed cell is linked in
+  int goalX_ = 0;                    // the goal of the latest search
   int goalY_ = 0;
-  int rootX_ = 0;                       // the root of the latest search
+  int rootX_ = 0;  // the root of the latest search
   int rootY_ = 0;
-  bool found_ = false;                  // the latest search picked its goal
-  std::int64_t picked_ = 0;             // cells picked by the latest search
+  bool found_ = false;       // the latest search picked its goal
+  std::int64_t picked_ = 0;  // cells picked by the latest search
 };
 
 // max(|a.x - b.x|, |a.y - b.y|), computed wide so far-off cells cannot overflow.

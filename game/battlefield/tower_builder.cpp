@@ -225,8 +225,10 @@ void TowerBuilder::RemoveTower() {
   const int refund = tower->RemoveCost();
   tower->Remove();
   ChangeCoins(refund);
-  if (auto* hud = dynamic_cast<gk::UIController*>(UIController.get())) hud->HideEditPanel();
-  else if (gk::UIController::current) gk::UIController::current->HideEditPanel();
+  if (auto* hud = dynamic_cast<gk::UIController*>(UIController.get()))
+    hud->HideEditPanel();
+  else if (gk::UIController::current)
+    gk::UIController::current->HideEditPanel();
 }
 
 void TowerBuilder::UpgradeTower() {
@@ -235,8 +237,10 @@ void TowerBuilder::UpgradeTower() {
   const int cost = tower->UpgradeCost();  // the old tower's price, read before it goes
   tower->Upgrade();
   ChangeCoins(-cost);
-  if (auto* hud = dynamic_cast<gk::UIController*>(UIController.get())) hud->HideEditPanel();
-  else if (gk::UIController::current) gk::UIController::current->HideEditPanel();
+  if (auto* hud = dynamic_cast<gk::UIController*>(UIController.get()))
+    hud->HideEditPanel();
+  else if (gk::UIController::current)
+    gk::UIController::current->HideEditPanel();
 }
 
 BuildableTower* TowerBuilder::SelectedTower() const {

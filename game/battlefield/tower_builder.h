@@ -5,11 +5,10 @@
 // A press on a placed tower selects it for the HUD's edit panel, which upgrades or removes it.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
@@ -31,28 +30,28 @@ class UIController;
 class TowerBuilder : public Component {
   GK_COMPONENT(TowerBuilder)
 
-  static constexpr int kDragLayer = 2;        // skipped by the default ray query
-  static constexpr int kDragChildLayer = 5;   // the dragged tower's children
-  static constexpr int kPlacedLayer = 0;      // everything once dropped
+  static constexpr int kDragLayer = 2;       // skipped by the default ray query
+  static constexpr int kDragChildLayer = 5;  // the dragged tower's children
+  static constexpr int kPlacedLayer = 0;     // everything once dropped
 
   // The level's building tool, published when the component is created.
   static Ref<TowerBuilder> current;
 
-  Ref<Component> GM;                  // the level controller (a GameManager): coin changes
-  Ref<Component> UIController;        // the HUD (a UIController): the tower edit panel
-  glm::vec4 aColor{0, 1, 0, 0.5f};    // indicator colour where the tower may stand
-  glm::vec4 bColor{1, 0, 0, 0.5f};    // indicator colour where it may not
-  Material* rectMaterial = nullptr;   // the indicator's material (shared, not owned)
-  Ref<GameObject> rect;               // the placement indicator; active during a drag
-  bool isPressed = false;             // a drag is in progress
-  Ray ray;                            // the latest pointer ray
-  RaycastHit hit;                     // the latest ray hit; empty when it hit nothing
-  Ref<Component> curSelectedTower;    // the dragged or selected tower (a BuildableTower)
-  glm::vec3 prevPoint{0};             // the centre of the latest drag frame with a hit
-  glm::vec3 newPoint{0};              // the centre of the current frame
-  std::vector<Point> occupiedPoints;  // the footprint of the latest placement test
+  Ref<Component> GM;                   // the level controller (a GameManager): coin changes
+  Ref<Component> UIController;         // the HUD (a UIController): the tower edit panel
+  glm::vec4 aColor{0, 1, 0, 0.5f};     // indicator colour where the tower may stand
+  glm::vec4 bColor{1, 0, 0, 0.5f};     // indicator colour where it may not
+  Material* rectMaterial = nullptr;    // the indicator's material (shared, not owned)
+  Ref<GameObject> rect;                // the placement indicator; active during a drag
+  bool isPressed = false;              // a drag is in progress
+  Ray ray;                             // the latest pointer ray
+  RaycastHit hit;                      // the latest ray hit; empty when it hit nothing
+  Ref<Component> curSelectedTower;     // the dragged or selected tower (a BuildableTower)
+  glm::vec3 prevPoint{0};              // the centre of the latest drag frame with a hit
+  glm::vec3 newPoint{0};               // the centre of the current frame
+  std::vector<Point> occupiedPoints;   // the footprint of the latest placement test
   Ref<RestrictedArea> restrictedArea;  // the building rectangle
-  BuilderPointer* pointer = nullptr;  // the pointer; wired by the level (not owned)
+  BuilderPointer* pointer = nullptr;   // the pointer; wired by the level (not owned)
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -94,7 +93,7 @@ class TowerBuilder : public Component {
   // The pointer in use: `pointer` when wired, else the engine's input and main camera.
   [[nodiscard]] const BuilderPointer* Pointer();
 
-  bool lastCheck_ = false;  // the latest placement test's result
+  bool lastCheck_ = false;                         // the latest placement test's result
   std::shared_ptr<BuilderPointer> enginePointer_;  // made on first use when `pointer` is unset
 };
 

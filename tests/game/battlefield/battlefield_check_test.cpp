@@ -1,11 +1,12 @@
 // The load check of a level's battlefield: everything that marks or allows cells lies on the
 // grid, or the level is refused with a message naming the field.
-#include <string>
+#include "game/battlefield/battlefield_check.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "battlefield_scene.h"
-#include "game/battlefield/battlefield_check.h"
 #include "game/battlefield/obstacle.h"
 #include "game/battlefield/obstacle_controller.h"
 #include "game/battlefield/restricted_area.h"
@@ -28,7 +29,12 @@ TEST(BattlefieldCheck, RefusesWhatReachesOffTheGridAndNamesIt) {
       {"check start off", {0, 0, 0}, {9, 0, 9}, {-0.6f, 0, 5}, {9, 0, 5}, {3, 0, 3}, "\"start\""},
       {"check end off", {0, 0, 0}, {9, 0, 9}, {0, 0, 5}, {9, 0, 9.6f}, {3, 0, 3}, "\"end\""},
       {"rock off", {0, 0, 0}, {9, 0, 9}, {0, 0, 5}, {9, 0, 5}, {3, 0, 10}, "staticObstacles[0]"},
-      {"corner not a number", {0, 0, 0}, {9, 0, std::nanf("")}, {0, 0, 5}, {9, 0, 5}, {3, 0, 3},
+      {"corner not a number",
+       {0, 0, 0},
+       {9, 0, std::nanf("")},
+       {0, 0, 5},
+       {9, 0, 5},
+       {3, 0, 3},
        "not a position"},
   };
   for (const Case& c : cases) {

@@ -2,11 +2,10 @@
 // points, and enemies that walk to it, in a scene run frame by frame by hand.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/context.h"
 #include "engine/core/scene.h"
@@ -37,7 +36,8 @@ class BattlefieldScene {
     Frame();  // starts the grid before anything marks it
     for (std::size_t y = 0; y < rows.size(); ++y) {
       for (std::size_t x = 0; x < rows[y].size(); ++x) {
-        if (rows[y][x] == '#') GraphBuilder::obstaclesMap.Set(static_cast<int>(x), static_cast<int>(y), true);
+        if (rows[y][x] == '#')
+          GraphBuilder::obstaclesMap.Set(static_cast<int>(x), static_cast<int>(y), true);
       }
     }
   }

@@ -17,7 +17,8 @@ inline BoolGrid GridFromRows(const std::vector<std::string>& rows) {
   const int width = height ? static_cast<int>(rows[0].size()) : 0;
   BoolGrid grid(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) grid.Set(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
+    for (int x = 0; x < width; ++x)
+      grid.Set(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
   }
   return grid;
 }

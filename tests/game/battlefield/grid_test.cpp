@@ -1,23 +1,24 @@
 // Cells, their world positions, the grid's start and the neighbour rule.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "battlefield_scene.h"
 #include "engine/render/debug_draw.h"
-#include "game/battlefield/restricted_area.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/node.h"
+#include "game/battlefield/restricted_area.h"
 
 namespace gk {
 namespace {
 
 std::string Cells(const std::vector<Node>& nodes) {
   std::string out;
-  for (const Node& n : nodes) out += "(" + std::to_string(n.x()) + "," + std::to_string(n.y()) + ")";
+  for (const Node& n : nodes)
+    out += "(" + std::to_string(n.x()) + "," + std::to_string(n.y()) + ")";
   return out;
 }
 
@@ -27,8 +28,11 @@ TEST(Node, WorldPositionsRoundHalvesToEven) {
     int x, y;
   };
   const Case cases[] = {
-      {{2.5f, 7, -0.5f}, 2, 0}, {{3.5f, 0, 1.49f}, 4, 1}, {{-1.5f, 0, 0.5f}, -2, 0},
-      {{0.49f, 0, -0.51f}, 0, -1}, {{1999.5f, 0, 1998.5f}, 2000, 1998},
+      {{2.5f, 7, -0.5f}, 2, 0},
+      {{3.5f, 0, 1.49f}, 4, 1},
+      {{-1.5f, 0, 0.5f}, -2, 0},
+      {{0.49f, 0, -0.51f}, 0, -1},
+      {{1999.5f, 0, 1998.5f}, 2000, 1998},
   };
   for (const Case& c : cases) {
     const Node n(c.world);
@@ -143,7 +147,8 @@ TEST(GraphBuilder, OverlayMarksBlockedCellsAndTheBuildingRectangle) {
   area->pointB = {3, 0, 2};
   level.Frame();
   ASSERT_EQ(overlay.cubes().size(), 1u);
-  EXPECT_EQ(overlay.cubes()[0].center, glm::vec3(6, 0, 2));  // display cell (3, 2) with offset (2, 1)
+  EXPECT_EQ(overlay.cubes()[0].center,
+            glm::vec3(6, 0, 2));  // display cell (3, 2) with offset (2, 1)
   EXPECT_EQ(overlay.cubes()[0].size, glm::vec3(0.2f));
   EXPECT_EQ(overlay.triangles().size(), 2u);
   level.grid->displayNodes = true;

@@ -1,10 +1,10 @@
 // Grid files and route queries of the route tool: what reads, and the messages for what does not.
-#include <sstream>
-#include <string>
+#include "game/battlefield/grid_text.h"
 
 #include <gtest/gtest.h>
 
-#include "game/battlefield/grid_text.h"
+#include <sstream>
+#include <string>
 
 namespace gk {
 namespace {
@@ -35,7 +35,8 @@ TEST(GridText, BadGridsNameTheLine) {
     std::istringstream in(text);
     const GridText::GridResult result = GridText::ParseGrid(in);
     EXPECT_FALSE(result.ok()) << text;
-    EXPECT_NE(result.error.find(expected), std::string::npos) << "'" << text << "' gave: " << result.error;
+    EXPECT_NE(result.error.find(expected), std::string::npos)
+        << "'" << text << "' gave: " << result.error;
   }
   std::istringstream wide(std::string(2001, '.') + "\n" + std::string(2001, '.') + "\n");
   EXPECT_NE(GridText::ParseGrid(wide).error.find("at most 2000"), std::string::npos);

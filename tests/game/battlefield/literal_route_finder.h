@@ -44,10 +44,14 @@ class LiteralRouteFinder {
     AddAdjNode(neighboors, i, j + 1, visited);
     AddAdjNode(neighboors, i, j - 1, visited);
     if (i >= 2 && i <= w - 2 && j >= 2 && j <= h - 2) {
-      if (!map_->Get(i + 1, j) && !map_->Get(i, j + 1)) AddAdjNode(neighboors, i + 1, j + 1, visited);
-      if (!map_->Get(i, j + 1) && !map_->Get(i - 1, j)) AddAdjNode(neighboors, i - 1, j + 1, visited);
-      if (!map_->Get(i - 1, j) && !map_->Get(i, j - 1)) AddAdjNode(neighboors, i - 1, j - 1, visited);
-      if (!map_->Get(i, j - 1) && !map_->Get(i + 1, j)) AddAdjNode(neighboors, i + 1, j - 1, visited);
+      if (!map_->Get(i + 1, j) && !map_->Get(i, j + 1))
+        AddAdjNode(neighboors, i + 1, j + 1, visited);
+      if (!map_->Get(i, j + 1) && !map_->Get(i - 1, j))
+        AddAdjNode(neighboors, i - 1, j + 1, visited);
+      if (!map_->Get(i - 1, j) && !map_->Get(i, j - 1))
+        AddAdjNode(neighboors, i - 1, j - 1, visited);
+      if (!map_->Get(i, j - 1) && !map_->Get(i + 1, j))
+        AddAdjNode(neighboors, i + 1, j - 1, visited);
     }
     for (Node& n : neighboors) n.cameFrom = std::make_shared<Node>(i, j);
     return neighboors;

@@ -1,7 +1,7 @@
 // The main tower: health and defeat, and the route-still-open check on its private map.
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "battlefield_scene.h"
 #include "engine/ui/slider.h"
@@ -48,16 +48,17 @@ TEST(MainTower, HealthSliderPercentAndDefeatOnEveryBlowAtOrBelowZero) {
 
 TEST(MainTower, CheckAnswersOnAPrivateCopyOfTheMap) {
   // A one-cell corridor along row 3 joins the check points, away from the edges.
-  testing::BattlefieldScene level(12, 8, {
-      "############",
-      "############",
-      "############",
-      "##........##",
-      "############",
-      "############",
-      "############",
-      "############",
-  });
+  testing::BattlefieldScene level(12, 8,
+                                  {
+                                      "############",
+                                      "############",
+                                      "############",
+                                      "##........##",
+                                      "############",
+                                      "############",
+                                      "############",
+                                      "############",
+                                  });
   level.PlaceCheck(2, 3, 9, 3);
   MainTower* tower = level.tower;
   const BoolGrid before = GraphBuilder::obstaclesMap;
@@ -86,12 +87,13 @@ TEST(MainTower, CheckAnswersOnAPrivateCopyOfTheMap) {
 TEST(MainTower, FootprintsOnTheEdgeRowsCloseTheCheckToo) {
   // The only way runs along row 0; a footprint on it must close the check, as it will close
   // the real map once the tower stands.
-  testing::BattlefieldScene level(8, 4, {
-      "........",
-      "#######.",
-      "#######.",
-      "#######.",
-  });
+  testing::BattlefieldScene level(8, 4,
+                                  {
+                                      "........",
+                                      "#######.",
+                                      "#######.",
+                                      "#######.",
+                                  });
   level.PlaceCheck(0, 0, 7, 3);
   MainTower* tower = level.tower;
   tower->SetObstacleMap(GraphBuilder::obstaclesMap);
@@ -107,7 +109,8 @@ TEST(MainTower, FootprintsOnTheEdgeRowsCloseTheCheckToo) {
 }
 
 TEST(MainTower, BlockedEndOrMissingCheckPointsNeverPass) {
-  testing::BattlefieldScene level(6, 6, {"......", "......", "......", "......", "......", ".....#"});
+  testing::BattlefieldScene level(6, 6,
+                                  {"......", "......", "......", "......", "......", ".....#"});
   MainTower* tower = level.tower;
   level.PlaceCheck(0, 0, 5, 5);
   tower->SetObstacleMap(GraphBuilder::obstaclesMap);

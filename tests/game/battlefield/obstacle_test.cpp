@@ -1,10 +1,11 @@
 // Writers of the obstacle map: static obstacles, Obstacle, and footprints with their re-route.
-#include <vector>
+#include "game/battlefield/obstacle.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battlefield_scene.h"
-#include "game/battlefield/obstacle.h"
 #include "game/battlefield/grid_text.h"
 #include "game/battlefield/obstacle_controller.h"
 
@@ -103,14 +104,15 @@ TEST(ObstacleController, APointOffTheGridStopsTheMarkingQuietly) {
 }
 
 TEST(ObstacleController, ClearingGivesAWalledInEnemyItsRoute) {
-  testing::BattlefieldScene level(6, 6, {
-      "......",
-      ".###..",
-      ".#.#..",
-      ".###..",
-      "......",
-      "......",
-  });
+  testing::BattlefieldScene level(6, 6,
+                                  {
+                                      "......",
+                                      ".###..",
+                                      ".#.#..",
+                                      ".###..",
+                                      "......",
+                                      "......",
+                                  });
   level.PlaceTower(5, 5);
   PathFinder* trapped = level.AddEnemy(2, 2);
   level.Frame();

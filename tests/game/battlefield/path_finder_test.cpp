@@ -1,12 +1,13 @@
 // The route finder on hand-made grids: the picks, the restore and the thinning.
-#include <string>
-#include <vector>
+#include "game/battlefield/path_finder.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/grid_text.h"
-#include "game/battlefield/path_finder.h"
 #include "grid_cases.h"
 
 namespace gk {
@@ -55,7 +56,8 @@ TEST(PathFinder, NoRouteToBlockedOrEnclosedOrOffGridCells) {
   };
   for (const auto& [from, to] : cases) {
     finder.FindPath(from, to);
-    EXPECT_TRUE(finder.path.empty()) << from.x() << "," << from.y() << " -> " << to.x() << "," << to.y();
+    EXPECT_TRUE(finder.path.empty())
+        << from.x() << "," << from.y() << " -> " << to.x() << "," << to.y();
   }
   // A start on a blocked cell or just off the grid still searches from its neighbours.
   finder.FindPath(Node(1, 1), Node(5, 1));

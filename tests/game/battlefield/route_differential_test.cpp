@@ -1,11 +1,11 @@
 // The game's route finder against the literal search on thousands of seeded grids: the same
 // route cell for cell (or none), and the same answer from the main tower's check.
+#include <gtest/gtest.h>
+
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
@@ -64,12 +64,12 @@ std::vector<std::pair<Node, Node>> MakeQueries(const BoolGrid& grid, std::mt1993
   queries.emplace_back(Node(-1, ys(rng)), cellWhere(false));             // off the left edge
   queries.emplace_back(Node(xs(rng), grid.height()), cellWhere(false));  // off the top edge
   queries.emplace_back(Node(-5, -5), cellWhere(false));                  // far off: no route
-  queries.emplace_back(cellWhere(false), Node(grid.width(), 0));          // goal off the grid
+  queries.emplace_back(cellWhere(false), Node(grid.width(), 0));         // goal off the grid
   return queries;
 }
 
 TEST(RouteDifferential, FastFinderMatchesTheLiteralSearchCellForCell) {
-  const Family families[] = {{"open", 300}, {"blocks10", 300}, {"blocks25", 350},
+  const Family families[] = {{"open", 300},     {"blocks10", 300}, {"blocks25", 350},
                              {"blocks40", 350}, {"blocks55", 250}, {"maze", 300},
                              {"corridors", 300}};
   PathFinder fast;
@@ -89,8 +89,7 @@ TEST(RouteDifferential, FastFinderMatchesTheLiteralSearchCellForCell) {
         if (!oracle.path.empty()) ++found;
         ASSERT_EQ(Describe(fast.path), Describe(oracle.path))
             << family.name << " grid " << g << " (" << grid.width() << "x" << grid.height()
-            << ") from " << start.x() << ',' << start.y() << " to " << goal.x() << ','
-            << goal.y();
+            << ") from " << start.x() << ',' << start.y() << " to " << goal.x() << ',' << goal.y();
       }
     }
   }

@@ -1,14 +1,13 @@
 // The route tool as a program: a grid file, queries on standard input, routes on standard
 // output, messages naming the line on standard error, and going on after a bad line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>  // WIFEXITED, WEXITSTATUS for the status pclose gives
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <sys/wait.h>  // WIFEXITED, WEXITSTATUS for the status pclose gives
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,7 +23,8 @@ struct ToolRun {
 ToolRun RunTool(const std::string& arguments, const std::string& input) {
   const std::string dir = ::testing::TempDir();
   const std::string errPath = dir + "/gridkeep_route_err.txt";
-  const std::string command = "'" + kTool + "' " + arguments + " < " + input + " 2> '" + errPath + "'";
+  const std::string command =
+      "'" + kTool + "' " + arguments + " < " + input + " 2> '" + errPath + "'";
   ToolRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -54,7 +54,8 @@ class RouteTool : public ::testing::Test {
 };
 
 TEST_F(RouteTool, AnswersEveryGoodQueryAndNamesTheBadLines) {
-  const ToolRun run = RunTool("'" + kFixtures + "corridor.txt'", "'" + kFixtures + "corridor_queries.txt'");
+  const ToolRun run =
+      RunTool("'" + kFixtures + "corridor.txt'", "'" + kFixtures + "corridor_queries.txt'");
   EXPECT_EQ(run.out, Read(kFixtures + "corridor_routes.txt"));
   EXPECT_EQ(run.status, 1);  // some lines were bad
   EXPECT_NE(run.err.find("query line 6: 'x' is not a whole number"), std::string::npos) << run.err;

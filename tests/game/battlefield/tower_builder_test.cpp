@@ -1,9 +1,11 @@
 // The building tool: snapping, the footprint, drag and drop with its refusals, selection,
 // upgrade and removal, driven through a scripted pointer over a ground collider.
-#include <memory>
-#include <vector>
+#include "game/battlefield/tower_builder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "battlefield_scene.h"
 #include "engine/physics/box_collider.h"
@@ -14,7 +16,6 @@
 #include "game/battlefield/builder_pointer.h"
 #include "game/battlefield/obstacle_controller.h"
 #include "game/battlefield/restricted_area.h"
-#include "game/battlefield/tower_builder.h"
 #include "game/level/ui_controller.h"
 
 namespace gk {
@@ -55,8 +56,8 @@ class FakeCamera : public Component, public BattleCameraLock {
 // A pointer straight above a ground point, looking down.
 class ScriptedPointer : public BuilderPointer {
  public:
-  glm::vec2 at{0};     // the ground point under the pointer (x, z)
-  bool down = false;   // the primary button goes down in this frame
+  glm::vec2 at{0};      // the ground point under the pointer (x, z)
+  bool down = false;    // the primary button goes down in this frame
   bool overUI = false;  // the pointer is over the HUD
   int askedId = 99;     // the pointer id of the latest over-UI question
 
@@ -141,8 +142,9 @@ class TowerBuilderTest : public ::testing::Test {
 };
 
 TEST(TowerBuilderRules, SnappingCutsTowardsZeroAndFootprintsFollowTheCentre) {
-  const std::pair<float, float> snaps[] = {{2.7f, 2.5f}, {3.0f, 3.5f}, {-0.3f, 0.5f},
-                                           {-1.2f, -0.5f}, {3.7f, 3.5f}, {5.1f, 5.5f}, {0, 0.5f}};
+  const std::pair<float, float> snaps[] = {{2.7f, 2.5f},   {3.0f, 3.5f}, {-0.3f, 0.5f},
+                                           {-1.2f, -0.5f}, {3.7f, 3.5f}, {5.1f, 5.5f},
+                                           {0, 0.5f}};
   for (const auto& [in, out] : snaps) EXPECT_FLOAT_EQ(TowerBuilder::RoundToHalf(in), out) << in;
 
   struct Case {
@@ -174,7 +176,8 @@ TEST(TowerBuilderRules, BuildingRectangleTestsTheFootprintsFirstCell) {
   const Case cases[] = {{1, 1, false}, {10, 10, false}, {11, 5, true}, {5, 11, true},
                         {0, 5, true},  {5, 0, true},    {1, 10, false}};
   for (const Case& c : cases) {
-    EXPECT_EQ(area.PointIsOutsideInvalidArea({{c.x, c.y}, {-50, -50}}), c.refused) << c.x << "," << c.y;
+    EXPECT_EQ(area.PointIsOutsideInvalidArea({{c.x, c.y}, {-50, -50}}), c.refused)
+        << c.x << "," << c.y;
   }
   EXPECT_TRUE(area.PointIsOutsideInvalidArea({}));
   area.pointA.x = 0.5f;
