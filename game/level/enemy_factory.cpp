@@ -5,6 +5,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/scene.h"
+#include "game/battlefield/path_finder.h"
+#include "game/enemies/enemy.h"
 #include "game/level/level_events.h"
 #include "game/level/ui_controller.h"
 
@@ -15,6 +17,29 @@ void EnemyFactory::Reflect(FieldVisitor& v) {
   GK_FIELD(v, respDistance);
   GK_FIELD(v, waveCounter);
   GK_FIELD(v, waves);
+}
+
+std::string EnemyFactory::CheckLoaded() const {
+  if (!(respDistance >= 0)) return "field \"respDistance\": expected 0 or more";
+  if (waves.empty()) return "field \"waves\": a level needs at least one wave";
+  for (std::size_t w = 0; w < waves.size(); ++w) {
+    const Wave& wave = waves[w];
+    const std::string at = "waves[" + std::to_string(w) + "]";
+    if (!(wave.relaxPeriod >= 0))
+      return "field \"" + at + ".relaxPeriod\": expected 0 or more seconds";
+    for (std::size_t g = 0; g < wave.enemyList.size(); ++g) {
+      const EnemyWave& group = wave.enemyList[g];
+      const std::string field = "field \"" + at + ".enemyList[" + std::to_string(g) + "]";
+      if (!(group.timeBetween >= 0)) return field + ".timeBetween\": expected 0 or more seconds";
+      if (!group.enemy) return field + ".enemy\": expected an enemy template";
+      const GameObject& root = *group.enemy.root;
+      if (!root.GetComponent<Enemy>() || !root.GetComponent<PathFinder>()) {
+        return field + ".enemy\": template \"" + group.enemy.name +
+               "\" needs an Enemy and a PathFinder on its root";
+      }
+    }
+  }
+  return {};
 }
 
 void EnemyFactory::Awake() { current = this; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -23,6 +24,8 @@ class EnemyFactory : public Component {
   std::vector<Wave> waves;  // in play order; at least one
 
   void Reflect(FieldVisitor& v) override;
+  // Refuses a level without waves, negative delays and groups without an enemy template.
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Awake() override;
 
   // Runs the wave at `waveCounter` and shows its number.

@@ -6,8 +6,6 @@
 #include "engine/core/scene.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
-#include "game/battlefield/path_finder.h"
-#include "game/enemies/enemy.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/ui_controller.h"
@@ -15,35 +13,13 @@
 namespace gk {
 
 namespace {
-std::string Where(const Scene& scene, const Component& c, const std::string& field) {
+std::string At(const Scene& scene, const Component& c) {
   return scene.name() + ": object \"" + c.gameObject()->name() + "\", component \"" + c.TypeName() +
-         "\", field \"" + field + "\": ";
+         "\", ";
 }
 
-std::string CheckWaves(const Scene& scene, const EnemyFactory& factory) {
-  if (factory.waves.empty())
-    return Where(scene, factory, "waves") + "a level needs at least one wave";
-  for (std::size_t w = 0; w < factory.waves.size(); ++w) {
-    const Wave& wave = factory.waves[w];
-    const std::string at = "waves[" + std::to_string(w) + "]";
-    if (!(wave.relaxPeriod >= 0))
-      return Where(scene, factory, at + ".relaxPeriod") + "expected 0 or more seconds";
-    for (std::size_t g = 0; g < wave.enemyList.size(); ++g) {
-      const EnemyWave& group = wave.enemyList[g];
-      const std::string field = at + ".enemyList[" + std::to_string(g) + "]";
-      if (!(group.timeBetween >= 0)) {
-        return Where(scene, factory, field + ".timeBetween") + "expected 0 or more seconds";
-      }
-      if (!group.enemy)
-        return Where(scene, factory, field + ".enemy") + "expected an enemy template";
-      const GameObject& root = *group.enemy.root;
-      if (!root.GetComponent<Enemy>() || !root.GetComponent<PathFinder>()) {
-        return Where(scene, factory, field + ".enemy") + "template \"" + group.enemy.name +
-               "\" needs an Enemy and a PathFinder on its root";
-      }
-    }
-  }
-  return {};
+std::string Where(const Scene& scene, const Component& c, const std::string& field) {
+  return At(scene, c) + "field \"" + field + "\": ";
 }
 
 std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
@@ -54,7 +30,6 @@ std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
   const int height = GraphBuilder::ClampSize(grid->gridSize.y);
   const glm::vec3 c = tower.transform().position();
   const float r = factory.respDistance;
-  if (!(r >= 0)) return Where(scene, factory, "respDistance") + "expected 0 or more";
   // The circle's extreme points must fall into cells of the grid.
   const bool inside = RoundToCell(c.x - r) >= 0 && RoundToCell(c.x + r) <= width - 1 &&
                       RoundToCell(c.z - r) >= 0 && RoundToCell(c.z + r) <= height - 1;
@@ -76,7 +51,7 @@ std::string CheckLevel(const Scene& scene) {
   if (!gm->enemyFactory)
     return Where(scene, *gm, "enemyFactory") + "expected the level's EnemyFactory";
   const EnemyFactory& factory = *gm->enemyFactory;
-  if (std::string e = CheckWaves(scene, factory); !e.empty()) return e;
+  if (std::string e = factory.CheckLoaded(); !e.empty()) return At(scene, factory) + e;
   const MainTower* tower = factory.target ? factory.target->GetComponent<MainTower>() : nullptr;
   if (!tower) return Where(scene, factory, "target") + "expected the object carrying the MainTower";
   if (!(tower->health > 0))

@@ -1,7 +1,9 @@
 // Level checks: a level that cannot run is refused at load with a message naming the place.
 #include <gtest/gtest.h>
 
+#include "engine/app/scene_file_source.h"
 #include "game/level/test_level.h"
+#include "game/register_components.h"
 
 namespace gk::testing {
 namespace {
@@ -59,6 +61,31 @@ TEST(LevelCheck, RefusesLevelsThatCannotRunAndNamesTheField) {
   sound.waves = {TestLevel::MakeWave({TestLevel::Group(sound.EnemyTemplate("E"), 1, 1)}, 0)};
   sound.respDistance = 10;  // exactly to the grid's edge cells
   EXPECT_EQ(sound.LoadError(), "");
+}
+
+TEST(LevelCheck, BrokenLevelFilesAreRefusedWithTheFileObjectAndField) {
+  struct Case {
+    const char* scene;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"NoWaves",
+       "NoWaves.json: object \"EnemyFactory\" (id \"factory\"), component \"EnemyFactory\": field "
+       "\"waves\": a level needs at least one wave"},
+      {"BadDelay",
+       "BadDelay.json: object \"EnemyFactory\" (id \"factory\"), component \"EnemyFactory\", field "
+       "\"waves[0].enemyList[0].timeBetween\": expected a number, got \"soon\""},
+      {"NotAnEnemy",
+       "field \"waves[0].enemyList[0].enemy\": template \"Rock\" needs an Enemy and a PathFinder"},
+  };
+  for (const Case& c : cases) {
+    Engine engine(MakeFileSceneSource(std::string(GK_SOURCE_DIR) + "/tests/fixtures/level"),
+                  {c.scene});
+    RegisterGameComponents(engine.context());
+    const std::string error = engine.scenes().LoadNow(c.scene);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(engine.activeScene(), nullptr);
+  }
 }
 
 }  // namespace
