@@ -57,8 +57,8 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
     const std::uint8_t* source = blocked + static_cast<std::size_t>(x) * height_;
     for (int y = 0; y < height_; ++y) column[y].state = source[y] ? kBlocked : 0;
   }
-  // One list per distance a grid cell can have from a goal on the grid, and a spare one.
-  head_.assign(static_cast<std::size_t>(std::max(width_, height_)) + 1, kNone);
+  // One list per distance a grid cell can have from a goal on the grid.
+  head_.assign(static_cast<std::size_t>(std::max(width_, height_)), kNone);
   tail_.resize(head_.size());
   for (std::size_t d = 0; d < head_.size(); ++d) tail_[d] = &head_[d];
   source_ = &obstacles;
@@ -98,7 +98,7 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   Cell* const grid = cells_.data();
   std::int32_t* const head = head_.data();
   std::int32_t** const tail = tail_.data();
-  const std::int32_t lists = static_cast<std::int32_t>(head_.size()) - 1;  // the spare excluded
+  const std::int32_t lists = static_cast<std::int32_t>(head_.size());
   std::int32_t lowest = lists;  // no distance list below this one holds a cell
   const std::int32_t offsets[8] = {stride,     -stride,     1,           -1,
                                    stride + 1, -stride + 1, -stride - 1, stride - 1};
