@@ -39,7 +39,9 @@ void Pie(ImDrawList& draw, ImVec2 min, ImVec2 max, float fraction, ImU32 color) 
   const float start = -kPi / 2;
   const float end = start + 2 * kPi * fraction;
   // Convex wedges of at most a quarter turn each (ImGui fills convex paths only).
-  for (float a = start; a < end - 1e-4f; a += kPi / 2) {
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const float a = start + static_cast<float>(quarter) * kPi / 2;
+    if (a >= end - 1e-4f) break;
     const float b = std::min(a + kPi / 2, end);
     draw.PathLineTo(centre);
     draw.PathArcTo(centre, radius, a, b, 12);
