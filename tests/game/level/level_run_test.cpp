@@ -170,6 +170,19 @@ TEST(LevelRun, AWellDefendedLevelIsWonAndItsRecordStored) {
   EXPECT_NE(r.lines.back().find(R"("result":"victory")"), std::string::npos);
 }
 
+TEST(LevelRun, RetryReloadsTheLevelWithItsStartingCoinsAndWaves) {
+  const RunResult r = Play("0 play\n0.5 place archer 8 8\n2 pause\n3 retry\n4 play\n");
+  const std::vector<std::string> waves = OfKind(r, "wave");
+  ASSERT_GE(waves.size(), 2u);
+  EXPECT_NE(waves[0].find(R"("wave":1,"of":3)"), std::string::npos);
+  EXPECT_NE(waves[1].find(R"("frame":240,"event":"wave","wave":1,"of":3)"), std::string::npos)
+      << waves[1];
+  EXPECT_EQ(r.summary.result, "defeat");
+  EXPECT_EQ(r.summary.killed, 0) << "the tower went with the old scene";
+  EXPECT_EQ(r.summary.coins, 300);
+  EXPECT_EQ(r.errors, "");
+}
+
 TEST(LevelRun, AnUnfinishedRunStopsAtItsTimeLimit) {
   const RunResult r = Play("", 1, 5);
   EXPECT_EQ(r.summary.result, "unfinished");
