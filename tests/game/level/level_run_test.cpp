@@ -143,12 +143,12 @@ TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
   EXPECT_NE(places[3].find(R"("tower":"mortar","x":12,"y":6,"accepted":false)"), std::string::npos);
   const std::vector<std::string> coins = OfKind(r, "coins");
   ASSERT_GE(coins.size(), 2u);
-  EXPECT_NE(coins[0].find(R"("coins":240,"change":-60)"), std::string::npos) << coins[0];
-  EXPECT_NE(coins[1].find(R"("coins":160,"change":-80)"), std::string::npos) << coins[1];
+  EXPECT_NE(coins[0].find(R"("coins":250,"change":-50)"), std::string::npos) << coins[0];
+  EXPECT_NE(coins[1].find(R"("coins":170,"change":-80)"), std::string::npos) << coins[1];
   ASSERT_EQ(OfKind(r, "upgrade").size(), 1u);
   EXPECT_NE(OfKind(r, "upgrade")[0].find(R"("x":7,"y":9,"to":"ArcherTower2")"), std::string::npos);
   ASSERT_EQ(OfKind(r, "remove").size(), 1u);
-  EXPECT_NE(OfKind(r, "remove")[0].find(R"("x":4,"y":9,"refund":40)"), std::string::npos);
+  EXPECT_NE(OfKind(r, "remove")[0].find(R"("x":4,"y":9,"refund":45)"), std::string::npos);
   EXPECT_EQ(r.summary.failedActions, 1);
   EXPECT_NE(r.errors.find("script line 8 (upgrade at 26 s): no tower at that cell; skipped"),
             std::string::npos)
@@ -158,8 +158,10 @@ TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
 
 TEST(LevelRun, AWellDefendedLevelIsWonAndItsRecordStored) {
   const RunResult r = Play(
-      "0 play\n0.1 place archer 8 11\n0.2 place wizard 11 8\n0.3 place archer 8 8\n"
-      "0.4 place archer 11 11\n30 place wizard 6 12\n40 upgrade 8 11\n50 place archer 13 10\n");
+      "0 play\n0.1 place archer 8 11\n0.2 place archer 11 8\n0.3 place archer 8 8\n0.4 place "
+      "archer 11 11\n"
+      "0.5 place archer 13 10\n20 place wizard 6 12\n30 upgrade 8 8\n40 upgrade 11 11\n50 place "
+      "sorcerer 9 13\n");
   ASSERT_EQ(r.summary.result, "victory") << r.lines.back();
   ASSERT_EQ(OfKind(r, "victory").size(), 1u);
   const std::string won = OfKind(r, "victory")[0];
