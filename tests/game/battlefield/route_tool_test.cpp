@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,7 +23,8 @@ struct ToolRun {
 
 ToolRun RunTool(const std::string& arguments, const std::string& input) {
   const std::string dir = ::testing::TempDir();
-  const std::string errPath = dir + "/gridkeep_route_err.txt";
+  // One file per process: ctest runs the tests of this program side by side.
+  const std::string errPath = dir + "/gridkeep_route_err_" + std::to_string(getpid()) + ".txt";
   const std::string command =
       "'" + kTool + "' " + arguments + " < " + input + " 2> '" + errPath + "'";
   ToolRun run;
