@@ -20,6 +20,12 @@ GameObject::~GameObject() {
 
 bool GameObject::IsGone(const Component& c) { return c.destroyed_; }
 
+void GameObject::MarkTreeDestroyed(GameObject& object) {
+  object.destroyed_ = true;
+  for (auto& c : object.components_) c->destroyed_ = true;
+  for (auto& child : object.children_) MarkTreeDestroyed(*child);
+}
+
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_) {
     if (!o->activeSelf_) return false;
@@ -47,6 +53,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 Component* GameObject::AttachUnawoken(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
+  // A part added to an object already marked for removal goes with it; left unmarked, the
+  // scene would keep a pointer to it after the sweep frees the object.
+  if (destroyed_) c->destroyed_ = true;
   components_.push_back(std::move(component));
   if (scene_) scene_->Register(*c);
   return c;
@@ -55,6 +64,7 @@ Component* GameObject::AttachUnawoken(std::unique_ptr<Component> component) {
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
   GameObject* raw = child.get();
+  if (destroyed_) MarkTreeDestroyed(*raw);  // as for components: it goes with its parent
   children_.push_back(std::move(child));
   if (raw->scene_ != scene_) raw->SetSceneRecursive(scene_);
 }

@@ -101,6 +101,8 @@ class GameObject : public Object {
   friend class Scene;
   friend class Transform;
   static bool IsGone(const Component& c);
+  // Marks the object, its components and its whole subtree for removal.
+  static void MarkTreeDestroyed(GameObject& object);
   void Attach(std::unique_ptr<Component> component);
   std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
   void SetSceneRecursive(Scene* scene);

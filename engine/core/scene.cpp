@@ -312,11 +312,7 @@ void Scene::RunRoutinesAndDelayedCalls() {
 
 // ---- removal ---------------------------------------------------------------------------
 
-void Scene::MarkDestroyed(GameObject& object) {
-  object.destroyed_ = true;
-  for (auto& c : object.components_) c->destroyed_ = true;
-  for (auto& child : object.children_) MarkDestroyed(*child);
-}
+void Scene::MarkDestroyed(GameObject& object) { GameObject::MarkTreeDestroyed(object); }
 
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroyed_ || object->scene_ != this) return;

@@ -174,3 +174,36 @@ TEST(Lifecycle, ObjectsSpawnedWhileTheSceneEndsDoNotWakeOrSpawnInTurn) {
 
 }  // namespace
 }  // namespace gk
+
+namespace gk {
+namespace {
+
+// Hangs a hit effect on its target when the target is hit, as a projectile does, even when
+// the target has just been destroyed in the same frame.
+TEST(Lifecycle, PartsAddedToAMarkedObjectGoWithItAndLeaveNothingDangling) {
+  Log log;  // outlives the scene, whose end runs OnDestroy
+  Context ctx;
+  Scene scene(ctx);
+  auto effect = std::make_unique<GameObject>("effect");
+  effect->AddComponent<Probe>(&log, "effect");
+  GameObject* target = scene.CreateObject("target");
+  Frame(scene);
+
+  scene.Destroy(target);
+  GameObject* made = scene.Instantiate(*effect, {0, 0, 0}, glm::quat(1, 0, 0, 0), &target->transform());
+  GameObject* child = scene.CreateObject("child", &target->transform());
+  child->AddComponent<Probe>(&log, "child");
+  target->AddComponent<Probe>(&log, "late");
+  Ref<GameObject> madeRef = made;
+  EXPECT_TRUE(made->destroyed());
+  EXPECT_TRUE(child->destroyed());
+  EXPECT_EQ(scene.Find("effect"), nullptr);
+  scene.Sweep();
+  EXPECT_FALSE(madeRef);
+  EXPECT_TRUE(scene.components().empty());  // no pointer left to the freed parts
+  Frame(scene);                             // and the next frame touches none of them
+  for (const std::string& line : log.lines) EXPECT_EQ(line.rfind("update", 0), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace gk
