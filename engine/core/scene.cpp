@@ -173,12 +173,14 @@ GameObject* Scene::FindWithTag(const std::string& tag) const {
 // ---- the frame -------------------------------------------------------------------------
 
 void Scene::StartPending() {
-  if (pendingStart_.empty()) return;
-  // Components that wake during these Starts wait for the next pass.
-  std::vector<Component*> batch;
-  batch.swap(pendingStart_);
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    Component* c = batch[i];
+  if (pendingStart_.empty() || starting_) return;
+  // Components that wake during these Starts wait for the next pass. The batch is a member
+  // so that the two lists trade buffers: a disabled component waiting here costs no
+  // allocation per pass.
+  starting_ = true;
+  startBatch_.swap(pendingStart_);
+  for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+    Component* c = startBatch_[i];
     if (c->destroyed_ || c->started_) continue;
     if (!c->enabled_ || !c->gameObject_->activeInHierarchy()) {
       pendingStart_.push_back(c);  // starts once it is active and enabled
@@ -187,6 +189,8 @@ void Scene::StartPending() {
     c->started_ = true;
     c->Start();
   }
+  startBatch_.clear();
+  starting_ = false;
 }
 
 void Scene::FixedUpdate() {

@@ -148,6 +148,8 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;     // owned trees, in creation order
   std::vector<Component*> components_;                 // every component, in creation order
   std::vector<Component*> pendingStart_;               // awake, not yet started
+  std::vector<Component*> startBatch_;                 // the pending starts of the pass under way
+  bool starting_ = false;                              // inside StartPending
   std::vector<RoutineEntry> routines_;                 // suspended routines
   std::vector<RoutineEntry> running_;                  // the routines of the pass under way
   std::vector<DelayedCall> delayedCalls_;              // Invoke requests in order of request
