@@ -25,6 +25,7 @@
 #include "engine/render/register_render_components.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
+#include "game/level/bot.h"
 #include "game/level/level_check.h"
 #include "game/level/level_run.h"
 #include "game/level/level_script.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
   app.add_option("--level", level, "the level to play (a scene name)");
   app.add_option("--seed", seed, "seed of the run's random numbers");
   app.add_option("--script", scriptFile, "timed player actions, one a line");
-  app.add_option("--bot", bot, "a built-in player: none");
+  app.add_option("--bot", bot, "a built-in player: none or " + gk::Bot::Names());
   app.add_flag("--campaign", campaign, "play every level in order with the bot");
   app.add_option("--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   app.add_option("--assets", assets,
@@ -90,8 +91,12 @@ int main(int argc, char** argv) {
   if (!gk::SceneManager::IsValidSceneName(level)) {
     return Fail("--level \"" + level + "\": a level name has only letters, digits, '_' and '-'");
   }
-  if (bot != "none")
-    return Fail("--bot \"" + bot + "\": no such player; this version has only \"none\"");
+  std::unique_ptr<gk::Bot> player;
+  if (bot != "none") {
+    std::string why;
+    player = gk::Bot::Make(bot, why);
+    if (!player) return Fail("--bot: " + why + " (or none)");
+  }
   if (campaign) return Fail("--campaign needs a built-in player, and this version has none yet");
   gk::LevelScript script;
   if (!scriptFile.empty()) {
@@ -134,7 +139,14 @@ int main(int argc, char** argv) {
   // ---- the run ----
   gk::LevelRun run(engine, std::cout, std::cerr);
   if (std::string error = run.Load(level); !error.empty()) return 2;  // the manager said why
-  const gk::LevelRunSummary summary = run.Run(script, maxSeconds);
+  gk::LevelRun::Player live;
+  if (player) {
+    live = [&](int frame) -> std::optional<gk::ScriptAction> {
+      gk::Scene* scene = engine.activeScene();
+      return scene ? player->Next(*scene, frame) : std::nullopt;
+    };
+  }
+  const gk::LevelRunSummary summary = run.Run(script, maxSeconds, live);
 
   bool asExpected = summary.failedActions == 0;
   if (expect == "end") asExpected = asExpected && summary.result != "unfinished";

@@ -135,6 +135,11 @@ std::string LevelRun::Load(const std::string& level) {
   return error;
 }
 
+void LevelRun::Attach(const std::string& level) {
+  level_ = level;
+  if (GameManager::current) summary_.coins = GameManager::current->GetCoins();
+}
+
 void LevelRun::Line(const std::string& kind, const std::string& members) {
   const Time& t = engine_.context().time();
   LineAt(t.timePrecise(), t.frameCount(), kind, members);
@@ -262,7 +267,8 @@ void LevelRun::FinishEdit() {
   Line("upgrade", cell + ",\"to\":" + Quote(next.name));
 }
 
-LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds) {
+LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds,
+                              const Player& player) {
   HeadlessDriver driver(engine_, kFrameSeconds);
   const bool autoPlay = !script.HasPlay();
   const int maxFrames = static_cast<int>(std::lround(maxSeconds / kFrameSeconds));
@@ -279,6 +285,9 @@ LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds) {
     while (next < script.actions.size() && script.actions[next].frame <= frame && !ended_ &&
            !pending_) {
       Carry(script.actions[next++]);
+    }
+    if (player && !pending_ && !ended_) {
+      if (std::optional<ScriptAction> action = player(frame)) Carry(*action);
     }
     if (ended_) break;
     Builder();  // a reloaded level's tool gets the scripted pointer too

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -63,17 +64,26 @@ class LevelRun {
   LevelRun& operator=(const LevelRun&) = delete;
   ~LevelRun();
 
+  // A live player: asked once a frame, when no tower action is under way, for its next action
+  // (the frame counts from the run's start); nothing means it waits.
+  using Player = std::function<std::optional<ScriptAction>(int frame)>;
+
   // Loads the level; the message when it does not load ("" when it did).
   [[nodiscard]] std::string Load(const std::string& level);
+  // Takes the level that is already the active scene (reached through the menu, say).
+  void Attach(const std::string& level);
   // Plays until victory, defeat, leaving the level or `maxSeconds` of frames, and writes the
-  // summary line. Without a "play" action, Play is pressed at time 0.
-  LevelRunSummary Run(const LevelScript& script, double maxSeconds);
+  // summary line. Without a "play" action, Play is pressed at time 0. The script's actions
+  // come first in a frame, then the player's.
+  LevelRunSummary Run(const LevelScript& script, double maxSeconds, const Player& player = {});
+  // Presses the HUD button with that action ("Menu", "Retry"...); false when none is on the
+  // screen.
+  bool Press(const std::string& hudAction);
 
  private:
   void Line(const std::string& kind, const std::string& members);
   void LineAt(double t, std::int64_t frame, const std::string& kind, const std::string& members);
   void Carry(const ScriptAction& action);
-  bool Press(const std::string& hudAction);
   void Watch();
   // The placement tool of the running level, wired to the scripted pointer; nullptr if none.
   TowerBuilder* Builder();

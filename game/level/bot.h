@@ -1,0 +1,54 @@
+// Bot: a built-in player for headless runs. It looks at what a player sees (the coins, the
+// field with its blocked cells and building rectangle, the main tower, the towers standing and
+// the prices their buttons and edit panel show) and answers with the same actions a script
+// holds, which the run carries out through the HUD and the placement tool's pointer.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/level/level_script.h"
+
+namespace gk {
+
+class Scene;
+
+class Bot {
+ public:
+  virtual ~Bot() = default;
+  // The next action for `frame` (counted from the level's start), or nothing for now.
+  [[nodiscard]] virtual std::optional<ScriptAction> Next(Scene& scene, int frame) = 0;
+
+  // The player of that name, or nullptr with `error` saying which names there are.
+  [[nodiscard]] static std::unique_ptr<Bot> Make(const std::string& name, std::string& error);
+  // The names Make knows, for help texts.
+  [[nodiscard]] static std::string Names();
+};
+
+// "greedy": builds a ring of towers as close to the main tower as the game lets it, in a fixed
+// order of cells, spreading the kinds (archers first, then wizard, mortar and sorcerer), and
+// spends what the next tower does not need on the cheapest upgrade.
+class GreedyBot final : public Bot {
+ public:
+  static constexpr int kThinkEvery = 15;  // frames between two looks at the field
+  static constexpr int kFirstTowers = 5;  // towers built before any upgrade is bought
+
+  [[nodiscard]] std::optional<ScriptAction> Next(Scene& scene, int frame) override;
+
+ private:
+  // The footprint's lowest cell of the first open spot in the bot's order, if any: spots
+  // nearest the main tower first, and first those with a free lane all round them.
+  [[nodiscard]] std::optional<std::pair<int, int>> Spot(Scene& scene) const;
+  // The kind of the next tower to build: archers early, then the kinds in turn.
+  [[nodiscard]] std::string NextKind() const;
+
+  int built_ = 0;                              // towers the bot saw standing after its drops
+  std::optional<std::pair<int, int>> asked_;   // the spot of the latest drop, until checked
+  std::set<std::pair<int, int>> refused_;      // spots the game refused; not tried again
+};
+
+}  // namespace gk
