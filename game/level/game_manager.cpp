@@ -7,6 +7,8 @@
 
 #include "engine/app/scene_manager.h"
 #include "engine/core/scene.h"
+#include "engine/prefs/preference_store.h"
+#include "game/campaign/progress_keys.h"
 #include "game/enemies/enemy.h"
 #include "game/level/game_camera.h"
 #include "game/level/level_events.h"
@@ -117,13 +119,34 @@ void GameManager::Victory() {
   const float percent = mainTower ? mainTower->HealthPercent() : 100;
   const int stars = StarsFor(percent);
   if (data) {
+    const int before = StoredStars(*data, scene().name());
     data->starAmount = stars;
     data->isPassed = true;
     data->Save(scene().name());
+    CreditWallet(stars - before);
   }
   if (auto* events = LevelEvents::Of(context()); events && events->onVictory) {
     events->onVictory(stars, percent);
   }
+}
+
+int GameManager::StoredStars(LevelData& data, const std::string& levelId) {
+  // Read into a scratch record so the level's own object keeps its fresh values.
+  LevelData stored;
+  stored.starAmount = 0;
+  if (!data.Load(levelId, stored)) return 0;  // damaged: counts as never rated
+  // A hand-edited record may claim any number; the wallet only trusts a real rating.
+  return std::clamp(stored.starAmount, 0, 3);
+}
+
+void GameManager::CreditWallet(int improvement) {
+  if (improvement <= 0) return;
+  PreferenceStore* store = ProgressStore(context(), "the stars earned in the level");
+  if (!store) return;
+  // A wallet stored as text reads as 0, as the menu's wallet reads it.
+  const bool isNumber = store->GetInt(kStarsKey, 0) == store->GetInt(kStarsKey, -1);
+  const int wallet = isNumber ? store->GetInt(kStarsKey, 0) : 0;
+  store->SetInt(kStarsKey, wallet + improvement);
 }
 
 void GameManager::FPSMeter() {

@@ -2,7 +2,8 @@
 // re-routes every enemy when the obstacle map changes, starts the waves on Play, pauses and
 // resumes through the time scale, reloads the level or returns to the menu, and ends the level
 // in defeat or, one second after the field is clear and the last wave is worked out, in
-// victory with a star rating stored as the level record.
+// victory with a star rating stored as the level record. A victory that betters the level's
+// stored rating credits the star wallet with the difference in the same frame.
 #pragma once
 
 #include <string>
@@ -69,6 +70,12 @@ class GameManager : public Component {
   void RemoveEnemy(Enemy* enemy);
 
  private:
+  // The rating stored for `levelId` before this victory: 0 when none, or when the record is
+  // damaged; a stored number outside 0..3 is clamped into it.
+  [[nodiscard]] static int StoredStars(LevelData& data, const std::string& levelId);
+  // Adds a positive `improvement` to the wallet in the preference store; nothing otherwise.
+  void CreditWallet(int improvement);
+
   double nextFpsSample_ = 0;  // unscaled time of the next frame-rate sample
   bool lost_ = false;         // the defeat came; a victory scheduled before it never counts
   bool won_ = false;          // the victory ran; it runs once

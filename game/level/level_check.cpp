@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
+#include "game/battlefield/battlefield_check.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
 #include "game/level/enemy_factory.h"
@@ -59,7 +60,8 @@ std::string CheckLevel(const Scene& scene) {
   if (gm->mainTower.get() != tower) {
     return Where(scene, *gm, "mainTower") + "expected the MainTower that the EnemyFactory targets";
   }
-  return CheckSpawnCircle(scene, factory, *tower);
+  if (std::string e = CheckSpawnCircle(scene, factory, *tower); !e.empty()) return e;
+  return CheckBattlefield(scene);
 }
 
 SceneSource CheckedLevelSource(SceneSource inner) {

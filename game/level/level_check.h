@@ -1,7 +1,8 @@
 // Level checks: what a level scene must hold before it may run. A scene with a level
 // controller needs a wave spawner with at least one wave, every group naming an enemy
 // template that carries an Enemy and its route finder, a main tower with positive health as
-// the spawner's target, a HUD, and a spawn circle that lies on the grid. A failed check names
+// the spawner's target, a HUD, a spawn circle that lies on the grid, and a battlefield whose
+// building rectangle, check points and obstacles lie on the grid. A failed check names
 // the object, the component and the field, and the scene does not run.
 #pragma once
 

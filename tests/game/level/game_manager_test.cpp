@@ -102,6 +102,59 @@ TEST_F(GameManagerTest, VictoryComesOneSecondAfterTheLastEnemyOfTheLastWaveLeave
   EXPECT_EQ(level.prefs().GetString(TestLevel::kName), R"({"starAmount":3,"isPassed":true})");
 }
 
+TEST(StarWallet, AVictoryCreditsTheWalletWithTheImprovementOnTheStoredRating) {
+  struct Case {
+    const char* what;
+    const char* stored;  // the level's record before the run; nullptr: none
+    int wallet;          // the wallet before the run; -1: no wallet key yet
+    float damage;        // done to the 100-health main tower before the win
+    int walletAfter;
+  };
+  const Case cases[] = {
+      {"first win at 2", nullptr, -1, 40, 2},
+      {"first win at 3 onto savings", nullptr, 4, 0, 7},
+      {"better: 2 then 3", R"({"starAmount":2,"isPassed":true})", 5, 0, 6},
+      {"replay at 2", R"({"starAmount":2,"isPassed":true})", 5, 40, 5},
+      {"replay lower", R"({"starAmount":3,"isPassed":true})", 5, 80, 5},
+      {"damaged record counts as none", R"({"starAmount":)", 1, 40, 3},
+      {"record claiming 9 stars", R"({"starAmount":9,"isPassed":true})", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TestLevel level;
+    const Prefab walker = level.EnemyTemplate("Walker", {.health = 50});
+    level.waves = {TestLevel::MakeWave({TestLevel::Group(walker, 1, 1)}, 0)};
+    level.Load();
+    if (c.stored) level.prefs().SetString(TestLevel::kName, c.stored);
+    if (c.wallet >= 0) level.prefs().SetInt("stars", c.wallet);
+    level.Play();
+    level.Seconds(1.1);
+    if (c.damage > 0) level.gm().mainTower->TakeDamage(c.damage);
+    for (Enemy* e : level.Enemies()) e->TakeDamage(1000, 0);
+    const double clearAt = level.time().timePrecise();
+    level.Seconds(0.9);
+    EXPECT_EQ(level.prefs().GetInt("stars", -1), c.wallet) << c.what << ": nothing before the win";
+    level.Seconds(0.2);
+    ASSERT_EQ(level.CountOf("victory"), 1) << c.what;
+    EXPECT_NEAR(level.TimesOf("victory")[0] - clearAt, 1, 1.0 / 60 + 1e-6) << c.what;
+    EXPECT_EQ(level.prefs().GetInt("stars", -1), c.walletAfter) << c.what;
+    const int stars = GameManager::StarsFor(100 - c.damage);
+    EXPECT_EQ(level.prefs().GetString(TestLevel::kName),
+              R"({"starAmount":)" + std::to_string(stars) + R"(,"isPassed":true})")
+        << c.what << ": the record is stored in the same frame";
+  }
+}
+
+TEST_F(GameManagerTest, ADefeatCreditsNothing) {
+  OneWaveOf(1, 1);
+  level.Load();
+  level.prefs().SetInt("stars", 3);
+  level.Play();
+  level.gm().GameOver();
+  level.Seconds(2);
+  EXPECT_EQ(level.prefs().GetInt("stars", -1), 3);
+  EXPECT_FALSE(level.prefs().HasKey(TestLevel::kName));
+}
+
 TEST_F(GameManagerTest, PausingDuringTheVictoryDelayPostponesItByThePause) {
   OneWaveOf(1, 1);
   level.Load();

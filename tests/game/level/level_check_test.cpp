@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/scene_file_source.h"
+#include "engine/core/scene.h"
 #include "game/level/test_level.h"
 #include "game/register_components.h"
 
@@ -86,6 +87,18 @@ TEST(LevelCheck, BrokenLevelFilesAreRefusedWithTheFileObjectAndField) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(engine.activeScene(), nullptr);
   }
+}
+
+TEST(LevelCheck, ALevelFileWhoseBuildingRectangleLeavesTheGridIsRefusedNamingIt) {
+  const std::string folder = std::string(GK_SOURCE_DIR) + "/tests/fixtures/level";
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(folder)), {"AreaOffGrid"});
+  RegisterGameComponents(engine.context());
+  const std::string error = engine.scenes().LoadNow("AreaOffGrid");
+  EXPECT_NE(error.find("AreaOffGrid: object \"BuildArea\", component \"RestrictedArea\", field "
+                       "\"pointB\": (12, 0, 8) lets towers stand outside the 10 x 10 grid"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(engine.activeScene(), nullptr);
 }
 
 }  // namespace

@@ -246,6 +246,13 @@ class TestLevel {
     tower->transform().SetPosition(towerAt);
     auto* mainTower = Attach<MainTower>(*tower);
     mainTower->health = towerHealth;
+    // The way-out check runs from the grid's edge to the tower, as in a level file.
+    GameObject* checkStart = s.CreateObject("CheckStart");
+    checkStart->transform().SetPosition({0, 0, towerAt.z});
+    GameObject* checkEnd = s.CreateObject("CheckEnd");
+    checkEnd->transform().SetPosition(towerAt);
+    mainTower->start = checkStart;
+    mainTower->end = checkEnd;
 
     GameObject* factoryObject = s.CreateObject("EnemyFactory");
     auto* factory = Attach<EnemyFactory>(*factoryObject);
