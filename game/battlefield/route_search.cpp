@@ -49,18 +49,32 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
   height_ = obstacles.height();
   stride_ = height_ + 2 * kPad;
   const std::size_t cells = static_cast<std::size_t>(width_ + 2 * kPad) * stride_;
-  cells_.assign(cells, Cell{kBlocked, kNone});
+  states_.assign(cells, kBlocked);
   inverseStride_ = 1.0 / stride_;
   const std::uint8_t* blocked = obstacles.data();
+  auto freeAt = [&](int x, int y) { return blocked[static_cast<std::size_t>(x) * height_ + y] == 0; };
   for (int x = 0; x < width_; ++x) {
-    Cell* column = &cells_[static_cast<std::size_t>(x + kPad) * stride_ + kPad];
-    const std::uint8_t* source = blocked + static_cast<std::size_t>(x) * height_;
-    for (int y = 0; y < height_; ++y) column[y].state = source[y] ? kBlocked : 0;
+    std::uint32_t* column = &states_[static_cast<std::size_t>(x + kPad) * stride_ + kPad];
+    for (int y = 0; y < height_; ++y) {
+      if (!freeAt(x, y)) continue;
+      std::uint32_t moves = 0x0F;  // an orthogonal candidate fails only on its own state
+      if (x >= 2 && x <= width_ - 2 && y >= 2 && y <= height_ - 2) {
+        const bool east = freeAt(x + 1, y);
+        const bool west = freeAt(x - 1, y);
+        const bool north = freeAt(x, y + 1);
+        const bool south = freeAt(x, y - 1);
+        moves |= (east && north ? 0x10u : 0u) | (north && west ? 0x20u : 0u) |
+                 (west && south ? 0x40u : 0u) | (south && east ? 0x80u : 0u);
+      }
+      column[y] = moves << kMoveShift;
+    }
   }
-  // One list per distance a grid cell can have from a goal on the grid.
-  head_.assign(static_cast<std::size_t>(std::max(width_, height_)), kNone);
-  tail_.resize(head_.size());
-  for (std::size_t d = 0; d < head_.size(); ++d) tail_[d] = &head_[d];
+  // One run per distance a grid cell can have from a goal on the grid, and one past the last
+  // for the off-grid candidates of cells at the largest distance. The runs share the grid's
+  // cell count plus a spare slot each.
+  const std::size_t distances = static_cast<std::size_t>(std::max(width_, height_)) + 1;
+  runs_.assign(distances, Run{0, 0});
+  slots_.assign(static_cast<std::size_t>(width_) * height_ + distances, 0);
   source_ = &obstacles;
   sourceVersion_ = obstacles.version();
   stamp_ = 0;
@@ -70,9 +84,9 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   Sync(obstacles);
   // A new stamp marks every cell unlisted at once; before stamp << 4 could reach kBlocked the
   // states are cleared for real.
-  if (++stamp_ == (kBlocked >> 4)) {
-    for (Cell& c : cells_) {
-      if (c.state != kBlocked) c.state = 0;
+  if (++stamp_ == (kBlocked >> kStampShift)) {
+    for (std::uint32_t& cellState : states_) {
+      if (cellState != kBlocked) cellState &= 0xFFu << kMoveShift;
     }
     stamp_ = 1;
   }
@@ -91,92 +105,108 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   const int w = width_;
   const int h = height_;
   const int stride = stride_;
-  const std::uint32_t stamp = stamp_ << 4;
+  const std::uint32_t stamp = stamp_ << kStampShift;
   const double inverseStride = inverseStride_;
   const int gx = goalX_;
   const int gy = goalY_;
-  Cell* const grid = cells_.data();
-  std::int32_t* const head = head_.data();
-  std::int32_t** const tail = tail_.data();
-  const std::int32_t lists = static_cast<std::int32_t>(head_.size());
-  std::int32_t lowest = lists;  // no distance list below this one holds a cell
+
+  // Lay the runs out for this goal: the grid holds (the clipped square of radius d) minus (that
+  // of radius d - 1) cells at distance d, and each is listed at most once.
+  const std::int32_t lists = std::max({gx, w - 1 - gx, gy, h - 1 - gy}) + 1;
+  Run* const runs = runs_.data();
+  {
+    std::int64_t inside = 0;  // grid cells within distance d - 1
+    std::int32_t offset = 0;
+    for (std::int32_t d = 0; d < lists; ++d) {
+      const std::int64_t across = std::min(gx + d, w - 1) - std::max(gx - d, 0) + 1;
+      const std::int64_t along = std::min(gy + d, h - 1) - std::max(gy - d, 0) + 1;
+      const std::int64_t within = across * along;
+      runs[d] = Run{offset, offset};
+      offset += static_cast<std::int32_t>(within - inside) + 1;
+      inside = within;
+    }
+    runs[lists] = Run{offset, offset};  // takes only the spare writes of off-grid candidates
+  }
+
+  std::uint32_t* const state = states_.data();
+  std::int32_t* const slots = slots_.data();
   const std::int32_t offsets[8] = {stride,     -stride,     1,           -1,
                                    stride + 1, -stride + 1, -stride - 1, stride - 1};
+  // A candidate is listed when it is inside the grid, not blocked and not listed yet in this
+  // search (the padding ring reads as blocked, so one test covers all three), and for a
+  // diagonal when neither corner it passes is blocked (visits do not matter there).
+  auto listable = [=](std::int32_t cell) { return state[cell] < stamp; };
+  auto distanceTo = [=](int x, int y) { return std::max(std::abs(x - gx), std::abs(y - gy)); };
 
-  // Lists the candidate in direction d of the cell (i, j) at index `at`, the way the neighbour
-  // rule does: inside the grid, not blocked, not listed yet in this search (the padding ring
-  // reads as blocked, so one test covers all three). `via` records how it was reached.
-  auto offer = [ =, &lowest ](std::int32_t at, int i, int j, int d, std::uint32_t via)
-      __attribute__((always_inline)) {
-    const std::int32_t cell = at + offsets[d];
-    Cell& c = grid[cell];
-    if (c.state >= stamp) return;
-    const int x = i + kStepX[d];
-    const int y = j + kStepY[d];
-    c.state = stamp | via;
-    c.next = kNone;
-    const std::int32_t distance = std::max(std::abs(x - gx), std::abs(y - gy));
-    *tail[distance] = cell;
-    tail[distance] = &c.next;
-    if (distance < lowest) lowest = distance;
-  };
-  auto expand =
-      [ =, &offer ](std::int32_t at, int i, int j, bool isRoot) __attribute__((always_inline)) {
-    auto via = [isRoot](std::uint32_t d) { return isRoot ? std::uint32_t{kFromRoot} : d; };
-    offer(at, i, j, 0, via(0));
-    offer(at, i, j, 1, via(1));
-    offer(at, i, j, 2, via(2));
-    offer(at, i, j, 3, via(3));
-    if (i >= 2 && i <= w - 2 && j >= 2 && j <= h - 2) {
-      // A diagonal step never cuts the corner of a blocked cell; visits do not matter here.
-      const bool east = grid[at + stride].state != kBlocked;
-      const bool west = grid[at - stride].state != kBlocked;
-      const bool north = grid[at + 1].state != kBlocked;
-      const bool south = grid[at - 1].state != kBlocked;
-      if (east && north) offer(at, i, j, 4, via(4));
-      if (north && west) offer(at, i, j, 5, via(5));
-      if (west && south) offer(at, i, j, 6, via(6));
-      if (south && east) offer(at, i, j, 7, via(7));
+  // The root: it may lie off the grid, so its candidates are taken one at a time, with tests.
+  std::int32_t lowest = lists;  // no run below this one holds a cell
+  {
+    const std::int32_t at = (rootX_ + kPad) * stride + rootY_ + kPad;
+    const bool interior = rootX_ >= 2 && rootX_ <= w - 2 && rootY_ >= 2 && rootY_ <= h - 2;
+    for (int d = 0; d < 8; ++d) {
+      const std::int32_t cell = at + offsets[d];
+      if (d >= 4) {
+        const std::int32_t a = at + offsets[d == 4 || d == 7 ? 0 : 1];  // the east or west side
+        const std::int32_t b = at + offsets[d == 4 || d == 5 ? 2 : 3];  // the north or south side
+        if (!interior || state[a] == kBlocked || state[b] == kBlocked) continue;
+      }
+      if (!listable(cell)) continue;
+      state[cell] = stamp | (state[cell] & (0xFFu << kMoveShift)) | kFromRoot;
+      const std::int32_t distance = distanceTo(rootX_ + kStepX[d], rootY_ + kStepY[d]);
+      slots[runs[distance].write++] = cell;
+      lowest = std::min(lowest, distance);
     }
-  };
-
-  const std::int32_t rootCell = (rootX_ + kPad) * stride + rootY_ + kPad;
-  expand(rootCell, rootX_, rootY_, true);
+  }
 
   const std::int32_t goalCell = (gx + kPad) * stride + gy + kPad;
   std::int64_t picked = 0;
   while (true) {
-    while (lowest < lists && head[lowest] == kNone) ++lowest;
+    while (lowest < lists && runs[lowest].read == runs[lowest].write) ++lowest;
     if (lowest >= lists) {
       picked_ = picked;
       return false;
     }
-    const std::int32_t cell = head[lowest];
-    const std::int32_t following = grid[cell].next;
-    head[lowest] = following;
-    if (following == kNone) {
-      tail[lowest] = &head[lowest];
-    } else {
-      // The next cell of this list is likely the next one expanded, and it was listed long
+    const std::int32_t d = lowest;
+    const std::int32_t cell = slots[runs[d].read++];
+    if (runs[d].read != runs[d].write) {
+      // The next cell of this run is likely the next one expanded, and it was listed long
       // ago: fetch it and its neighbours' columns while this cell is expanded.
-      __builtin_prefetch(&grid[following]);
-      __builtin_prefetch(&grid[following + stride]);
-      __builtin_prefetch(&grid[following - stride]);
+      const std::int32_t following = slots[runs[d].read];
+      __builtin_prefetch(&state[following]);
+      __builtin_prefetch(&state[following + stride]);
+      __builtin_prefetch(&state[following - stride]);
     }
     ++picked;
     if (cell == goalCell) {
-      // Leave the lists empty for the next search.
-      for (std::int32_t d = lowest; d < lists; ++d) {
-        head[d] = kNone;
-        tail[d] = &head[d];
-      }
       picked_ = picked;
       found_ = true;
       return true;
     }
     // The column by a multiplication; the half keeps it exact for every index of the grid.
     const int column = static_cast<int>((cell + 0.5) * inverseStride);
-    expand(cell, column - kPad, cell - column * stride - kPad, false);
+    const int i = column - kPad;
+    const int j = cell - column * stride - kPad;
+
+    // The candidates that get listed, as a mask over the steps: allowed out of this cell and
+    // not yet listed or blocked. Built without a branch; only the (usually one) bit set
+    // costs a turn of the loop below, in the rule's order.
+    const std::uint32_t own = state[cell];
+    auto open = [=](int step) {
+      return static_cast<std::uint32_t>(state[cell + offsets[step]] < stamp) << step;
+    };
+    std::uint32_t take =
+        open(0) | open(1) | open(2) | open(3) | open(4) | open(5) | open(6) | open(7);
+    take &= own >> kMoveShift;
+    while (take != 0) {
+      const int step = __builtin_ctz(take);
+      take &= take - 1;
+      const std::int32_t target = cell + offsets[step];
+      state[target] = stamp | (state[target] & (0xFFu << kMoveShift)) |
+                      static_cast<std::uint32_t>(step);
+      const std::int32_t distance = distanceTo(i + kStepX[step], j + kStepY[step]);
+      slots[runs[distance].write++] = target;
+      lowest = std::min(lowest, distance);
+    }
   }
 }
 
@@ -189,7 +219,7 @@ void RouteSearch::Restore(std::vector<Node>& out) const {
   // Each cell's code says which step listed it; walking the steps back reaches the root.
   while (x != rootX_ || y != rootY_) {
     const std::uint32_t via =
-        cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].state & 0xF;
+        states_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad] & 0xF;
     if (via == kFromRoot) {
       x = rootX_;
       y = rootY_;
@@ -208,7 +238,7 @@ void RouteSearch::RestoreThinned(std::vector<Node>& out) const {
   // The cell a cell was reached from, and the step between them.
   auto cameFrom = [this](int x, int y, int& fromX, int& fromY) {
     const std::uint32_t via =
-        cells_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad].state & 0xF;
+        states_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad] & 0xF;
     if (via == kFromRoot) {
       fromX = rootX_;
       fromY = rootY_;

@@ -5,9 +5,13 @@
 // same route cell for cell.
 //
 // It keeps its working memory between searches: a visited map stamped with a search number
-// instead of cleared, parent links in a flat array, and a queue of per-distance lists that
-// hands out the earliest-listed cell at the smallest distance without scanning. A steady run
-// of searches on one grid size allocates nothing.
+// instead of cleared, the step that listed each cell in the same word, and a queue of
+// per-distance runs in one flat array (each run sized to the cells the grid has at that
+// distance from the goal) that hands out the earliest-listed cell at the smallest distance
+// without scanning. A picked cell tests all eight candidates at once into a mask (its allowed
+// steps, kept with its state, against the candidates' listed-or-blocked states) and lists only
+// the mask's cells: on a field of random blocks that spares the processor the many branches it
+// would guess wrong. A steady run of searches on one grid size allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +48,8 @@ class RouteSearch {
   static constexpr int kPad = 2;                  // off-grid ring: a root one cell off still
                                                   // has all its candidates inside the arrays
   static constexpr std::uint32_t kFromRoot = 8;   // step code: listed by the root itself
+  static constexpr int kMoveShift = 4;            // where a state keeps its cell's steps
+  static constexpr int kStampShift = 12;          // where a state keeps its search number
 
   // Brings the cell states up to `obstacles` when it is another map or has changed since.
   void Sync(const BoolGrid& obstacles);
@@ -53,17 +59,23 @@ class RouteSearch {
   int stride_ = 0;                    // padded height: index = (x + kPad) * stride_ + y + kPad
   const BoolGrid* source_ = nullptr;  // the map the states were made from
   std::uint64_t sourceVersion_ = 0;   // and its version then
-  std::uint32_t stamp_ = 0;           // the current search's number (below 2^28)
+  std::uint32_t stamp_ = 0;           // the current search's number (below 2^20)
   double inverseStride_ = 0;          // 1 / stride_, to find a cell's column without dividing
-  // One cell's search state: 8 bytes, so that a listing touches little memory.
-  struct Cell {
-    std::uint32_t state;  // kBlocked; >= stamp_ << 4: listed in this search, with the step that
-                          // listed it (or kFromRoot) in the low 4 bits; else free and unlisted
-    std::int32_t next;    // the following cell in the same distance list
+  // Per padded cell: kBlocked, or for a free cell [search number : 20][steps : 8][via : 4]:
+  // the steps are the neighbour rule's steps the map allows out of the cell (bit k = step k;
+  // the orthogonal four always, a diagonal inside the grid's inner part when neither corner it
+  // passes is blocked), fixed while the map stays the same; the cell is listed in this search
+  // when its number is the current one, `via` then being the step that listed it (or
+  // kFromRoot). Index (x + kPad) * stride_ + y + kPad.
+  std::vector<std::uint32_t> states_;
+  // One distance's run of listed cells in slots_: [read, write) are listed and not yet picked.
+  struct Run {
+    std::int32_t read;
+    std::int32_t write;
   };
-  std::vector<Cell> cells_;          // the padded grid, index (x + kPad) * stride_ + y + kPad
-  std::vector<std::int32_t> head_;   // per distance: first listed cell
-  std::vector<std::int32_t*> tail_;  // per distance: where the next listed cell is linked in
+  std::vector<Run> runs_;             // per distance from the goal
+  std::vector<std::int32_t> slots_;   // every run back to back, each with one spare slot that
+                                      // takes the write of a candidate not listed
   int goalX_ = 0;                    // the goal of the latest search
   int goalY_ = 0;
   int rootX_ = 0;  // the root of the latest search
