@@ -26,6 +26,7 @@
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/bot.h"
+#include "game/level/campaign_run.h"
 #include "game/level/level_check.h"
 #include "game/level/level_run.h"
 #include "game/level/level_script.h"
@@ -97,7 +98,12 @@ int main(int argc, char** argv) {
     player = gk::Bot::Make(bot, why);
     if (!player) return Fail("--bot: " + why + " (or none)");
   }
-  if (campaign) return Fail("--campaign needs a built-in player, and this version has none yet");
+  if (campaign && !player) {
+    std::string ignored;
+    player = gk::Bot::Make("greedy", ignored);  // the campaign's default player
+    bot = "greedy";
+  }
+  if (campaign && !scriptFile.empty()) return Fail("--campaign is played by the bot; no --script");
   gk::LevelScript script;
   if (!scriptFile.empty()) {
     std::ifstream in(scriptFile, std::ios::binary);
@@ -137,6 +143,11 @@ int main(int argc, char** argv) {
   });
 
   // ---- the run ----
+  if (campaign) {
+    gk::CampaignRun run(engine, std::cout, std::cerr);
+    const gk::CampaignSummary summary = run.Run(bot, maxSeconds);
+    return summary.result == "complete" ? 0 : 1;
+  }
   gk::LevelRun run(engine, std::cout, std::cerr);
   if (std::string error = run.Load(level); !error.empty()) return 2;  // the manager said why
   gk::LevelRun::Player live;

@@ -97,7 +97,9 @@ std::optional<std::pair<int, int>> GreedyBot::Spot(Scene& scene) const {
 }
 
 std::optional<ScriptAction> GreedyBot::Next(Scene& scene, int frame) {
-  if (frame % kThinkEvery != 0 || !GameManager::current || !GraphBuilder::current)
+  // The first look comes after the first frame: until the level has started, its field (the
+  // grid and its blocked cells) is not laid out yet.
+  if (frame == 0 || frame % kThinkEvery != 0 || !GameManager::current || !GraphBuilder::current)
     return std::nullopt;
   // Did the latest drop stand? Its cells are blocked when it did.
   if (asked_) {

@@ -1,0 +1,99 @@
+// The built-in greedy player on Level1 from its files: it wins across seeds, repeats itself
+// with one seed, and everything on the field afterwards came from its own event lines.
+#include "game/level/bot.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/app/scene_file_source.h"
+#include "engine/audio/register_audio_components.h"
+#include "engine/core/scene.h"
+#include "engine/physics/register_physics_components.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/render/register_render_components.h"
+#include "engine/ui/ui_components.h"
+#include "game/level/level_check.h"
+#include "game/level/level_run.h"
+#include "game/register_components.h"
+#include "game/towers/tower.h"
+
+namespace gk {
+namespace {
+
+struct BotRun {
+  std::string out;
+  std::string errors;
+  LevelRunSummary summary;
+  int standing = 0;  // towers on the field at the end
+};
+
+BotRun PlayLevel1(std::uint64_t seed) {
+  const std::string assets = std::string(GK_SOURCE_DIR) + "/assets";
+  const SceneList list = ReadSceneList(assets);
+  EXPECT_EQ(list.error, "");
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), list.scenes);
+  Context& c = engine.context();
+  c.random().Seed(seed);
+  RegisterRenderComponents(c.components());
+  RegisterUiComponents(c.components());
+  RegisterAudioComponents(c.components());
+  RegisterPhysicsComponents(c.components());
+  RegisterGameComponents(c);
+  c.Own<PreferenceStore>();
+  std::string error;
+  std::unique_ptr<Bot> bot = Bot::Make("greedy", error);
+  EXPECT_TRUE(bot) << error;
+  std::ostringstream out, err;
+  BotRun r;
+  LevelRun run(engine, out, err);
+  EXPECT_EQ(run.Load("Level1"), "");
+  r.summary = run.Run({}, 300, [&](int frame) -> std::optional<ScriptAction> {
+    return bot->Next(*engine.activeScene(), frame);
+  });
+  for (const Tower* t : engine.activeScene()->FindObjectsOfType<Tower>()) r.standing += t->isStand;
+  r.out = out.str();
+  r.errors = err.str();
+  return r;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+TEST(GreedyBot, WinsLevel1AcrossSeedsThroughItsOwnActions) {
+  for (const std::uint64_t seed : {1u, 2u, 42u}) {
+    SCOPED_TRACE(seed);
+    const BotRun r = PlayLevel1(seed);
+    EXPECT_EQ(r.summary.result, "victory");
+    EXPECT_GE(r.summary.stars, 2);
+    EXPECT_EQ(r.summary.failedActions, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    // Every tower standing was an accepted drop: nothing reached the field another way.
+    EXPECT_EQ(r.standing, Count(r.out, R"("event":"place")") - Count(r.out, R"("accepted":false)"));
+    EXPECT_GE(Count(r.out, R"("tower":"archer")"), 1);
+    EXPECT_GE(Count(r.out, R"("tower":"wizard")"), 1) << "the kinds are spread";
+    EXPECT_GE(Count(r.out, R"("event":"upgrade")"), 1);
+    // Coins never go below zero.
+    EXPECT_EQ(Count(r.out, R"("coins":-)"), 0);
+  }
+}
+
+TEST(GreedyBot, OneSeedGivesTheSameLines) {
+  const BotRun a = PlayLevel1(7), b = PlayLevel1(7);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out, PlayLevel1(8).out) << "the seed reaches the run";
+}
+
+TEST(GreedyBot, UnknownNamesAreRefusedWithTheKnownOnes) {
+  std::string error;
+  EXPECT_EQ(Bot::Make("clever", error), nullptr);
+  EXPECT_NE(error.find("\"clever\""), std::string::npos) << error;
+  EXPECT_NE(error.find("greedy"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace gk
