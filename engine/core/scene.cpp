@@ -318,6 +318,13 @@ void Scene::RunRoutinesAndDelayedCalls() {
 
 void Scene::MarkDestroyed(GameObject& object) { GameObject::MarkTreeDestroyed(object); }
 
+void Scene::ListDestroyed(GameObject& object) {
+  if (std::find(destroyedObjects_.begin(), destroyedObjects_.end(), &object) ==
+      destroyedObjects_.end()) {
+    destroyedObjects_.push_back(&object);
+  }
+}
+
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroyed_ || object->scene_ != this) return;
   MarkDestroyed(*object);

@@ -137,6 +137,8 @@ class Scene {
   void WakeTree(GameObject& object);
   void ActiveChanged(GameObject& object, bool nowActive);
   void MarkDestroyed(GameObject& object);
+  // Lists a marked object for the sweep once (it may be listed already).
+  void ListDestroyed(GameObject& object);
   void RunDestroyCallbacks(GameObject& object);
   void ScheduleAfterRun(RoutineEntry entry);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);

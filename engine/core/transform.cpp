@@ -163,6 +163,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Touch();  // a new parent moves the world placement even when the local values stay
   owner_->PropagateActive(wasActive);
+  // An object marked with its old parent and moved out from under it must still be swept.
+  if (owner_->destroyed_ && scene && (!newParent || !newParent->owner_->destroyed_)) {
+    scene->ListDestroyed(*owner_);
+  }
 }
 
 }  // namespace gk

@@ -205,5 +205,23 @@ TEST(Lifecycle, PartsAddedToAMarkedObjectGoWithItAndLeaveNothingDangling) {
   for (const std::string& line : log.lines) EXPECT_EQ(line.rfind("update", 0), std::string::npos) << line;
 }
 
+TEST(Lifecycle, AnObjectMarkedWithItsParentAndMovedOutIsStillRemoved) {
+  Log log;  // outlives the scene, whose end runs OnDestroy
+  Context ctx;
+  Scene scene(ctx);
+  GameObject* parent = scene.CreateObject("parent");
+  GameObject* trail = scene.CreateObject("trail", &parent->transform());
+  trail->AddComponent<Probe>(&log, "trail");
+  Ref<GameObject> trailRef = trail;
+  Frame(scene);
+
+  scene.Destroy(parent);
+  trail->transform().SetParent(nullptr, true);  // detached from the dying parent
+  scene.Sweep();
+  EXPECT_FALSE(trailRef);
+  EXPECT_TRUE(scene.roots().empty());
+  EXPECT_EQ(log.lines.back(), "destroy trail");
+}
+
 }  // namespace
 }  // namespace gk
