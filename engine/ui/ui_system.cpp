@@ -481,7 +481,9 @@ void UiSystem::Frame() {
     Layout(screenSize_);
     return;
   }
-  const std::vector<PointerState> pointers = input->pointers();
+  // A copy, not a view: a click listener may feed the input. The list keeps its buffer.
+  input->GetPointers(samples_);
+  const std::span<const PointerState> pointers(samples_);
   Frame(input->screenSize(), pointers);
 }
 

@@ -197,6 +197,7 @@ class UiSystem {
   std::vector<glm::vec2> scratchSizes_;  // layout groups' child sizes, stacked by depth
   std::vector<Rect> scratchRects_;       // layout groups' chosen rectangles, stacked by depth
   std::vector<Pointer> pointers_;        // the mouse and the touches down
+  std::vector<PointerState> samples_;    // this frame's pointers from Input, reused each frame
   std::unordered_map<const std::type_info*, unsigned> roles_;  // component type -> Role bits
   EventSystem* events_;                                   // the scene's; keeps the selected element
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hit test's check that we live

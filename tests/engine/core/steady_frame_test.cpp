@@ -2,24 +2,9 @@
 // waits disabled for its Start, routines that wait and delayed calls that renew themselves.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/scene.h"
+#include "tests/engine/core/count_allocations.h"
 #include "tests/engine/core/frame_helpers.h"
-
-namespace {
-std::atomic<long> allocations{0};  // counted by this program's operator new
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace gk {
 namespace {
@@ -51,9 +36,9 @@ TEST(SteadyFrame, AllocatesNothing) {
   waiting->SetEnabled(false);  // awake, not started: waits among the pending starts
   for (int i = 0; i < 30; ++i) testing_core::RunFrame(scene);
 
-  const long before = allocations.load();
+  const long before = testing_core::allocationCount.load();
   for (int i = 0; i < 120; ++i) testing_core::RunFrame(scene);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(testing_core::allocationCount.load() - before, 0);
   EXPECT_EQ(waiting->updates, 0);
 }
 

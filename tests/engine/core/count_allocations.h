@@ -1,0 +1,20 @@
+// Counts the heap allocations of a test program, for tests that a steady frame allocates
+// nothing. It replaces the global operator new, so include it in exactly one source file of
+// a test program.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace gk::testing_core {
+inline std::atomic<long> allocationCount{0};  // every operator new of the program so far
+}  // namespace gk::testing_core
+
+void* operator new(std::size_t size) {
+  gk::testing_core::allocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
