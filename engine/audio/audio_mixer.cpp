@@ -12,10 +12,13 @@ namespace gk {
 namespace {
 
 // Values from content or code that would stall or blow up a voice are brought into range.
+// An endless pitch would step a looping voice to a NaN position, an endless volume would
+// turn silence into NaN; NaN itself takes the low end.
 float SafePitch(float pitch) {
-  return pitch >= AudioMixer::kMinPitch ? pitch : AudioMixer::kMinPitch;
+  return pitch >= AudioMixer::kMinPitch ? std::min(pitch, AudioMixer::kMaxPitch)
+                                        : AudioMixer::kMinPitch;
 }
-float SafeVolume(float volume) { return volume > 0 ? volume : 0; }
+float SafeVolume(float volume) { return volume > 0 ? std::min(volume, AudioMixer::kMaxVolume) : 0; }
 
 }  // namespace
 

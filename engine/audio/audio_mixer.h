@@ -30,6 +30,8 @@ class AudioMixer {
   using VoiceId = std::uint32_t;             // 0 is never a voice
   static constexpr int kMaxVoices = 64;      // the oldest voice gives way to a new one
   static constexpr float kMinPitch = 0.01f;  // lower pitches are raised to this
+  static constexpr float kMaxPitch = 100.0f;  // higher pitches are lowered to this
+  static constexpr float kMaxVolume = 100.0f;  // louder volumes are lowered to this
 
   explicit AudioMixer(int sampleRate = 44100, int channels = 2);
   AudioMixer(const AudioMixer&) = delete;

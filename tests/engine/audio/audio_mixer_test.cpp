@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -78,6 +80,29 @@ TEST(AudioMixerTest, LoudMixIsClampedAndBadValuesAreMadeSafe) {
   EXPECT_FALSE(m.IsPlaying(stalled));
   EXPECT_EQ(m.Play(nullptr), 0u);
   EXPECT_EQ(m.Play(Constant(1, 0)), 0u);
+}
+
+// A looping voice with an endless pitch or volume (a huge number in a file reads as infinity)
+// must keep giving finite sound, not step off the end of its clip.
+TEST(AudioMixerTest, EndlessPitchOrVolumeStaysFiniteOnALoop) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    float volume, pitch;
+  } cases[] = {{"endless pitch", 1, inf}, {"endless volume", inf, 1}, {"NaN pitch", 1, nan}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioMixer m(44100, 1);
+    const auto id = m.Play(Constant(0.5f, 10), c.volume, c.pitch, true);
+    m.SetVoice(id, c.volume, c.pitch);
+    for (float sample : MixFrames(m, 64)) {
+      EXPECT_TRUE(std::isfinite(sample));
+      EXPECT_LE(std::abs(sample), 1.0f);
+    }
+    m.Tick(1, 1.0f);  // the silent clock as well
+    EXPECT_TRUE(m.IsPlaying(id));
+  }
 }
 
 TEST(AudioMixerTest, WithoutADeviceTickMovesVoicesOnByRealTimeOncePerFrame) {
