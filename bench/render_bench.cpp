@@ -1,8 +1,9 @@
 // render_bench: the cost of a frame of the demo battlefield with 10 enemies against 2,000,
 // drawn offscreen (SDL's offscreen driver, Mesa) in one run, at the default quality level
-// ("High": shadows, 2x MSAA) and at the lowest ("Very Low"). Enemies share two materials, so
-// the draw calls must stay the same; the time ratio shows what instancing leaves to pay per
-// object (gathering transforms, uploading instances, shading vertices and pixels).
+// ("High": shadows, 2x MSAA), at the one a software rasteriser starts at, and at the lowest
+// ("Very Low"). Enemies share two materials, so the draw calls must stay the same; the time
+// ratio shows what instancing leaves to pay per object (gathering transforms, uploading
+// instances, shading vertices and pixels).
 //
 //   build-sdl/bench/render_bench        (exit code 1 when the draw calls differ)
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@ struct Measured {
   double secondsPerFrame = 0;
   int drawCalls = 0;
   int instances = 0;
+  int coarseBatches = 0;
 };
 std::map<std::pair<int, int>, Measured> results;  // by (quality level, enemy count)
 
@@ -84,8 +86,10 @@ void BM_DemoFrame(benchmark::State& state) {
       state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
   m.drawCalls = renderer.stats().drawCalls;
   m.instances = renderer.stats().instances;
+  m.coarseBatches = renderer.stats().coarseBatches;
   state.counters["draw_calls"] = m.drawCalls;
   state.counters["instances"] = m.instances;
+  state.counters["coarse_batches"] = m.coarseBatches;
   engine.draw = nullptr;
 }
 
@@ -95,6 +99,8 @@ BENCHMARK(BM_DemoFrame)
     ->ArgNames({"enemies", "quality"})
     ->Args({10, gk::Quality::kDefaultLevel})
     ->Args({2000, gk::Quality::kDefaultLevel})
+    ->Args({10, gk::sdl::kSoftwareStartLevel})
+    ->Args({2000, gk::sdl::kSoftwareStartLevel})
     ->Args({10, 0})
     ->Args({2000, 0})
     ->Unit(benchmark::kMillisecond)
@@ -106,7 +112,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   bool same = true;
-  for (int level : {gk::Quality::kDefaultLevel, 0}) {
+  for (int level : {gk::Quality::kDefaultLevel, gk::sdl::kSoftwareStartLevel, 0}) {
     auto few = results.find({level, 10});
     auto many = results.find({level, 2000});
     if (few == results.end() || many == results.end() || few->second.secondsPerFrame <= 0) continue;

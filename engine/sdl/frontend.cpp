@@ -141,6 +141,16 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
   s.feeder = std::make_unique<InputFeeder>(*s.input);
   s.quality = context.Find<Quality>();
   if (!s.quality) s.quality = &context.Own<Quality>();
+  // Nothing has moved the level off the default before the window opens unless the program
+  // did; without a GPU the default would run as a slideshow.
+  if (IsSoftwareRasteriser(s.renderer->glRenderer()) && !options_.qualityChosen &&
+      s.quality->currentLevel() == Quality::kDefaultLevel) {
+    s.quality->SetQualityLevel(kSoftwareStartLevel);
+    std::fprintf(stderr,
+                 "gridkeep: software rendering (%s): starting at quality \"%s\"; the menu can "
+                 "raise it\n",
+                 s.renderer->glRenderer().c_str(), s.quality->settings().name.c_str());
+  }
   s.settings = SettingsFor(s.quality->settings());
   s.renderer->Apply(s.settings);
   ParticleSettings::Of(context).SetDensity(s.quality->settings().particleDensity);

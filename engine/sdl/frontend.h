@@ -8,6 +8,9 @@
 //             (UiSystem's draw list through ImGui) and the developer windows
 //   swap
 //
+// On a software rasteriser (see IsSoftwareRasteriser) a run whose quality level nobody has
+// chosen yet starts at kSoftwareStartLevel and says so in one line on stderr.
+//
 // A screenshot run (`screenshotPath` set) draws `frames` frames of a fixed 1/60 s each, writes
 // the last back buffer as a PNG and stops; it works on SDL's offscreen driver without a display.
 #pragma once
@@ -34,6 +37,8 @@ struct FrontendOptions {
   std::string screenshotFolder = ".";  // where F12 puts its pictures
   bool audio = true;                   // open the sound device (screenshot runs never do)
   bool inspector = false;              // the developer inspector open from the start
+  bool qualityChosen = false;          // the player picked this run's quality level: a software
+                                       // rasteriser does not lower it
 };
 
 struct FrontendResult {

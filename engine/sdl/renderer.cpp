@@ -203,6 +203,13 @@ void Renderer::UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu) {
   }
 }
 
+bool IsSoftwareRasteriser(std::string_view glRenderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader"}) {
+    if (glRenderer.find(name) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 RendererBuild Renderer::Create() {
   RendererBuild out;
   std::unique_ptr<Renderer> r(new Renderer());
@@ -226,6 +233,8 @@ std::string Renderer::Build() {
       {&particleProgram_, "particle shader", kParticleVertex, kParticleFragment},
       {&debugProgram_, "debug overlay shader", kDebugVertex, kDebugFragment},
   };
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  glRenderer_ = name ? name : "";
   for (const Source& s : sources) {
     ShaderBuild built = ShaderProgram::Build(s.label, s.vertex, s.fragment);
     if (!built.error.empty()) return built.error;
@@ -338,6 +347,33 @@ void Renderer::UploadInstances(const RenderFrame& frame) {
   }
 }
 
+namespace {
+
+// True when every instance of `b` spans fewer than kCoarseBelowPixels pixels across, at
+// `pixelsPerUnit` pixels per world unit (divided by the depth along `forward` when `perspective`).
+bool AllSmall(const MeshBatch& b, float radius, float pixelsPerUnit, bool perspective,
+              const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
+  for (const MeshInstance& inst : b.instances) {
+    const float scale =
+        std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
+                  glm::length(glm::vec3(inst.model[2]))});
+    float pixels = 2 * radius * scale * pixelsPerUnit;
+    if (perspective) {
+      const float depth = glm::dot(glm::vec3(inst.model[3]) - eye, forward);
+      pixels /= std::max(depth, nearClip);
+    }
+    if (pixels >= kCoarseBelowPixels) return false;
+  }
+  return true;
+}
+
+// Flat-sided shapes have no low-detail form.
+bool Curved(MeshKind kind) {
+  return kind != MeshKind::kCube && kind != MeshKind::kPlane && kind != MeshKind::kQuad;
+}
+
+}  // namespace
+
 void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
   const std::vector<MeshBatch>& batches = frame.batches;
   batchCoarse_.assign(batches.size(), 0);
@@ -346,27 +382,11 @@ void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
   const float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
-    if (b.instances.empty() || b.mesh == MeshKind::kCube || b.mesh == MeshKind::kPlane ||
-        b.mesh == MeshKind::kQuad) {
-      continue;  // flat-sided shapes have nothing to spare
-    }
+    if (b.instances.empty() || !Curved(b.mesh)) continue;
     const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
     const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
-    bool small = true;
-    for (const MeshInstance& inst : b.instances) {
-      const float scale =
-          std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
-                    glm::length(glm::vec3(inst.model[2]))});
-      float pixels = 2 * radius * scale * pixelsPerUnit;
-      if (!camera.orthographic) {
-        const float depth = glm::dot(glm::vec3(inst.model[3]) - camera.position, camera.forward);
-        pixels /= std::max(depth, camera.nearClip);
-      }
-      if (pixels >= kCoarseBelowPixels) {
-        small = false;
-        break;
-      }
-    }
+    const bool small = AllSmall(b, radius, pixelsPerUnit, !camera.orthographic, camera.position,
+                                camera.forward, camera.nearClip);
     batchCoarse_[i] = small ? 1 : 0;
     stats_.coarseBatches += small ? 1 : 0;
   }
@@ -438,6 +458,7 @@ void Renderer::FitLight(const RenderFrame& frame) {
   const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
   const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
   lightViewProjection_ = proj * view;
+  shadowTexelsPerUnit_ = static_cast<float>(shadowSize_) / (2 * radius);
 }
 
 void Renderer::ShadowPass(const RenderFrame& frame) {
@@ -456,7 +477,16 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty() || !b.castShadows || b.translucent) continue;
-    const GpuMesh& mesh = MeshFor(frame, i);
+    // The same rule as on screen, in shadow-map texels: a caster a few texels wide throws the
+    // same shadow from the coarse mesh, and the vertex work of the pass is halved or better.
+    bool coarse = i < batchCoarse_.size() && batchCoarse_[i];
+    if (!coarse && Curved(b.mesh)) {
+      const GpuMesh& fine = meshes_[static_cast<std::size_t>(b.mesh)];
+      const float radius = glm::length(fine.boundsMax - fine.boundsMin) * 0.5f;
+      coarse = AllSmall(b, radius, shadowTexelsPerUnit_, false, {}, {}, 0);
+    }
+    const auto kind = static_cast<std::size_t>(b.mesh);
+    const GpuMesh& mesh = coarse ? coarse_[kind] : meshes_[kind];
     BindInstances(mesh, batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instances.size()));
@@ -471,9 +501,15 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
   const GLint unlit = litProgram_.Uniform("uUnlit");
   const GLint receive = litProgram_.Uniform("uShadows");
   const int shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows ? 1 : 0;
-  for (std::size_t i = 0; i < batches.size(); ++i) {
+  // Opaque planes (the ground, mostly) go after everything standing on them, so the depth test
+  // turns away their hidden pixels before they are shaded; a software rasteriser pays for each.
+  // Translucent batches keep their order.
+  auto late = [&](const MeshBatch& b) { return !translucent && b.mesh == MeshKind::kPlane; };
+  for (std::size_t k = 0; k < 2 * batches.size(); ++k) {
+    const std::size_t i = k % batches.size();
     const MeshBatch& b = batches[i];
     if (b.instances.empty() || b.translucent != translucent) continue;
+    if (late(b) != (k >= batches.size())) continue;
     const GpuMesh& mesh = MeshFor(frame, i);
     SetUniform(unlit, b.unlit ? 1 : 0);
     SetUniform(receive, b.receiveShadows ? shadows : 0);

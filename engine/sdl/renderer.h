@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/render_frame.h"
@@ -24,10 +25,17 @@ struct RenderStats {
   int drawCalls = 0;      // every glDraw* of the last frame, all passes
   int instances = 0;      // mesh instances drawn in the main pass
   int shadowCasters = 0;  // instances drawn into the shadow map
-  int coarseBatches = 0;  // batches drawn with the low-detail meshes
+  int coarseBatches = 0;  // batches drawn with the low-detail meshes on screen
 };
 
 class Renderer;
+
+// True for the names GL_RENDERER gives a rasteriser that runs on the CPU (Mesa's llvmpipe and
+// softpipe, SwiftShader): there every pixel and vertex is paid for by the processor.
+[[nodiscard]] bool IsSoftwareRasteriser(std::string_view glRenderer);
+// The quality level ("Low") a run starts at on such a rasteriser when the player has not chosen
+// one: full-resolution shading and multisampled shadows cost there what a GPU never notices.
+inline constexpr int kSoftwareStartLevel = 1;
 
 struct RendererBuild {
   std::unique_ptr<Renderer> renderer;
@@ -50,6 +58,8 @@ class Renderer {
             const glm::vec4& fallbackClear = {0.08f, 0.09f, 0.11f, 1});
 
   [[nodiscard]] const RenderStats& stats() const { return stats_; }
+  // GL_RENDERER of the context the renderer was built in.
+  [[nodiscard]] const std::string& glRenderer() const { return glRenderer_; }
   // The light's view-projection of the last frame (identity without shadows).
   [[nodiscard]] const glm::mat4& lightViewProjection() const { return lightViewProjection_; }
 
@@ -97,8 +107,10 @@ class Renderer {
   GlTexture shadowTexture_;                     // depth texture with comparison
   int shadowSize_ = 0;                          // texels a side; 0 without shadows
   glm::mat4 lightViewProjection_{1};            // world -> shadow map clip space
+  float shadowTexelsPerUnit_ = 0;               // shadow map texels per world unit, last frame
   RenderSettings settings_;                     // as last applied
   RenderStats stats_;                           // of the last frame
+  std::string glRenderer_;                      // the context's GL_RENDERER
 };
 
 }  // namespace gk::sdl
