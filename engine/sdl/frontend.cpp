@@ -117,6 +117,7 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
     return false;
   }
   s.renderer = std::move(built.renderer);
+  result.glRenderer = s.renderer->glRenderer();
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();

@@ -48,6 +48,7 @@ struct FrontendResult {
   int framesRun = 0;
   glm::ivec2 sceneSize{0};  // the 3D scene's framebuffer in the last frame drawn
   int samples = 0;          // its multisampling then
+  std::string glRenderer;   // GL_RENDERER of the run's context
 };
 
 class Frontend {

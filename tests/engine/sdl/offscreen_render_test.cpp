@@ -167,6 +167,54 @@ TEST(OffscreenRender, AQualityChangeAppliesInTheSameFrame) {
   EXPECT_EQ(result.samples, 1);
 }
 
+TEST(SoftwareRasteriser, KnownCpuRenderersAreRecognisedByTheirGlNames) {
+  const struct {
+    const char* name;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Google SwiftShader", true},
+      {"AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSoftwareRasteriser(c.name), c.software) << c.name;
+}
+
+// The offscreen driver draws with Mesa on the processor: a run that leaves the level alone
+// starts at the software level; one whose level was chosen (by the program, or set away from
+// the default before the window opens) keeps it.
+TEST(SoftwareRasteriser, AnUnchosenLevelStartsLowerAndAChosenOneStays) {
+  UseOffscreenDriver();
+  const struct {
+    bool chosenByOption;
+    int startLevel;
+    int expectedLevel;
+  } cases[] = {
+      {false, Quality::kDefaultLevel, kSoftwareStartLevel},
+      {true, Quality::kDefaultLevel, Quality::kDefaultLevel},
+      {false, 5, 5},
+  };
+  for (const auto& c : cases) {
+    Engine engine(DemoScene::Source(), {DemoScene::kName});
+    Quality& quality = engine.context().Own<Quality>(c.startLevel);
+    ASSERT_EQ(engine.scenes().LoadNow(DemoScene::kName), "");
+    FrontendOptions options;
+    options.windowSize = {320, 180};
+    options.screenshotPath = OutputPath("software_start.png");
+    options.qualityChosen = c.chosenByOption;
+    const FrontendResult result = Frontend(options).Run(engine);
+    if (result.error.find("OpenGL") != std::string::npos || result.noDisplay)
+      GTEST_SKIP() << result.error;
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    if (!IsSoftwareRasteriser(result.glRenderer)) GTEST_SKIP() << "the offscreen driver is not a software rasteriser here";
+    EXPECT_EQ(quality.currentLevel(), c.expectedLevel)
+        << "chosen " << c.chosenByOption << ", start " << c.startLevel;
+  }
+}
+
 // A window and renderer for tests that draw by hand.
 class GlTest : public ::testing::Test {
  protected:
