@@ -350,6 +350,14 @@ void Scene::RunDestroyCallbacks(GameObject& object) {
   object.EndLife();
 }
 
+void Scene::EndRemainingLives(GameObject& object) {
+  for (auto& c : object.components_) {
+    if (c->alive()) c->EndLife();
+  }
+  for (auto& child : object.children_) EndRemainingLives(*child);
+  if (object.alive()) object.EndLife();
+}
+
 void Scene::Sweep() {
   if (sweeping_) return;
   sweeping_ = true;
@@ -373,6 +381,9 @@ void Scene::Sweep() {
       c->EndLife();
     }
     for (GameObject* o : objects) RunDestroyCallbacks(*o);
+    // A callback may have hung new parts on an object whose turn had passed: they never
+    // woke, so they need no callbacks, but they must end with it.
+    for (GameObject* o : objects) EndRemainingLives(*o);
 
     auto gone = [](const Component* c) { return c->destroyed_ && !c->alive(); };
     std::erase_if(components_, gone);

@@ -140,6 +140,8 @@ class Scene {
   // Lists a marked object for the sweep once (it may be listed already).
   void ListDestroyed(GameObject& object);
   void RunDestroyCallbacks(GameObject& object);
+  // Ends the lives of parts of a removed tree that no callback pass reached.
+  void EndRemainingLives(GameObject& object);
   void ScheduleAfterRun(RoutineEntry entry);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
   void DestroyEverything();

@@ -225,3 +225,40 @@ TEST(Lifecycle, AnObjectMarkedWithItsParentAndMovedOutIsStillRemoved) {
 
 }  // namespace
 }  // namespace gk
+
+namespace gk {
+namespace {
+
+// Hangs a part on another dying object from its own OnDestroy, after that object's turn.
+class LateHanger : public Component {
+  GK_COMPONENT(LateHanger)
+  Log* log = nullptr;
+  GameObject* onto = nullptr;
+  void OnDestroy() override {
+    GameObject* late = scene().CreateObject("late", &onto->transform());
+    late->AddComponent<Probe>(log, "late");
+  }
+};
+
+TEST(Lifecycle, APartHungOnAnAlreadyHandledDyingObjectGoesWithItInTheSameSweep) {
+  Log log;  // outlives the scene, whose end runs OnDestroy
+  Context ctx;
+  Scene scene(ctx);
+  GameObject* first = scene.CreateObject("first");
+  GameObject* second = scene.CreateObject("second");
+  auto* hanger = second->AddComponent<LateHanger>();
+  hanger->log = &log;
+  hanger->onto = first;
+  Frame(scene);
+
+  scene.Destroy(first);
+  scene.Destroy(second);  // its OnDestroy runs after the first's removal was handled
+  scene.Sweep();
+  EXPECT_TRUE(scene.roots().empty());
+  EXPECT_TRUE(scene.components().empty());
+  Frame(scene);
+  EXPECT_TRUE(log.lines.empty());  // the late part never woke, so it has nothing to end
+}
+
+}  // namespace
+}  // namespace gk
