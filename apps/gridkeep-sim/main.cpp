@@ -106,11 +106,7 @@ int main(int argc, char** argv) {
   if (campaign && !scriptFile.empty()) return Fail("--campaign is played by the bot; no --script");
   gk::LevelScript script;
   if (!scriptFile.empty()) {
-    std::ifstream in(scriptFile, std::ios::binary);
-    if (!in) return Fail("--script \"" + scriptFile + "\": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    script = gk::LevelScript::Parse(text.str(), scriptFile);
+    script = gk::LevelScript::Read(scriptFile);
     if (!script.error.empty()) return Fail(script.error);
   }
   if (assets.empty()) assets = FindAssets();

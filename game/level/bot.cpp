@@ -2,7 +2,6 @@
 #include "game/level/bot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "engine/core/scene.h"
@@ -118,18 +117,15 @@ std::optional<ScriptAction> GreedyBot::Next(Scene& scene, int frame) {
 
   const std::string kind = NextKind();
   const int price = PriceOf(kind);
-  const bool wantTower = built_ < kFirstTowers;
-  if (wantTower || price < 0 || coins < price) {
-    // Upgrades: the cheapest one the coins cover, the oldest tower first on equal prices; while
-    // the first towers are missing, only what is left over after the next tower's price.
-    const int spare = wantTower && price >= 0 ? coins - price : coins;
+  if (built_ >= kFirstTowers) {
+    // The cheapest upgrade the coins cover, the oldest tower first on equal prices.
     const Tower* pick = nullptr;
     for (const Tower* t : scene.FindObjectsOfType<Tower>()) {
       if (!t->isStand || t->occupiedPoints.empty() || !t->nextLvlTower) continue;
-      if (t->UpgradeCost() > spare) continue;
+      if (t->UpgradeCost() > coins) continue;
       if (!pick || t->UpgradeCost() < pick->UpgradeCost()) pick = t;
     }
-    if (pick && !(wantTower && coins >= price)) {
+    if (pick) {
       int x = pick->occupiedPoints.front().xComponent, y = pick->occupiedPoints.front().yComponent;
       for (const Point& p : pick->occupiedPoints) {
         x = std::min(x, p.xComponent);
@@ -140,8 +136,8 @@ std::optional<ScriptAction> GreedyBot::Next(Scene& scene, int frame) {
       action.y = y;
       return action;
     }
-    if (price < 0 || coins < price) return std::nullopt;
   }
+  if (price < 0 || coins < price) return std::nullopt;
   const std::optional<std::pair<int, int>> spot = Spot(scene);
   if (!spot) return std::nullopt;
   asked_ = spot;

@@ -31,11 +31,12 @@ class Bot {
 
 // "greedy": builds a ring of towers as close to the main tower as the game lets it, in a fixed
 // order of cells, spreading the kinds (archers first, then wizard, mortar and sorcerer), and
-// spends what the next tower does not need on the cheapest upgrade.
+// then buys the cheapest upgrade the coins cover before any further tower (upgrades pay more
+// than new towers once the first ones stand).
 class GreedyBot final : public Bot {
  public:
   static constexpr int kThinkEvery = 15;  // frames between two looks at the field
-  static constexpr int kFirstTowers = 5;  // towers built before any upgrade is bought
+  static constexpr int kFirstTowers = 4;  // towers built before any upgrade is bought
 
   [[nodiscard]] std::optional<ScriptAction> Next(Scene& scene, int frame) override;
 

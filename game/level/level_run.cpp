@@ -267,33 +267,53 @@ void LevelRun::FinishEdit() {
   Line("upgrade", cell + ",\"to\":" + Quote(next.name));
 }
 
+void LevelRun::Begin(const LevelScript& script, const Player& player) {
+  script_ = script;
+  player_ = player;
+  next_ = 0;
+  frame_ = 0;
+}
+
+void LevelRun::BeforeFrame() {
+  if (ended_) return;
+  if (frame_ == 0 && !script_.HasPlay()) Carry({0, 0, 0, ScriptAction::Kind::Play, {}, 0, 0});
+  if (pending_) {
+    if (pending_->button) {
+      FinishPlace();
+    } else {
+      FinishEdit();
+    }
+  }
+  while (next_ < script_.actions.size() && script_.actions[next_].frame <= frame_ && !ended_ &&
+         !pending_) {
+    Carry(script_.actions[next_++]);
+  }
+  if (player_ && !pending_ && !ended_) {
+    if (std::optional<ScriptAction> action = player_(frame_)) Carry(*action);
+  }
+  if (!ended_) Builder();  // a reloaded level's tool gets the scripted pointer too
+}
+
+void LevelRun::AfterFrame() {
+  pointer_.FrameDone();
+  ++frame_;
+}
+
 LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds,
                               const Player& player) {
   HeadlessDriver driver(engine_, kFrameSeconds);
-  const bool autoPlay = !script.HasPlay();
   const int maxFrames = static_cast<int>(std::lround(maxSeconds / kFrameSeconds));
-  std::size_t next = 0;
-  for (int frame = 0; frame <= maxFrames && !ended_; ++frame) {
-    if (frame == 0 && autoPlay) Carry({0, 0, 0, ScriptAction::Kind::Play, {}, 0, 0});
-    if (pending_) {
-      if (pending_->button) {
-        FinishPlace();
-      } else {
-        FinishEdit();
-      }
-    }
-    while (next < script.actions.size() && script.actions[next].frame <= frame && !ended_ &&
-           !pending_) {
-      Carry(script.actions[next++]);
-    }
-    if (player && !pending_ && !ended_) {
-      if (std::optional<ScriptAction> action = player(frame)) Carry(*action);
-    }
+  Begin(script, player);
+  while (frame_ <= maxFrames && !ended_) {
+    BeforeFrame();
     if (ended_) break;
-    Builder();  // a reloaded level's tool gets the scripted pointer too
     driver.RunFrames(1);
-    pointer_.FrameDone();
+    AfterFrame();
   }
+  return Finish();
+}
+
+LevelRunSummary LevelRun::Finish() {
   if (GameManager::current) summary_.coins = GameManager::current->GetCoins();
   summary_.t = endTime_ >= 0 ? endTime_ : engine_.context().time().timePrecise();
   char t[32];

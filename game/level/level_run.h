@@ -76,6 +76,16 @@ class LevelRun {
   // summary line. Without a "play" action, Play is pressed at time 0. The script's actions
   // come first in a frame, then the player's.
   LevelRunSummary Run(const LevelScript& script, double maxSeconds, const Player& player = {});
+
+  // The same play in steps, for a loop that runs the frames itself (the windowed game):
+  // Begin once, then around every frame BeforeFrame and AfterFrame, until ended(); Finish
+  // writes the summary line. Run is these steps with a headless driver.
+  void Begin(const LevelScript& script, const Player& player = {});
+  void BeforeFrame();
+  void AfterFrame();
+  [[nodiscard]] bool ended() const { return ended_; }
+  [[nodiscard]] int frame() const { return frame_; }
+  LevelRunSummary Finish();
   // Presses the HUD button with that action ("Menu", "Retry"...); false when none is on the
   // screen.
   bool Press(const std::string& hudAction);
@@ -114,6 +124,10 @@ class LevelRun {
     TowerButton* button = nullptr;  // for a drag
   };
   std::optional<Pending> pending_;  // the tower action under way, if any
+  LevelScript script_;              // the actions of the run under way
+  Player player_;                   // its live player, if any
+  std::size_t next_ = 0;            // the script's next action
+  int frame_ = 0;                   // the frame about to run, counted from Begin
 };
 
 }  // namespace gk

@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -124,6 +126,20 @@ LevelScript LevelScript::Parse(const std::string& text, const std::string& file)
 bool LevelScript::HasPlay() const {
   return std::any_of(actions.begin(), actions.end(),
                      [](const ScriptAction& a) { return a.kind == ScriptAction::Kind::Play; });
+}
+
+LevelScript LevelScript::Read(const std::string& path) {
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in.is_open() || in.bad()) {
+    LevelScript script;
+    script.error = "--script \"" + path + "\": cannot be read";
+    return script;
+  }
+  return Parse(text.str(), path);
 }
 
 }  // namespace gk

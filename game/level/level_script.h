@@ -36,6 +36,8 @@ struct LevelScript {
 
   // Parses a script's text; `file` labels the messages ("run.txt line 3: ...").
   [[nodiscard]] static LevelScript Parse(const std::string& text, const std::string& file);
+  // Reads and parses the script file at `path`; a file that cannot be read is an error too.
+  [[nodiscard]] static LevelScript Read(const std::string& path);
   // True when some action presses Play.
   [[nodiscard]] bool HasPlay() const;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 namespace gk {
 namespace {
 
@@ -54,6 +57,27 @@ TEST(LevelScript, RefusesBadLinesNamingTheLine) {
     const LevelScript s = LevelScript::Parse(c.text, "s.txt");
     EXPECT_EQ(s.error.rfind(c.message, 0), 0u) << s.error;
     EXPECT_TRUE(s.actions.empty());
+  }
+}
+
+TEST(LevelScript, ReadsFilesAndNamesTheFileAndLineOfABadOne) {
+  const std::string path = ::testing::TempDir() + "gk_level_script_read.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "# warm-up\n0 play\n2 place archer 7\n";
+  }
+  EXPECT_EQ(LevelScript::Read(path).error,
+            path + " line 3: place takes 3 argument(s): place KIND X Y");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "0 play\n2 place archer 7 9\n";
+  }
+  const LevelScript good = LevelScript::Read(path);
+  EXPECT_EQ(good.error, "");
+  EXPECT_EQ(good.actions.size(), 2u);
+  std::remove(path.c_str());
+  for (const std::string& unreadable : {path, ::testing::TempDir()}) {
+    EXPECT_EQ(LevelScript::Read(unreadable).error, "--script \"" + unreadable + "\": cannot be read");
   }
 }
 
