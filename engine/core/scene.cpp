@@ -332,7 +332,11 @@ void Scene::Destroy(GameObject* object) {
 }
 
 void Scene::Destroy(Component* component) {
-  if (!component || component->destroyed_) return;
+  // Like objects, only parts of this scene: a template's component is not this scene's to free.
+  if (!component || component->destroyed_ || !component->gameObject_ ||
+      component->gameObject_->scene_ != this) {
+    return;
+  }
   component->destroyed_ = true;
   destroyedComponents_.push_back(component);
 }

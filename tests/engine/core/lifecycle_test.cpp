@@ -262,3 +262,27 @@ TEST(Lifecycle, APartHungOnAnAlreadyHandledDyingObjectGoesWithItInTheSameSweep) 
 
 }  // namespace
 }  // namespace gk
+
+namespace gk {
+namespace {
+
+TEST(Lifecycle, DestroyTouchesOnlyTheScenesOwnParts) {
+  Log log;  // outlives the scene, whose end runs OnDestroy
+  Context ctx;
+  Scene scene(ctx);
+  Scene other(ctx);
+  auto templateRoot = std::make_unique<GameObject>("template");
+  Probe* kept = templateRoot->AddComponent<Probe>(&log, "template");
+  Probe* elsewhere = other.CreateObject("elsewhere")->AddComponent<Probe>(&log, "elsewhere");
+  scene.Destroy(kept);
+  scene.Destroy(elsewhere);
+  scene.Destroy(templateRoot.get());
+  scene.Sweep();
+  EXPECT_EQ(templateRoot->GetComponent<Probe>(), kept);
+  EXPECT_FALSE(kept->destroyed());
+  EXPECT_EQ(other.components().size(), 1u);
+  EXPECT_FALSE(elsewhere->destroyed());
+}
+
+}  // namespace
+}  // namespace gk
