@@ -12,11 +12,43 @@
 #include "engine/render/register_render_components.h"
 #include "engine/sdl/demo_scene.h"
 #include "engine/ui/ui_components.h"
+#include "game/level/level_check.h"
 #include "game/register_components.h"
 
 namespace gridkeep {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A background build whose finished level must pass the same checks as one loaded at once.
+class CheckedLevelJob final : public gk::SceneBuildJob {
+ public:
+  explicit CheckedLevelJob(std::unique_ptr<gk::SceneBuildJob> inner) : inner_(std::move(inner)) {}
+  float Step() override { return inner_->Step(); }
+  [[nodiscard]] bool finished() const override { return inner_->finished(); }
+  gk::SceneBuild Take() override {
+    gk::SceneBuild built = inner_->Take();
+    if (!built.scene) return built;
+    if (std::string error = gk::CheckLevel(*built.scene); !error.empty())
+      return gk::SceneBuild{nullptr, error};
+    return built;
+  }
+
+ private:
+  std::unique_ptr<gk::SceneBuildJob> inner_;  // the build being checked
+};
+
+gk::StagedSceneSource CheckedStagedLevelSource(gk::StagedSceneSource inner) {
+  return [inner = std::move(inner)](gk::Context& context, const std::string& name,
+                                    int index) -> std::unique_ptr<gk::SceneBuildJob> {
+    std::unique_ptr<gk::SceneBuildJob> job = inner(context, name, index);
+    if (!job) return job;
+    return std::make_unique<CheckedLevelJob>(std::move(job));
+  };
+}
+
+}  // namespace
 
 std::string FindAssetsFolder() {
   std::vector<fs::path> candidates;
@@ -58,15 +90,19 @@ GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& start
                             : list.scenes.empty() ? ""
                                                   : list.scenes.front();
   std::error_code ec;
+  // A level asked for by name is loaded (or refused, with the loader's message) like any
+  // other; the demo stands in only for a first scene that has no file yet.
   if (start.empty() ||
-      !fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec)) {
+      (startScene.empty() &&
+       !fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec))) {
     useDemo("scene \"" + start + "\" has no file in " + assetsFolder +
             "/scenes yet; showing the demo scene");
     setup.firstScene = gk::sdl::DemoScene::kName;
     return setup;
   }
-  setup.source = gk::MakeFileSceneSource(assetsFolder);
-  setup.staged = gk::MakeStagedFileSceneSource(assetsFolder);
+  // Levels are checked as they load, exactly as in the headless runner.
+  setup.source = gk::CheckedLevelSource(gk::MakeFileSceneSource(assetsFolder));
+  setup.staged = CheckedStagedLevelSource(gk::MakeStagedFileSceneSource(assetsFolder));
   setup.buildOrder = list.scenes;
   setup.firstScene = start;
   return setup;

@@ -1,8 +1,8 @@
 // GameSetup: where the gridkeep program gets its scenes. This is the seam between the window
 // front end and the game: with the game's scene files present (assets/scenes/scenes.json and
-// the file of the scene to start in), scenes load from files and every component type (engine
-// and game) is registered; until then the built-in demo scene stands in, so the window,
-// renderer and interface can be seen working.
+// the file of the scene to start in), scenes load from files, levels pass the same checks as in
+// the headless runner, and every component type (engine and game) is registered; until then
+// the built-in demo scene stands in, so the window, renderer and interface can be seen working.
 #pragma once
 
 #include <string>
@@ -31,11 +31,12 @@ struct GameSetup {
 [[nodiscard]] std::string FindAssetsFolder();
 
 // Chooses files or the demo, as said above. `startScene` is the --level asked for, or empty
-// for the first scene of the list.
+// for the first scene of the list; a level asked for by name never falls back to the demo.
 [[nodiscard]] GameSetup ChooseScenes(const std::string& assetsFolder,
                                      const std::string& startScene);
 
-// Registers every component type that scene and template files may name.
+// Registers every component type that scene and template files may name, each once: the
+// engine's render, interface, audio and physics components and the game's.
 void RegisterAllComponents(gk::Context& context);
 
 }  // namespace gridkeep

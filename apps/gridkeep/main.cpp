@@ -1,7 +1,11 @@
 // gridkeep: the game in a window.
 //
 //   gridkeep [--level NAME] [--data-dir DIR] [--seed N] [--windowed WxH]
-//            [--screenshot FILE --frames N]
+//            [--screenshot FILE --frames N] [--script FILE | --bot NAME]
+//
+// --script and --bot play the level started in as gridkeep-sim does (the same actions through
+// the HUD's buttons and the placement tool's pointer) while the window shows it, and print the
+// same event lines on standard output.
 //
 // Initialization: options, the data folder and preference store, the scenes (game_setup.h),
 // the engine. Main loop: gk::sdl::Frontend. De-initialization: the store flushes as the engine
@@ -9,6 +13,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/gridkeep/game_setup.h"
@@ -16,15 +23,20 @@
 #include "engine/app/platform.h"
 #include "engine/app/quality.h"
 #include "engine/app/scene_manager.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/sdl/frontend.h"
 #include "engine/sdl/window.h"
+#include "game/level/bot.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_run.h"
+#include "game/level/level_script.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Gridkeep: a tower-defence game"};
-  std::string level, dataDir, windowed, screenshot;
+  std::string level, dataDir, windowed, screenshot, scriptFile, botName;
   std::uint64_t seed = 1;
   int frames = 1;
   app.add_option("--level", level, "start in this level (a scene name) instead of the main menu");
@@ -37,6 +49,10 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "frames to draw before the screenshot (1 or more)")
       ->check(CLI::Range(1, 1000000))
       ->needs(shot);
+  CLI::Option* scripted =
+      app.add_option("--script", scriptFile, "timed player actions for the level, one a line");
+  app.add_option("--bot", botName, "let a built-in player play the level: " + gk::Bot::Names())
+      ->excludes(scripted);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -66,6 +82,24 @@ int main(int argc, char** argv) {
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
       std::fprintf(stderr, "gridkeep: --screenshot %s: folder %s does not exist\n",
                    screenshot.c_str(), parent.string().c_str());
+      return 2;
+    }
+  }
+  // The script and the player are checked before any window opens.
+  gk::LevelScript script;
+  if (!scriptFile.empty()) {
+    script = gk::LevelScript::Read(scriptFile);
+    if (!script.error.empty()) {
+      std::fprintf(stderr, "gridkeep: %s\n", script.error.c_str());
+      return 2;
+    }
+  }
+  std::unique_ptr<gk::Bot> player;
+  if (!botName.empty()) {
+    std::string error;
+    player = gk::Bot::Make(botName, error);
+    if (!player) {
+      std::fprintf(stderr, "gridkeep: --bot: %s\n", error.c_str());
       return 2;
     }
   }
@@ -107,8 +141,39 @@ int main(int argc, char** argv) {
   // The scene manager prints what failed and where; nothing half-loaded runs.
   if (!engine.scenes().LoadNow(setup.firstScene).empty()) return 2;
 
+  // A scripted or bot-played level: its actions are carried out between frames, as in the
+  // headless runner, and its event lines go to standard output.
+  std::unique_ptr<gk::LevelRun> run;
+  if (!scriptFile.empty() || player) {
+    if (!engine.activeScene() || !engine.activeScene()->FindObjectOfType<gk::GameManager>()) {
+      std::fprintf(stderr, "gridkeep: %s: scene \"%s\" is no level; name one with --level\n",
+                   player ? "--bot" : "--script", setup.firstScene.c_str());
+      return 2;
+    }
+    run = std::make_unique<gk::LevelRun>(engine, std::cout, std::cerr);
+    run->Attach(setup.firstScene);
+    gk::LevelRun::Player live;
+    if (player) {
+      live = [&engine, &player](int frame) -> std::optional<gk::ScriptAction> {
+        gk::Scene* scene = engine.activeScene();
+        return scene ? player->Next(*scene, frame) : std::nullopt;
+      };
+    }
+    run->Begin(script, live);
+    run->BeforeFrame();
+    engine.endOfFrame.push_back([&run] {
+      if (!run || run->ended()) return;
+      run->AfterFrame();
+      run->BeforeFrame();
+    });
+  }
+
   gk::sdl::Frontend frontend(options);
   gk::sdl::FrontendResult result = frontend.Run(engine);
+  if (run) {
+    (void)run->Finish();
+    run.reset();
+  }
   if (result.noDisplay) {
     std::fputs(kNoDisplay, stderr);
     return 1;
