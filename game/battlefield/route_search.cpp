@@ -54,7 +54,7 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
   const std::uint8_t* blocked = obstacles.data();
   auto freeAt = [&](int x, int y) { return blocked[static_cast<std::size_t>(x) * height_ + y] == 0; };
   for (int x = 0; x < width_; ++x) {
-    std::uint32_t* column = &states_[static_cast<std::size_t>(x + kPad) * stride_ + kPad];
+    State* column = &states_[static_cast<std::size_t>(x + kPad) * stride_ + kPad];
     for (int y = 0; y < height_; ++y) {
       if (!freeAt(x, y)) continue;
       std::uint32_t moves = 0x0F;  // an orthogonal candidate fails only on its own state
@@ -66,7 +66,7 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
         moves |= (east && north ? 0x10u : 0u) | (north && west ? 0x20u : 0u) |
                  (west && south ? 0x40u : 0u) | (south && east ? 0x80u : 0u);
       }
-      column[y] = moves << kMoveShift;
+      column[y] = static_cast<State>(moves << kMoveShift);
     }
   }
   // One run per distance a grid cell can have from a goal on the grid, and one past the last
@@ -85,8 +85,8 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   // A new stamp marks every cell unlisted at once; before stamp << 4 could reach kBlocked the
   // states are cleared for real.
   if (++stamp_ == (kBlocked >> kStampShift)) {
-    for (std::uint32_t& cellState : states_) {
-      if (cellState != kBlocked) cellState &= 0xFFu << kMoveShift;
+    for (State& cellState : states_) {
+      if (cellState != kBlocked) cellState = static_cast<State>(cellState & (0xFFu << kMoveShift));
     }
     stamp_ = 1;
   }
@@ -128,7 +128,7 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
     runs[lists] = Run{offset, offset};  // takes only the spare writes of off-grid candidates
   }
 
-  std::uint32_t* const state = states_.data();
+  State* const state = states_.data();
   std::int32_t* const slots = slots_.data();
   const std::int32_t offsets[8] = {stride,     -stride,     1,           -1,
                                    stride + 1, -stride + 1, -stride - 1, stride - 1};
@@ -151,7 +151,7 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
         if (!interior || state[a] == kBlocked || state[b] == kBlocked) continue;
       }
       if (!listable(cell)) continue;
-      state[cell] = stamp | (state[cell] & (0xFFu << kMoveShift)) | kFromRoot;
+      state[cell] = static_cast<State>(stamp | (state[cell] & (0xFFu << kMoveShift)) | kFromRoot);
       const std::int32_t distance = distanceTo(rootX_ + kStepX[d], rootY_ + kStepY[d]);
       slots[runs[distance].write++] = cell;
       lowest = std::min(lowest, distance);
@@ -201,8 +201,8 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
       const int step = __builtin_ctz(take);
       take &= take - 1;
       const std::int32_t target = cell + offsets[step];
-      state[target] = stamp | (state[target] & (0xFFu << kMoveShift)) |
-                      static_cast<std::uint32_t>(step);
+      state[target] = static_cast<State>(stamp | (state[target] & (0xFFu << kMoveShift)) |
+                                         static_cast<std::uint32_t>(step));
       const std::int32_t distance = distanceTo(i + kStepX[step], j + kStepY[step]);
       slots[runs[distance].write++] = target;
       lowest = std::min(lowest, distance);

@@ -44,7 +44,8 @@ class RouteSearch {
 
  private:
   static constexpr std::int32_t kNone = -1;       // end of a distance list
-  static constexpr std::uint32_t kBlocked = ~0u;  // state of a blocked or off-grid cell
+  using State = std::uint16_t;                     // one cell's search state, see states_
+  static constexpr State kBlocked = 0xFFFF;         // state of a blocked or off-grid cell
   static constexpr int kPad = 2;                  // off-grid ring: a root one cell off still
                                                   // has all its candidates inside the arrays
   static constexpr std::uint32_t kFromRoot = 8;   // step code: listed by the root itself
@@ -59,15 +60,17 @@ class RouteSearch {
   int stride_ = 0;                    // padded height: index = (x + kPad) * stride_ + y + kPad
   const BoolGrid* source_ = nullptr;  // the map the states were made from
   std::uint64_t sourceVersion_ = 0;   // and its version then
-  std::uint32_t stamp_ = 0;           // the current search's number (below 2^20)
+  std::uint32_t stamp_ = 0;           // the current search's number, 1 to 14
   double inverseStride_ = 0;          // 1 / stride_, to find a cell's column without dividing
-  // Per padded cell: kBlocked, or for a free cell [search number : 20][steps : 8][via : 4]:
+  // Per padded cell: kBlocked, or for a free cell [search number : 4][steps : 8][via : 4]:
   // the steps are the neighbour rule's steps the map allows out of the cell (bit k = step k;
   // the orthogonal four always, a diagonal inside the grid's inner part when neither corner it
   // passes is blocked), fixed while the map stays the same; the cell is listed in this search
   // when its number is the current one, `via` then being the step that listed it (or
-  // kFromRoot). Index (x + kPad) * stride_ + y + kPad.
-  std::vector<std::uint32_t> states_;
+  // kFromRoot). Index (x + kPad) * stride_ + y + kPad. Two bytes, so that the states and the
+  // runs of a 300 x 300 field fit a core's own cache; the numbers wrap every 14 searches,
+  // when the states are cleared for real.
+  std::vector<State> states_;
   // One distance's run of listed cells in slots_: [read, write) are listed and not yet picked.
   struct Run {
     std::int32_t read;
