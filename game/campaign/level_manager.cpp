@@ -1,7 +1,10 @@
 // LevelManager: the wallet read once, shown, and written back every frame.
 #include "game/campaign/level_manager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/core/context.h"
@@ -34,7 +37,10 @@ void LevelManager::Update() {
 }
 
 void LevelManager::ChangeStars(int value) {
-  stars += value;
+  // Added wide and held to the int range: a hand-edited wallet near its end must not wrap.
+  const std::int64_t sum = static_cast<std::int64_t>(stars) + value;
+  stars = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
   UpdateStars();
 }
 

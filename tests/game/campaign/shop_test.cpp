@@ -2,6 +2,8 @@
 // tags and tints, selection and the Buy button's state, purchases stored per tower kind.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/game/campaign/test_menu.h"
 
 namespace gk::testing {
@@ -31,6 +33,20 @@ TEST(StarWallet, CreatedOnFirstStartThenReadAndWrittenBack) {
   menu.Load();  // the next visit reads what was stored
   menu.Frames(1);
   EXPECT_EQ(menu.wallet().stars, -3);
+}
+
+TEST(StarWallet, AWalletAtAnEndOfTheIntegersStaysThereInsteadOfWrapping) {
+  TestMenu menu;
+  menu.Load();
+  menu.Frames(1);
+  const struct {
+    int start, change, expected;
+  } cases[] = {{INT32_MAX, 5, INT32_MAX}, {INT32_MIN, -1, INT32_MIN}, {INT32_MAX, -1, INT32_MAX - 1}};
+  for (const auto& c : cases) {
+    menu.wallet().stars = c.start;
+    menu.wallet().ChangeStars(c.change);
+    EXPECT_EQ(menu.wallet().stars, c.expected) << c.start << " + " << c.change;
+  }
 }
 
 TEST(StarWallet, AWalletStoredAsTextStartsAtZeroAndIsRepaired) {
