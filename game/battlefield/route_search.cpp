@@ -52,7 +52,9 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
   states_.assign(cells, kBlocked);
   inverseStride_ = 1.0 / stride_;
   const std::uint8_t* blocked = obstacles.data();
-  auto freeAt = [&](int x, int y) { return blocked[static_cast<std::size_t>(x) * height_ + y] == 0; };
+  auto freeAt = [&](int x, int y) {
+    return blocked[static_cast<std::size_t>(x) * height_ + y] == 0;
+  };
   for (int x = 0; x < width_; ++x) {
     State* column = &states_[static_cast<std::size_t>(x + kPad) * stride_ + kPad];
     for (int y = 0; y < height_; ++y) {
@@ -69,12 +71,10 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
       column[y] = static_cast<State>(moves << kMoveShift);
     }
   }
-  // One run per distance a grid cell can have from a goal on the grid, and one past the last
-  // for the off-grid candidates of cells at the largest distance. The runs share the grid's
-  // cell count plus a spare slot each.
-  const std::size_t distances = static_cast<std::size_t>(std::max(width_, height_)) + 1;
-  runs_.assign(distances, Run{0, 0});
-  slots_.assign(static_cast<std::size_t>(width_) * height_ + distances, 0);
+  // One run per distance a grid cell can have from a goal on the grid; the runs share one slot
+  // per grid cell.
+  runs_.assign(static_cast<std::size_t>(std::max(width_, height_)), Run{0, 0});
+  slots_.assign(static_cast<std::size_t>(width_) * height_, 0);
   source_ = &obstacles;
   sourceVersion_ = obstacles.version();
   stamp_ = 0;
@@ -82,8 +82,8 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
 
 bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node& goal) {
   Sync(obstacles);
-  // A new stamp marks every cell unlisted at once; before stamp << 4 could reach kBlocked the
-  // states are cleared for real.
+  // A new search number marks every cell unlisted at once; before the number could run into
+  // kBlocked the states are cleared for real (their allowed steps stay).
   if (++stamp_ == (kBlocked >> kStampShift)) {
     for (State& cellState : states_) {
       if (cellState != kBlocked) cellState = static_cast<State>(cellState & (0xFFu << kMoveShift));
@@ -122,10 +122,9 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
       const std::int64_t along = std::min(gy + d, h - 1) - std::max(gy - d, 0) + 1;
       const std::int64_t within = across * along;
       runs[d] = Run{offset, offset};
-      offset += static_cast<std::int32_t>(within - inside) + 1;
+      offset += static_cast<std::int32_t>(within - inside);
       inside = within;
     }
-    runs[lists] = Run{offset, offset};  // takes only the spare writes of off-grid candidates
   }
 
   State* const state = states_.data();

@@ -5,7 +5,7 @@
 // same route cell for cell.
 //
 // It keeps its working memory between searches: a visited map stamped with a search number
-// instead of cleared, the step that listed each cell in the same word, and a queue of
+// (cleared for real only when the numbers wrap), the step that listed each cell in the same word, and a queue of
 // per-distance runs in one flat array (each run sized to the cells the grid has at that
 // distance from the goal) that hands out the earliest-listed cell at the smallest distance
 // without scanning. A picked cell tests all eight candidates at once into a mask (its allowed
@@ -43,14 +43,13 @@ class RouteSearch {
   [[nodiscard]] std::int64_t pickedCount() const { return picked_; }
 
  private:
-  static constexpr std::int32_t kNone = -1;       // end of a distance list
-  using State = std::uint16_t;                     // one cell's search state, see states_
-  static constexpr State kBlocked = 0xFFFF;         // state of a blocked or off-grid cell
-  static constexpr int kPad = 2;                  // off-grid ring: a root one cell off still
-                                                  // has all its candidates inside the arrays
-  static constexpr std::uint32_t kFromRoot = 8;   // step code: listed by the root itself
-  static constexpr int kMoveShift = 4;            // where a state keeps its cell's steps
-  static constexpr int kStampShift = 12;          // where a state keeps its search number
+  using State = std::uint16_t;                   // one cell's search state, see states_
+  static constexpr State kBlocked = 0xFFFF;      // state of a blocked or off-grid cell
+  static constexpr int kPad = 2;                 // off-grid ring: a root one cell off still
+                                                 // has all its candidates inside the arrays
+  static constexpr std::uint32_t kFromRoot = 8;  // step code: listed by the root itself
+  static constexpr int kMoveShift = 4;           // where a state keeps its cell's steps
+  static constexpr int kStampShift = 12;         // where a state keeps its search number
 
   // Brings the cell states up to `obstacles` when it is another map or has changed since.
   void Sync(const BoolGrid& obstacles);
@@ -76,9 +75,8 @@ class RouteSearch {
     std::int32_t read;
     std::int32_t write;
   };
-  std::vector<Run> runs_;             // per distance from the goal
-  std::vector<std::int32_t> slots_;   // every run back to back, each with one spare slot that
-                                      // takes the write of a candidate not listed
+  std::vector<Run> runs_;            // per distance from the goal
+  std::vector<std::int32_t> slots_;  // every run back to back: the grid's cells, by index
   int goalX_ = 0;                    // the goal of the latest search
   int goalY_ = 0;
   int rootX_ = 0;  // the root of the latest search
