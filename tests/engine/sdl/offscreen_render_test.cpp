@@ -209,7 +209,8 @@ TEST(SoftwareRasteriser, AnUnchosenLevelStartsLowerAndAChosenOneStays) {
     if (result.error.find("OpenGL") != std::string::npos || result.noDisplay)
       GTEST_SKIP() << result.error;
     ASSERT_EQ(result.exitCode, 0) << result.error;
-    if (!IsSoftwareRasteriser(result.glRenderer)) GTEST_SKIP() << "the offscreen driver is not a software rasteriser here";
+    if (!IsSoftwareRasteriser(result.glRenderer))
+      GTEST_SKIP() << "the offscreen driver is not a software rasteriser here";
     EXPECT_EQ(quality.currentLevel(), c.expectedLevel)
         << "chosen " << c.chosenByOption << ", start " << c.startLevel;
   }
