@@ -2,11 +2,18 @@
 //
 //   gridkeep-sim [--level NAME] [--seed N] [--script FILE] [--bot NAME] [--data-dir DIR]
 //                [--assets DIR] [--max-seconds S] [--expect RESULT]
+//   gridkeep-sim --campaign [--bot NAME] [--seed N] [--data-dir DIR] [--assets DIR]
 //
 // Prints one JSON line per event on standard output and a summary line last; diagnostics go
 // to standard error. Exit codes: 0 the run ended as expected (by default: it reached a victory
-// or a defeat, and every script action was carried out), 1 it did not, 2 bad options, script
-// or level (reported before anything runs).
+// or a defeat, and every script action was carried out; with --bot, a victory), 1 it did not,
+// 2 bad options, script or level (reported before anything runs).
+//
+// --campaign starts on the main menu and lets the bot (greedy unless named) play every level
+// of the campaign map in order through the menu; each level's lines follow a line
+// {"event":"level","level":NAME,"stored":STARS} and end with its summary, and the last line is
+// {"event":"campaign","result":"complete"|"locked"|"defeat"|"unfinished","played":n,"won":n,
+// "stars":n}. Exit code 0 when every level was won.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -78,8 +85,9 @@ int main(int argc, char** argv) {
   app.add_option("--max-seconds", maxSeconds,
                  "stop an unfinished run after this many seconds of frames")
       ->check(CLI::Range(0.0, 86400.0 * 7));
-  app.add_option("--expect", expect,
-                 "the result that counts as success: victory, defeat, end (either) or any")
+  CLI::Option* expectOption = app.add_option("--expect", expect,
+                 "the result that counts as success: victory, defeat, end (either) or any "
+                 "(default: end, or victory with --bot)")
       ->check(CLI::IsMember({"victory", "defeat", "end", "any"}));
   try {
     app.parse(argc, argv);
@@ -98,6 +106,7 @@ int main(int argc, char** argv) {
     player = gk::Bot::Make(bot, why);
     if (!player) return Fail("--bot: " + why + " (or none)");
   }
+  if (player && expectOption->count() == 0) expect = "victory";  // what a player plays for
   if (campaign && !player) {
     std::string ignored;
     player = gk::Bot::Make("greedy", ignored);  // the campaign's default player

@@ -19,7 +19,7 @@ namespace gk {
 namespace {
 
 // The build order; after its end the last four kinds repeat.
-constexpr const char* kOrder[] = {"archer", "archer", "wizard", "archer", "mortar",
+constexpr const char* kOrder[] = {"archer", "archer", "archer", "wizard", "mortar",
                                   "sorcerer", "archer", "wizard", "mortar", "sorcerer"};
 constexpr int kOrderSize = sizeof kOrder / sizeof kOrder[0];
 
@@ -80,6 +80,13 @@ std::optional<std::pair<int, int>> GreedyBot::Spot(Scene& scene) const {
           if (!inside && i >= 0 && j >= 0 && i < w && j < h) lane = false;
         }
       }
+      // Nor on the keep itself, which the obstacle map does not mark: the cells whose centres
+      // lie within a cell and a quarter of its position.
+      const auto onKeep = [&goal](int i, int j) {
+        return std::abs(static_cast<float>(i) + 0.5f - goal.x) < 1.25f &&
+               std::abs(static_cast<float>(j) + 0.5f - goal.z) < 1.25f;
+      };
+      if (onKeep(x, y) || onKeep(x + 1, y) || onKeep(x, y + 1) || onKeep(x + 1, y + 1)) continue;
       if (!free) continue;
       const float dx = static_cast<float>(x) + 1 - goal.x, dz = static_cast<float>(y) + 1 - goal.z;
       candidates.push_back({lane, std::sqrt(dx * dx + dz * dz), x, y});
