@@ -45,7 +45,7 @@ TEST(LevelFiles, EachLevelLoadsGrowsOnTheOneBeforeAndIsLostWithoutTowers) {
   };
   const Case cases[] = {
       {"Level1", 20, 3, 300, {"Goblin", "Orc"}},
-      {"Level2", 26, 5, 380, {"Goblin", "Orc", "Wolf"}},
+      {"Level2", 26, 5, 420, {"Goblin", "Orc", "Wolf"}},
       {"Level3", 30, 6, 450, {"Goblin", "Orc", "Wolf", "Troll"}},
   };
   const SceneList list = ReadSceneList(kAssets);
