@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/app/scene_manager.h"
 #include "engine/core/scene.h"
@@ -146,7 +148,10 @@ void GameManager::CreditWallet(int improvement) {
   // A wallet stored as text reads as 0, as the menu's wallet reads it.
   const bool isNumber = store->GetInt(kStarsKey, 0) == store->GetInt(kStarsKey, -1);
   const int wallet = isNumber ? store->GetInt(kStarsKey, 0) : 0;
-  store->SetInt(kStarsKey, wallet + improvement);
+  // Held to the int range, so a hand-edited wallet near the top cannot wrap to a debt.
+  const std::int64_t sum = std::int64_t{wallet} + improvement;
+  store->SetInt(kStarsKey, static_cast<std::int32_t>(std::min<std::int64_t>(
+                               sum, std::numeric_limits<std::int32_t>::max())));
 }
 
 void GameManager::FPSMeter() {

@@ -118,6 +118,7 @@ TEST(StarWallet, AVictoryCreditsTheWalletWithTheImprovementOnTheStoredRating) {
       {"replay lower", R"({"starAmount":3,"isPassed":true})", 5, 80, 5},
       {"damaged record counts as none", R"({"starAmount":)", 1, 40, 3},
       {"record claiming 9 stars", R"({"starAmount":9,"isPassed":true})", 0, 0, 0},
+      {"wallet at the top", nullptr, 2147483647, 0, 2147483647},
   };
   for (const Case& c : cases) {
     TestLevel level;
