@@ -43,7 +43,7 @@ CampaignSummary CampaignRun::Finish(CampaignSummary s) {
   return s;
 }
 
-CampaignSummary CampaignRun::Run(const std::string& bot, double maxSeconds) {
+CampaignSummary CampaignRun::Run(const std::string& bot, double maxSeconds, int maxLevels) {
   CampaignSummary summary;
   const std::string menu = MainMenuManager::kMenuScene;
   if (std::string error = engine_.scenes().LoadNow(menu); !error.empty()) {
@@ -67,6 +67,10 @@ CampaignSummary CampaignRun::Run(const std::string& bot, double maxSeconds) {
     }
     if (!level) {
       summary.result = "complete";
+      return Finish(summary);
+    }
+    if (maxLevels > 0 && summary.won >= maxLevels) {
+      summary.result = "stopped";
       return Finish(summary);
     }
     const std::string id = level->levelId;

@@ -7,8 +7,9 @@
 //                                                   summary; "stored": the stars the store held
 //   {"event":"locked","level":"Level2","stars":2,"needs":3}   a level the stars do not open
 //   {"event":"campaign","result":"complete","played":2,"won":2,"stars":5}   always last
-// "result" is "complete" (every level the game ships was won), "locked", "defeat" or
-// "unfinished" (a level ran out of time, or the menu or a level did not come up).
+// "result" is "complete" (every level the game ships was won), "locked", "defeat", "stopped"
+// (the run's limit of levels was reached) or "unfinished" (a level ran out of time, or the
+// menu or a level did not come up).
 #pragma once
 
 #include <ostream>
@@ -19,7 +20,7 @@
 namespace gk {
 
 struct CampaignSummary {
-  std::string result = "unfinished";  // complete, locked, defeat or unfinished
+  std::string result = "unfinished";  // complete, locked, defeat, stopped or unfinished
   int played = 0;                     // levels started
   int won = 0;                        // levels won
   int stars = 0;                      // the stars of the levels won in this run
@@ -35,8 +36,9 @@ class CampaignRun {
       : engine_(engine), out_(out), err_(err) {}
 
   // Plays the campaign with the built-in player `bot` (a name Bot::Make knows), giving each
-  // level at most `maxSeconds` of frames, and writes the last line.
-  CampaignSummary Run(const std::string& bot, double maxSeconds);
+  // level at most `maxSeconds` of frames, and writes the last line. With `maxLevels` above 0
+  // the run stops on the menu once it has won that many levels.
+  CampaignSummary Run(const std::string& bot, double maxSeconds, int maxLevels = 0);
 
  private:
   // Runs frames until the scene `name` is active; false when it did not come up.

@@ -44,7 +44,7 @@ class CampaignRunTest : public ::testing::Test {
   };
 
   // One campaign run in a fresh engine over the test's store folder.
-  Played Campaign() {
+  Played Campaign(int maxLevels = 0) {
     const std::string assets = std::string(GK_SOURCE_DIR) + "/assets";
     const SceneList list = ReadSceneList(assets);
     EXPECT_EQ(list.error, "");
@@ -61,7 +61,7 @@ class CampaignRunTest : public ::testing::Test {
     engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
     std::ostringstream out, err;
     Played p;
-    p.summary = CampaignRun(engine, out, err).Run("greedy", 300);
+    p.summary = CampaignRun(engine, out, err).Run("greedy", 300, maxLevels);
     std::istringstream lines(out.str());
     for (std::string l; std::getline(lines, l);) p.lines.push_back(l);
     p.errors = err.str();
@@ -102,8 +102,13 @@ TEST_F(CampaignRunTest, PlaysTheShippedLevelsInOrderAndASecondRunSeesTheStars) {
   ASSERT_NE(first.record.find(R"("isPassed":true)"), std::string::npos) << first.record;
   const std::string firstStars = first.record.substr(first.record.find(':') + 1, 1);
 
-  const Played second = Campaign();
-  EXPECT_EQ(second.summary.result, "complete");
+  // The first level is enough to show what the second run read.
+  const Played second = Campaign(1);
+  EXPECT_EQ(second.summary.result, "stopped");
+  EXPECT_EQ(second.summary.won, 1);
+  EXPECT_EQ(second.lines.back().rfind(R"({"event":"campaign","result":"stopped","played":1,)", 0),
+            0u)
+      << second.lines.back();
   ASSERT_FALSE(LevelLines(second).empty());
   EXPECT_EQ(LevelLines(second).front(),
             R"({"event":"level","level":"Level1","stored":)" + firstStars + "}")
