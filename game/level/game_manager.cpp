@@ -125,7 +125,7 @@ void GameManager::Victory() {
     data->starAmount = stars;
     data->isPassed = true;
     data->Save(scene().name());
-    CreditWallet(stars - before);
+    CreditWallet(scene().name(), stars, before);
   }
   if (auto* events = LevelEvents::Of(context()); events && events->onVictory) {
     events->onVictory(stars, percent);
@@ -141,15 +141,22 @@ int GameManager::StoredStars(LevelData& data, const std::string& levelId) {
   return std::clamp(stored.starAmount, 0, 3);
 }
 
-void GameManager::CreditWallet(int improvement) {
-  if (improvement <= 0) return;
+void GameManager::CreditWallet(const std::string& levelId, int stars, int storedStars) {
   PreferenceStore* store = ProgressStore(context(), "the stars earned in the level");
   if (!store) return;
+  // The record keeps the latest rating, so a replay at fewer stars lowers it; the wallet is
+  // paid against the best rating ever paid for the level instead, or winning the same stars
+  // back after a poor replay would pay them again. Level ids never hold ':', so this key
+  // meets no level record and none of the store's fixed keys.
+  const std::string paidKey = "creditedStars:" + levelId;
+  const int paid = std::max(storedStars, std::clamp(store->GetInt(paidKey, 0), 0, 3));
+  if (stars <= paid) return;
+  store->SetInt(paidKey, stars);
   // A wallet stored as text reads as 0, as the menu's wallet reads it.
   const bool isNumber = store->GetInt(kStarsKey, 0) == store->GetInt(kStarsKey, -1);
   const int wallet = isNumber ? store->GetInt(kStarsKey, 0) : 0;
   // Held to the int range, so a hand-edited wallet near the top cannot wrap to a debt.
-  const std::int64_t sum = std::int64_t{wallet} + improvement;
+  const std::int64_t sum = std::int64_t{wallet} + (stars - paid);
   store->SetInt(kStarsKey, static_cast<std::int32_t>(std::min<std::int64_t>(
                                sum, std::numeric_limits<std::int32_t>::max())));
 }

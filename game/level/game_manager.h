@@ -73,8 +73,9 @@ class GameManager : public Component {
   // The rating stored for `levelId` before this victory: 0 when none, or when the record is
   // damaged; a stored number outside 0..3 is clamped into it.
   [[nodiscard]] static int StoredStars(LevelData& data, const std::string& levelId);
-  // Adds a positive `improvement` to the wallet in the preference store; nothing otherwise.
-  void CreditWallet(int improvement);
+  // Adds to the wallet the stars of this win beyond the best rating already paid for the
+  // level (its stored rating, or the mark kept under "creditedStars:<level>").
+  void CreditWallet(const std::string& levelId, int stars, int storedStars);
 
   double nextFpsSample_ = 0;  // unscaled time of the next frame-rate sample
   bool lost_ = false;         // the defeat came; a victory scheduled before it never counts

@@ -145,6 +145,38 @@ TEST(StarWallet, AVictoryCreditsTheWalletWithTheImprovementOnTheStoredRating) {
   }
 }
 
+TEST(StarWallet, WinningBackStarsAfterAPoorReplayPaysNothingTwice) {
+  // 3 stars (+3), a replay at 1 (the record drops to 1, nothing paid), 3 stars again: the
+  // wallet must not be paid the same two stars a second time.
+  const float damages[] = {0, 80, 0};
+  const int walletAfter[] = {3, 3, 3};
+  // Each run has a fresh store, so what the game kept is carried over by hand.
+  const std::string paidMark = std::string("creditedStars:") + TestLevel::kName;
+  std::string record;
+  int paid = -1;  // -1: the key was not there
+  int wallet = 0;
+  for (int run = 0; run < 3; ++run) {
+    TestLevel level;
+    const Prefab walker = level.EnemyTemplate("Walker", {.health = 50});
+    level.waves = {TestLevel::MakeWave({TestLevel::Group(walker, 1, 1)}, 0)};
+    level.Load();
+    if (!record.empty()) level.prefs().SetString(TestLevel::kName, record);
+    if (paid >= 0) level.prefs().SetInt(paidMark, paid);
+    level.prefs().SetInt("stars", wallet);
+    level.Play();
+    level.Seconds(1.1);
+    if (damages[run] > 0) level.gm().mainTower->TakeDamage(damages[run]);
+    for (Enemy* e : level.Enemies()) e->TakeDamage(1000, 0);
+    level.Seconds(1.2);
+    ASSERT_EQ(level.CountOf("victory"), 1) << "run " << run;
+    wallet = level.prefs().GetInt("stars", -1);
+    EXPECT_EQ(wallet, walletAfter[run]) << "run " << run;
+    record = level.prefs().GetString(TestLevel::kName);
+    paid = level.prefs().HasKey(paidMark) ? level.prefs().GetInt(paidMark, -1) : -1;
+  }
+  EXPECT_EQ(record, R"({"starAmount":3,"isPassed":true})");
+}
+
 TEST_F(GameManagerTest, ADefeatCreditsNothing) {
   OneWaveOf(1, 1);
   level.Load();
