@@ -85,10 +85,11 @@ int main(int argc, char** argv) {
   app.add_option("--max-seconds", maxSeconds,
                  "stop an unfinished run after this many seconds of frames")
       ->check(CLI::Range(0.0, 86400.0 * 7));
-  CLI::Option* expectOption = app.add_option("--expect", expect,
-                 "the result that counts as success: victory, defeat, end (either) or any "
-                 "(default: end, or victory with --bot)")
-      ->check(CLI::IsMember({"victory", "defeat", "end", "any"}));
+  CLI::Option* expectOption =
+      app.add_option("--expect", expect,
+                     "the result that counts as success: victory, defeat, end (either) or any "
+                     "(default: end, or victory with --bot)")
+          ->check(CLI::IsMember({"victory", "defeat", "end", "any"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -19,7 +19,7 @@ namespace gk {
 namespace {
 
 // The build order; after its end the last four kinds repeat.
-constexpr const char* kOrder[] = {"archer", "archer", "archer", "wizard", "mortar",
+constexpr const char* kOrder[] = {"archer",   "archer", "archer", "wizard", "mortar",
                                   "sorcerer", "archer", "wizard", "mortar", "sorcerer"};
 constexpr int kOrderSize = sizeof kOrder / sizeof kOrder[0];
 
@@ -60,7 +60,7 @@ std::optional<std::pair<int, int>> GreedyBot::Spot(Scene& scene) const {
   const glm::vec3 goal = base->transform().position();
   const RestrictedArea* area = builder->restrictedArea.get();
   struct Candidate {
-    bool lane;      // no blocked cell in the ring around the footprint
+    bool lane;       // no blocked cell in the ring around the footprint
     float distance;  // from the footprint's centre to the main tower
     int x, y;
   };
@@ -80,8 +80,8 @@ std::optional<std::pair<int, int>> GreedyBot::Spot(Scene& scene) const {
           if (!inside && i >= 0 && j >= 0 && i < w && j < h) lane = false;
         }
       }
-      // Nor on the keep itself, which the obstacle map does not mark: the cells whose centres
-      // lie within a cell and a quarter of its position.
+      // A spot may not cover the keep either, which the obstacle map does not mark: the cells
+      // whose centres lie within a cell and a quarter of its position.
       const auto onKeep = [&goal](int i, int j) {
         return std::abs(static_cast<float>(i) + 0.5f - goal.x) < 1.25f &&
                std::abs(static_cast<float>(j) + 0.5f - goal.z) < 1.25f;
@@ -92,12 +92,12 @@ std::optional<std::pair<int, int>> GreedyBot::Spot(Scene& scene) const {
       candidates.push_back({lane, std::sqrt(dx * dx + dz * dz), x, y});
     }
   }
-  const auto best = std::min_element(
-      candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.lane != b.lane) return a.lane;
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-      });
+  const auto best = std::min_element(candidates.begin(), candidates.end(),
+                                     [](const Candidate& a, const Candidate& b) {
+                                       if (a.lane != b.lane) return a.lane;
+                                       if (a.distance != b.distance) return a.distance < b.distance;
+                                       return a.y != b.y ? a.y < b.y : a.x < b.x;
+                                     });
   if (best == candidates.end()) return std::nullopt;
   return std::make_pair(best->x, best->y);
 }

@@ -47,9 +47,9 @@ class GreedyBot final : public Bot {
   // The kind of the next tower to build: archers early, then the kinds in turn.
   [[nodiscard]] std::string NextKind() const;
 
-  int built_ = 0;                              // towers the bot saw standing after its drops
-  std::optional<std::pair<int, int>> asked_;   // the spot of the latest drop, until checked
-  std::set<std::pair<int, int>> refused_;      // spots the game refused; not tried again
+  int built_ = 0;                             // towers the bot saw standing after its drops
+  std::optional<std::pair<int, int>> asked_;  // the spot of the latest drop, until checked
+  std::set<std::pair<int, int>> refused_;     // spots the game refused; not tried again
 };
 
 }  // namespace gk

@@ -45,9 +45,9 @@ class CampaignRun {
   bool WaitForScene(const std::string& name);
   CampaignSummary Finish(CampaignSummary summary);
 
-  Engine& engine_;      // the run
-  std::ostream& out_;   // event lines
-  std::ostream& err_;   // diagnostics
+  Engine& engine_;     // the run
+  std::ostream& out_;  // event lines
+  std::ostream& err_;  // diagnostics
 };
 
 }  // namespace gk

@@ -299,8 +299,7 @@ void LevelRun::AfterFrame() {
   ++frame_;
 }
 
-LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds,
-                              const Player& player) {
+LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds, const Player& player) {
   HeadlessDriver driver(engine_, kFrameSeconds);
   const int maxFrames = static_cast<int>(std::lround(maxSeconds / kFrameSeconds));
   Begin(script, player);

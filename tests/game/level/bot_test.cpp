@@ -59,8 +59,7 @@ BotRun PlayLevel1(std::uint64_t seed) {
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
 

@@ -94,11 +94,10 @@ TEST_F(CampaignRunTest, PlaysTheShippedLevelsInOrderAndASecondRunSeesTheStars) {
   int summaries = 0;
   for (const std::string& l : first.lines) summaries += l.rfind(R"({"event":"summary")", 0) == 0;
   EXPECT_EQ(summaries, first.summary.played);
-  EXPECT_EQ(first.lines.back(),
-            R"({"event":"campaign","result":"complete","played":)" +
-                std::to_string(first.summary.played) + R"(,"won":)" +
-                std::to_string(first.summary.won) + R"(,"stars":)" +
-                std::to_string(first.summary.stars) + "}");
+  EXPECT_EQ(first.lines.back(), R"({"event":"campaign","result":"complete","played":)" +
+                                    std::to_string(first.summary.played) + R"(,"won":)" +
+                                    std::to_string(first.summary.won) + R"(,"stars":)" +
+                                    std::to_string(first.summary.stars) + "}");
   ASSERT_NE(first.record.find(R"("isPassed":true)"), std::string::npos) << first.record;
   const std::string firstStars = first.record.substr(first.record.find(':') + 1, 1);
 

@@ -77,7 +77,8 @@ TEST(LevelScript, ReadsFilesAndNamesTheFileAndLineOfABadOne) {
   EXPECT_EQ(good.actions.size(), 2u);
   std::remove(path.c_str());
   for (const std::string& unreadable : {path, ::testing::TempDir()}) {
-    EXPECT_EQ(LevelScript::Read(unreadable).error, "--script \"" + unreadable + "\": cannot be read");
+    EXPECT_EQ(LevelScript::Read(unreadable).error,
+              "--script \"" + unreadable + "\": cannot be read");
   }
 }
 
