@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "engine/app/scene_file_source.h"
 #include "engine/audio/register_audio_components.h"
@@ -63,10 +64,12 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST(GreedyBot, WinsLevel1AcrossSeedsThroughItsOwnActions) {
+TEST(GreedyBot, WinsLevel1AcrossSeedsThroughItsOwnActionsAndRepeatsItself) {
+  std::vector<std::string> outs;
   for (const std::uint64_t seed : {1u, 2u, 42u}) {
     SCOPED_TRACE(seed);
     const BotRun r = PlayLevel1(seed);
+    outs.push_back(r.out);
     EXPECT_EQ(r.summary.result, "victory");
     EXPECT_GE(r.summary.stars, 2);
     EXPECT_EQ(r.summary.failedActions, 0) << r.errors;
@@ -79,12 +82,10 @@ TEST(GreedyBot, WinsLevel1AcrossSeedsThroughItsOwnActions) {
     // Coins never go below zero.
     EXPECT_EQ(Count(r.out, R"("coins":-)"), 0);
   }
-}
-
-TEST(GreedyBot, OneSeedGivesTheSameLines) {
-  const BotRun a = PlayLevel1(7), b = PlayLevel1(7);
-  EXPECT_EQ(a.out, b.out);
-  EXPECT_NE(a.out, PlayLevel1(8).out) << "the seed reaches the run";
+  // The same seed, in the same process after other runs, gives the same lines; another seed
+  // gives others.
+  EXPECT_EQ(PlayLevel1(1).out, outs[0]);
+  EXPECT_NE(outs[0], outs[1]) << "the seed reaches the run";
 }
 
 TEST(GreedyBot, UnknownNamesAreRefusedWithTheKnownOnes) {
