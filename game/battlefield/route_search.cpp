@@ -71,10 +71,11 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
       column[y] = static_cast<State>(moves << kMoveShift);
     }
   }
-  // One run per distance a grid cell can have from a goal on the grid; the runs share one slot
-  // per grid cell.
-  runs_.assign(static_cast<std::size_t>(std::max(width_, height_)), Run{0, 0});
-  slots_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  next_.assign(cells, kNone);
+  // One list per distance a grid cell can have from a goal on the grid.
+  head_.assign(static_cast<std::size_t>(std::max(width_, height_)), kNone);
+  tail_.resize(head_.size());
+  for (std::size_t d = 0; d < head_.size(); ++d) tail_[d] = &head_[d];
   source_ = &obstacles;
   sourceVersion_ = obstacles.version();
   stamp_ = 0;
@@ -110,25 +111,18 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   const int gx = goalX_;
   const int gy = goalY_;
 
-  // Lay the runs out for this goal: the grid holds (the clipped square of radius d) minus (that
-  // of radius d - 1) cells at distance d, and each is listed at most once.
-  const std::int32_t lists = std::max({gx, w - 1 - gx, gy, h - 1 - gy}) + 1;
-  Run* const runs = runs_.data();
-  {
-    std::int64_t inside = 0;  // grid cells within distance d - 1
-    std::int32_t offset = 0;
-    for (std::int32_t d = 0; d < lists; ++d) {
-      const std::int64_t across = std::min(gx + d, w - 1) - std::max(gx - d, 0) + 1;
-      const std::int64_t along = std::min(gy + d, h - 1) - std::max(gy - d, 0) + 1;
-      const std::int64_t within = across * along;
-      runs[d] = Run{offset, offset};
-      offset += static_cast<std::int32_t>(within - inside);
-      inside = within;
-    }
-  }
+  std::int32_t* const head = head_.data();
+  std::int32_t** const tail = tail_.data();
+  std::int32_t* const next = next_.data();
+  const std::int32_t lists = static_cast<std::int32_t>(head_.size());
+  // Appends a listed cell to its distance's list.
+  auto append = [=](std::int32_t cell, std::int32_t distance) {
+    next[cell] = kNone;
+    *tail[distance] = cell;
+    tail[distance] = &next[cell];
+  };
 
   State* const state = states_.data();
-  std::int32_t* const slots = slots_.data();
   const std::int32_t offsets[8] = {stride,     -stride,     1,           -1,
                                    stride + 1, -stride + 1, -stride - 1, stride - 1};
   // A candidate is listed when it is inside the grid, not blocked and not listed yet in this
@@ -138,7 +132,7 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   auto distanceTo = [=](int x, int y) { return std::max(std::abs(x - gx), std::abs(y - gy)); };
 
   // The root: it may lie off the grid, so its candidates are taken one at a time, with tests.
-  std::int32_t lowest = lists;  // no run below this one holds a cell
+  std::int32_t lowest = lists;  // no list below this one holds a cell
   {
     const std::int32_t at = (rootX_ + kPad) * stride + rootY_ + kPad;
     const bool interior = rootX_ >= 2 && rootX_ <= w - 2 && rootY_ >= 2 && rootY_ <= h - 2;
@@ -152,7 +146,7 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
       if (!listable(cell)) continue;
       state[cell] = static_cast<State>(stamp | (state[cell] & (0xFFu << kMoveShift)) | kFromRoot);
       const std::int32_t distance = distanceTo(rootX_ + kStepX[d], rootY_ + kStepY[d]);
-      slots[runs[distance].write++] = cell;
+      append(cell, distance);
       lowest = std::min(lowest, distance);
     }
   }
@@ -160,23 +154,31 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   const std::int32_t goalCell = (gx + kPad) * stride + gy + kPad;
   std::int64_t picked = 0;
   while (true) {
-    while (lowest < lists && runs[lowest].read == runs[lowest].write) ++lowest;
+    while (lowest < lists && head[lowest] == kNone) ++lowest;
     if (lowest >= lists) {
       picked_ = picked;
       return false;
     }
-    const std::int32_t d = lowest;
-    const std::int32_t cell = slots[runs[d].read++];
-    if (runs[d].read != runs[d].write) {
-      // The next cell of this run is likely the next one expanded, and it was listed long
+    const std::int32_t cell = head[lowest];
+    const std::int32_t following = next[cell];
+    head[lowest] = following;
+    if (following == kNone) {
+      tail[lowest] = &head[lowest];
+    } else {
+      // The next cell of this list is likely the next one expanded, and it was listed long
       // ago: fetch it and its neighbours' columns while this cell is expanded.
-      const std::int32_t following = slots[runs[d].read];
       __builtin_prefetch(&state[following]);
       __builtin_prefetch(&state[following + stride]);
       __builtin_prefetch(&state[following - stride]);
+      __builtin_prefetch(&next[following]);
     }
     ++picked;
     if (cell == goalCell) {
+      // Leave the lists empty for the next search.
+      for (std::int32_t d = lowest; d < lists; ++d) {
+        head[d] = kNone;
+        tail[d] = &head[d];
+      }
       picked_ = picked;
       found_ = true;
       return true;
@@ -203,7 +205,7 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
       state[target] = static_cast<State>(stamp | (state[target] & (0xFFu << kMoveShift)) |
                                          static_cast<std::uint32_t>(step));
       const std::int32_t distance = distanceTo(i + kStepX[step], j + kStepY[step]);
-      slots[runs[distance].write++] = target;
+      append(target, distance);
       lowest = std::min(lowest, distance);
     }
   }

@@ -5,13 +5,13 @@
 // same route cell for cell.
 //
 // It keeps its working memory between searches: a visited map stamped with a search number
-// (cleared for real only when the numbers wrap), the step that listed each cell in the same word, and a queue of
-// per-distance runs in one flat array (each run sized to the cells the grid has at that
-// distance from the goal) that hands out the earliest-listed cell at the smallest distance
-// without scanning. A picked cell tests all eight candidates at once into a mask (its allowed
-// steps, kept with its state, against the candidates' listed-or-blocked states) and lists only
-// the mask's cells: on a field of random blocks that spares the processor the many branches it
-// would guess wrong. A steady run of searches on one grid size allocates nothing.
+// (cleared for real only when the numbers wrap), the step that listed each cell in the same
+// word, and a queue of per-distance lists that hands out the earliest-listed cell at the
+// smallest distance without scanning. A picked cell tests all eight candidates at once into a
+// mask (its allowed steps, kept with its state, against the candidates' listed-or-blocked
+// states) and lists only the mask's cells: on a field of random blocks that spares the
+// processor the many branches it would guess wrong. A steady run of searches on one grid size
+// allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,9 @@ class RouteSearch {
   [[nodiscard]] std::int64_t pickedCount() const { return picked_; }
 
  private:
-  using State = std::uint16_t;                   // one cell's search state, see states_
-  static constexpr State kBlocked = 0xFFFF;      // state of a blocked or off-grid cell
+  static constexpr std::int32_t kNone = -1;      // end of a distance list
+  using State = std::uint32_t;                   // one cell's search state, see states_
+  static constexpr State kBlocked = ~0u;         // state of a blocked or off-grid cell
   static constexpr int kPad = 2;                 // off-grid ring: a root one cell off still
                                                  // has all its candidates inside the arrays
   static constexpr std::uint32_t kFromRoot = 8;  // step code: listed by the root itself
@@ -59,24 +60,23 @@ class RouteSearch {
   int stride_ = 0;                    // padded height: index = (x + kPad) * stride_ + y + kPad
   const BoolGrid* source_ = nullptr;  // the map the states were made from
   std::uint64_t sourceVersion_ = 0;   // and its version then
-  std::uint32_t stamp_ = 0;           // the current search's number, 1 to 14
+  std::uint32_t stamp_ = 0;           // the current search's number (below 2^20)
   double inverseStride_ = 0;          // 1 / stride_, to find a cell's column without dividing
-  // Per padded cell: kBlocked, or for a free cell [search number : 4][steps : 8][via : 4]:
+  // Per padded cell: kBlocked, or for a free cell [search number : 20][steps : 8][via : 4]:
   // the steps are the neighbour rule's steps the map allows out of the cell (bit k = step k;
   // the orthogonal four always, a diagonal inside the grid's inner part when neither corner it
   // passes is blocked), fixed while the map stays the same; the cell is listed in this search
   // when its number is the current one, `via` then being the step that listed it (or
-  // kFromRoot). Index (x + kPad) * stride_ + y + kPad. Two bytes, so that the states and the
-  // runs of a 300 x 300 field fit a core's own cache; the numbers wrap every 14 searches,
-  // when the states are cleared for real.
+  // kFromRoot). Index (x + kPad) * stride_ + y + kPad. Four bytes: with two, the numbers
+  // would wrap every few searches, and clearing a large map that often costs more than a
+  // short search on it.
   std::vector<State> states_;
-  // One distance's run of listed cells in slots_: [read, write) are listed and not yet picked.
-  struct Run {
-    std::int32_t read;
-    std::int32_t write;
-  };
-  std::vector<Run> runs_;            // per distance from the goal
-  std::vector<std::int32_t> slots_;  // every run back to back: the grid's cells, by index
+  // The listed cells not yet picked, one list per distance from the goal in the order listed,
+  // linked through next_ (which sits apart from the states: a listing writes it, the tests of
+  // candidates never read it).
+  std::vector<std::int32_t> next_;   // per padded cell: the following cell of its list
+  std::vector<std::int32_t> head_;   // per distance: first listed cell
+  std::vector<std::int32_t*> tail_;  // per distance: where the next listed cell is linked in
   int goalX_ = 0;                    // the goal of the latest search
   int goalY_ = 0;
   int rootX_ = 0;  // the root of the latest search
