@@ -1,7 +1,11 @@
 // One line per game component, sorted by folder, then by name.
 #include "game/register_components.h"
 
+#include "engine/audio/register_audio_components.h"
 #include "engine/core/context.h"
+#include "engine/physics/register_physics_components.h"
+#include "engine/render/register_render_components.h"
+#include "engine/ui/ui_components.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/obstacle.h"
@@ -89,6 +93,14 @@ void RegisterGameComponents(Context& context) {
   r.Add<Shell>();
   r.Add<SorcererTower>();
   r.Add<WizardTower>();
+}
+
+void RegisterAllComponents(Context& context) {
+  RegisterRenderComponents(context.components());
+  RegisterUiComponents(context.components());
+  RegisterAudioComponents(context.components());
+  RegisterPhysicsComponents(context.components());
+  RegisterGameComponents(context);
 }
 
 }  // namespace gk

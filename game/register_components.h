@@ -8,4 +8,8 @@ class Context;
 
 void RegisterGameComponents(Context& context);
 
+// Registers every component type that scene and template files may name, each once: the
+// engine's render, interface, audio and physics components and the game's.
+void RegisterAllComponents(Context& context);
+
 }  // namespace gk

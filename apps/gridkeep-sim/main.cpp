@@ -24,13 +24,9 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/input/input.h"
-#include "engine/physics/register_physics_components.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/render/register_render_components.h"
-#include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/bot.h"
 #include "game/level/campaign_run.h"
@@ -129,11 +125,7 @@ int main(int argc, char** argv) {
   gk::Engine engine(gk::CheckedLevelSource(gk::MakeFileSceneSource(assets)), list.scenes);
   gk::Context& context = engine.context();
   context.random().Seed(seed);
-  gk::RegisterRenderComponents(context.components());
-  gk::RegisterUiComponents(context.components());
-  gk::RegisterAudioComponents(context.components());
-  gk::RegisterPhysicsComponents(context.components());
-  gk::RegisterGameComponents(context);
+  gk::RegisterAllComponents(context);
   gk::Input& input = context.Own<gk::Input>();
   const fs::path folder = dataDir.empty() ? gk::DefaultDataFolder() : fs::path(dataDir);
   gk::PreferenceStore& prefs = folder.empty() ? context.Own<gk::PreferenceStore>()

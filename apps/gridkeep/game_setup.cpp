@@ -6,12 +6,8 @@
 #include <filesystem>
 
 #include "engine/app/scene_file_source.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/core/context.h"
-#include "engine/physics/register_physics_components.h"
-#include "engine/render/register_render_components.h"
 #include "engine/sdl/demo_scene.h"
-#include "engine/ui/ui_components.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 
@@ -106,14 +102,6 @@ GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& start
   setup.buildOrder = list.scenes;
   setup.firstScene = start;
   return setup;
-}
-
-void RegisterAllComponents(gk::Context& context) {
-  gk::RegisterRenderComponents(context.components());
-  gk::RegisterUiComponents(context.components());
-  gk::RegisterAudioComponents(context.components());
-  gk::RegisterPhysicsComponents(context.components());
-  gk::RegisterGameComponents(context);
 }
 
 }  // namespace gridkeep

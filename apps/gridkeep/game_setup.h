@@ -10,10 +10,6 @@
 
 #include "engine/app/scene_manager.h"
 
-namespace gk {
-class Context;
-}
-
 namespace gridkeep {
 
 struct GameSetup {
@@ -34,9 +30,5 @@ struct GameSetup {
 // for the first scene of the list; a level asked for by name never falls back to the demo.
 [[nodiscard]] GameSetup ChooseScenes(const std::string& assetsFolder,
                                      const std::string& startScene);
-
-// Registers every component type that scene and template files may name, each once: the
-// engine's render, interface, audio and physics components and the game's.
-void RegisterAllComponents(gk::Context& context);
 
 }  // namespace gridkeep

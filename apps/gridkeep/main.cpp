@@ -33,6 +33,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/level_run.h"
 #include "game/level/level_script.h"
+#include "game/register_components.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Gridkeep: a tower-defence game"};
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   gk::Context& context = engine.context();
   context.random().Seed(seed);
   if (setup.staged) engine.scenes().SetStagedSource(setup.staged);
-  gridkeep::RegisterAllComponents(context);
+  gk::RegisterAllComponents(context);
   context.Own<gk::Platform>(engine, gk::RuntimePlatform::kDesktopPlayer);
   // Services the scenes may ask for as they wake; the front end feeds and follows them.
   context.Own<gk::Input>();

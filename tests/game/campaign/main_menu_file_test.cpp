@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/scene_file_source.h"
-#include "engine/audio/register_audio_components.h"
-#include "engine/physics/register_physics_components.h"
 #include "engine/render/camera.h"
-#include "engine/render/register_render_components.h"
-#include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "game/register_components.h"
 #include "tests/game/campaign/test_menu.h"
@@ -22,11 +18,7 @@ class MainMenuFile : public ::testing::Test {
         engine_(MakeFileSceneSource(kAssets), list_.scenes),
         driver_(engine_) {
     Context& c = engine_.context();
-    RegisterRenderComponents(c.components());
-    RegisterUiComponents(c.components());
-    RegisterAudioComponents(c.components());
-    RegisterPhysicsComponents(c.components());
-    RegisterGameComponents(c);
+    RegisterAllComponents(c);
     engine_.scenes().SetStagedSource(MakeStagedFileSceneSource(kAssets));
     prefs_ = &c.Own<PreferenceStore>(folder_.path());
     c.Own<Quality>(3);

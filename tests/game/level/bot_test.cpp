@@ -8,12 +8,8 @@
 #include <vector>
 
 #include "engine/app/scene_file_source.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/core/scene.h"
-#include "engine/physics/register_physics_components.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/render/register_render_components.h"
-#include "engine/ui/ui_components.h"
 #include "game/level/level_check.h"
 #include "game/level/level_run.h"
 #include "game/register_components.h"
@@ -36,11 +32,7 @@ BotRun PlayLevel1(std::uint64_t seed) {
   Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), list.scenes);
   Context& c = engine.context();
   c.random().Seed(seed);
-  RegisterRenderComponents(c.components());
-  RegisterUiComponents(c.components());
-  RegisterAudioComponents(c.components());
-  RegisterPhysicsComponents(c.components());
-  RegisterGameComponents(c);
+  RegisterAllComponents(c);
   c.Own<PreferenceStore>();
   std::string error;
   std::unique_ptr<Bot> bot = Bot::Make("greedy", error);

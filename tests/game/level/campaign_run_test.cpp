@@ -10,11 +10,7 @@
 #include <sstream>
 
 #include "engine/app/scene_file_source.h"
-#include "engine/audio/register_audio_components.h"
-#include "engine/physics/register_physics_components.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/render/register_render_components.h"
-#include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
@@ -51,11 +47,7 @@ class CampaignRunTest : public ::testing::Test {
     Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), list.scenes);
     Context& c = engine.context();
     c.random().Seed(1);
-    RegisterRenderComponents(c.components());
-    RegisterUiComponents(c.components());
-    RegisterAudioComponents(c.components());
-    RegisterPhysicsComponents(c.components());
-    RegisterGameComponents(c);
+    RegisterAllComponents(c);
     PreferenceStore& prefs = c.Own<PreferenceStore>(folder_);
     engine.beforeUpdate.push_back([](Scene& scene) { scene.Service<UiSystem>().Frame(); });
     engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });

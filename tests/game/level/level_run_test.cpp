@@ -7,11 +7,7 @@
 #include <sstream>
 
 #include "engine/app/scene_file_source.h"
-#include "engine/audio/register_audio_components.h"
-#include "engine/physics/register_physics_components.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/render/register_render_components.h"
-#include "engine/ui/ui_components.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 
@@ -32,11 +28,7 @@ RunResult Play(const std::string& script, std::uint64_t seed = 1, double maxSeco
   Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), list.scenes);
   Context& c = engine.context();
   c.random().Seed(seed);
-  RegisterRenderComponents(c.components());
-  RegisterUiComponents(c.components());
-  RegisterAudioComponents(c.components());
-  RegisterPhysicsComponents(c.components());
-  RegisterGameComponents(c);
+  RegisterAllComponents(c);
   PreferenceStore& prefs = c.Own<PreferenceStore>();
   std::ostringstream out, err;
   RunResult result;

@@ -8,12 +8,8 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
-#include "engine/audio/register_audio_components.h"
-#include "engine/physics/register_physics_components.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/render/register_render_components.h"
 #include "engine/ui/button.h"
-#include "engine/ui/ui_components.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/campaign/levels_controller.h"
 #include "game/level/enemy_factory.h"
@@ -26,14 +22,6 @@ namespace gk {
 namespace {
 
 const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
-
-void RegisterAll(Context& c) {
-  RegisterRenderComponents(c.components());
-  RegisterUiComponents(c.components());
-  RegisterAudioComponents(c.components());
-  RegisterPhysicsComponents(c.components());
-  RegisterGameComponents(c);
-}
 
 TEST(LevelFiles, EachLevelLoadsGrowsOnTheOneBeforeAndIsLostWithoutTowers) {
   struct Case {
@@ -54,7 +42,7 @@ TEST(LevelFiles, EachLevelLoadsGrowsOnTheOneBeforeAndIsLostWithoutTowers) {
   for (const Case& c : cases) {
     Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
     engine.context().random().Seed(7);
-    RegisterAll(engine.context());
+    RegisterAllComponents(engine.context());
     engine.context().Own<PreferenceStore>();
     std::ostringstream out, err;
     LevelRun run(engine, out, err);
@@ -83,7 +71,7 @@ TEST(LevelFiles, EachLevelLoadsGrowsOnTheOneBeforeAndIsLostWithoutTowers) {
 TEST(LevelFiles, TheRiverOfLevel2IsCrossedOnlyByTheBridge) {
   const SceneList list = ReadSceneList(kAssets);
   Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
-  RegisterAll(engine.context());
+  RegisterAllComponents(engine.context());
   engine.context().Own<PreferenceStore>();
   ASSERT_EQ(engine.scenes().LoadNow("Level2"), "");
   HeadlessDriver(engine).RunFrames(2);
@@ -115,7 +103,7 @@ TEST(LevelFiles, TheMenuOpensLevel2AndLevel3OnceTheStarsPayForThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.level) + (c.opens ? " paid for" : " locked"));
     Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
-    RegisterAll(engine.context());
+    RegisterAllComponents(engine.context());
     engine.scenes().SetStagedSource(MakeStagedFileSceneSource(kAssets));
     PreferenceStore& prefs = engine.context().Own<PreferenceStore>();
     if (c.level1Record) prefs.SetString("Level1", c.level1Record);

@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/register_audio_components.h"
 #include "engine/data/template_library.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/register_physics_components.h"
-#include "engine/render/register_render_components.h"
-#include "engine/ui/ui_components.h"
 #include "game/register_components.h"
 #include "game/towers/archer_tower.h"
 #include "game/towers/arrow.h"
@@ -27,14 +23,6 @@ namespace gk::testing {
 namespace {
 
 const std::string kTemplates = std::string(GK_SOURCE_DIR) + "/assets/templates";
-
-void RegisterEverything(Context& context) {
-  RegisterRenderComponents(context.components());
-  RegisterUiComponents(context.components());
-  RegisterAudioComponents(context.components());
-  RegisterPhysicsComponents(context.components());
-  RegisterGameComponents(context);
-}
 
 // The projectile template a tower kind fires, and whether it carries the kind's projectile.
 struct Shot {
@@ -59,7 +47,7 @@ const char* const kKinds[] = {"Archer", "Wizard", "Mortar", "Sorcerer"};
 
 TEST(TowerTemplates, EveryTowerLineLoadsLevelByLevelAndEnds) {
   Context context;
-  RegisterEverything(context);
+  RegisterAllComponents(context);
   TemplateLibrary library(context, kTemplates);
   for (const std::string kind : kKinds) {
     std::string name = kind + "Tower1";
@@ -102,7 +90,7 @@ TEST(TowerTemplates, EveryTowerLineLoadsLevelByLevelAndEnds) {
 TEST(TowerTemplates, EveryFirstLevelTowerCopiedOntoTheFieldDefeatsAnEnemy) {
   for (const std::string kind : kKinds) {
     TowerField field;
-    RegisterEverything(field.context());
+    RegisterAllComponents(field.context());
     TemplateLibrary& library = TemplateLibrary::In(field.context(), kTemplates);
     const TemplateLibrary::Lookup found = library.Get(kind + "Tower1");
     ASSERT_EQ(found.error, "") << kind;
