@@ -19,7 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/display.h"
 #include "engine/render/frame_gatherer.h"
-#include "engine/sdl/demo_scene.h"
+#include "support/demo_scene.h"
 #include "engine/sdl/frame_targets.h"
 #include "engine/sdl/gl.h"
 #include "engine/sdl/render_settings.h"
@@ -59,12 +59,12 @@ void BM_DemoFrame(benchmark::State& state) {
       gk::sdl::SettingsFor(gk::Quality::Levels()[static_cast<std::size_t>(level)]);
   renderer.Apply(settings);
 
-  gk::Engine engine(gk::sdl::DemoScene::Source(), {gk::sdl::DemoScene::kName});
-  if (!engine.scenes().LoadNow(gk::sdl::DemoScene::kName).empty()) {
+  gk::Engine engine(gk::test::DemoScene::Source(), {gk::test::DemoScene::kName});
+  if (!engine.scenes().LoadNow(gk::test::DemoScene::kName).empty()) {
     state.SkipWithError("demo scene did not load");
     return;
   }
-  gk::sdl::DemoScene::AddEnemies(*engine.activeScene(), enemies);
+  gk::test::DemoScene::AddEnemies(*engine.activeScene(), enemies);
   gk::FrameGatherer gatherer;
   engine.draw = [&](gk::Scene& scene) {
     targets.Prepare(opened.window->drawableSize(), settings);

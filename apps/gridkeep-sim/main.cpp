@@ -28,11 +28,11 @@
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/ui_system.h"
-#include "game/level/bot.h"
-#include "game/level/campaign_run.h"
+#include "game/autoplay/bot.h"
+#include "game/autoplay/campaign_run.h"
 #include "game/level/level_check.h"
-#include "game/level/level_run.h"
-#include "game/level/level_script.h"
+#include "game/autoplay/level_run.h"
+#include "game/autoplay/level_script.h"
 #include "game/register_components.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-// GameSetup: finding the assets and choosing between the game's files and the demo.
+// GameSetup: finding the assets and the scene to start in.
 #include "apps/gridkeep/game_setup.h"
 
 #include <SDL2/SDL.h>
@@ -7,7 +7,6 @@
 
 #include "engine/app/scene_file_source.h"
 #include "engine/core/context.h"
-#include "engine/sdl/demo_scene.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 
@@ -66,15 +65,10 @@ std::string FindAssetsFolder() {
 
 GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& startScene) {
   GameSetup setup;
-  auto useDemo = [&setup](std::string why) {
-    setup.source = gk::sdl::DemoScene::Source();
-    setup.buildOrder = {gk::sdl::DemoScene::kName};
-    setup.firstScene = gk::sdl::DemoScene::kName;
-    setup.demo = true;
-    setup.note = std::move(why);
-  };
   if (assetsFolder.empty()) {
-    useDemo("no assets/scenes/scenes.json found; showing the demo scene");
+    setup.error =
+        "no assets/scenes/scenes.json found next to the program, two folders up or in the "
+        "working folder";
     return setup;
   }
   gk::SceneList list = gk::ReadSceneList(assetsFolder);
@@ -85,18 +79,12 @@ GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& start
   const std::string start = !startScene.empty()   ? startScene
                             : list.scenes.empty() ? ""
                                                   : list.scenes.front();
-  std::error_code ec;
-  // A level asked for by name is loaded (or refused, with the loader's message) like any
-  // other; the demo stands in only for a first scene that has no file yet.
-  if (start.empty() ||
-      (startScene.empty() &&
-       !fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec))) {
-    useDemo("scene \"" + start + "\" has no file in " + assetsFolder +
-            "/scenes yet; showing the demo scene");
-    setup.firstScene = gk::sdl::DemoScene::kName;
+  if (start.empty()) {
+    setup.error = assetsFolder + "/scenes/scenes.json lists no scene to start in";
     return setup;
   }
-  // Levels are checked as they load, exactly as in the headless runner.
+  // Levels are checked as they load, exactly as in the headless runner; a missing file is
+  // reported by the loader.
   setup.source = gk::CheckedLevelSource(gk::MakeFileSceneSource(assetsFolder));
   setup.staged = CheckedStagedLevelSource(gk::MakeStagedFileSceneSource(assetsFolder));
   setup.buildOrder = list.scenes;

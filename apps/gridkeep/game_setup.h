@@ -1,8 +1,7 @@
 // GameSetup: where the gridkeep program gets its scenes. This is the seam between the window
 // front end and the game: with the game's scene files present (assets/scenes/scenes.json and
-// the file of the scene to start in), scenes load from files, levels pass the same checks as in
-// the headless runner, and every component type (engine and game) is registered; until then
-// the built-in demo scene stands in, so the window, renderer and interface can be seen working.
+// the file of the scene to start in), scenes load from files and levels pass the same checks as
+// in the headless runner; without them the program says what is missing and stops.
 #pragma once
 
 #include <string>
@@ -14,11 +13,9 @@ namespace gridkeep {
 
 struct GameSetup {
   gk::SceneSource source;
-  gk::StagedSceneSource staged;  // background loads; empty for the demo
+  gk::StagedSceneSource staged;  // background loads
   std::vector<std::string> buildOrder;
   std::string firstScene;  // the scene to start in
-  bool demo = false;       // the stand-in scene is used
-  std::string note;        // why the demo is used, for the log
   std::string error;       // the scene list exists but cannot be read
 };
 
@@ -26,8 +23,8 @@ struct GameSetup {
 // tree), or in the working folder. Empty when none has a scene list.
 [[nodiscard]] std::string FindAssetsFolder();
 
-// Chooses files or the demo, as said above. `startScene` is the --level asked for, or empty
-// for the first scene of the list; a level asked for by name never falls back to the demo.
+// Chooses the files, as said above. `startScene` is the --level asked for, or empty for the
+// first scene of the list.
 [[nodiscard]] GameSetup ChooseScenes(const std::string& assetsFolder,
                                      const std::string& startScene);
 

@@ -29,10 +29,10 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/sdl/frontend.h"
 #include "engine/sdl/window.h"
-#include "game/level/bot.h"
+#include "game/autoplay/bot.h"
 #include "game/level/game_manager.h"
-#include "game/level/level_run.h"
-#include "game/level/level_script.h"
+#include "game/autoplay/level_run.h"
+#include "game/autoplay/level_script.h"
 #include "game/register_components.h"
 
 int main(int argc, char** argv) {
@@ -121,7 +121,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gridkeep: %s\n", setup.error.c_str());
     return 2;
   }
-  if (!setup.note.empty()) std::fprintf(stderr, "gridkeep: %s\n", setup.note.c_str());
 
   gk::Engine engine(setup.source, setup.buildOrder);
   gk::Context& context = engine.context();

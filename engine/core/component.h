@@ -16,7 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/routine.h"
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 
 namespace gk {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/data/json_file.h"
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 
 namespace gk {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/data/json_field_reader.h"
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 
 namespace gk {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 
 namespace gk {
 

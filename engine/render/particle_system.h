@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 #include "engine/render/render_slot.h"
 
 namespace gk {

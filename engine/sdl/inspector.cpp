@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 
 namespace gk::sdl {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/prefab.h"
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 
 namespace gk {
 

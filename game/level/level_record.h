@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 
 namespace gk {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/routine.h"
-#include "engine/data/reflect.h"
+#include "engine/core/reflect.h"
 #include "game/level/enemy_wave.h"
 
 namespace gk {

@@ -9,11 +9,13 @@
 #include <fstream>
 
 #include "engine/app/engine.h"
-#include "engine/sdl/demo_scene.h"
+#include "support/demo_scene.h"
 #include "engine/sdl/screenshot.h"
 
 namespace gk::sdl {
 namespace {
+
+using gk::test::DemoScene;
 
 TEST(Frontend, WindowSizesAreWidthByHeightWithinLimits) {
   struct Case {

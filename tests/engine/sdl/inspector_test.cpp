@@ -9,10 +9,12 @@
 #include "engine/app/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
-#include "engine/sdl/demo_scene.h"
+#include "support/demo_scene.h"
 
 namespace gk::sdl {
 namespace {
+
+using gk::test::DemoScene;
 
 class InspectorTest : public ::testing::Test {
  protected:

@@ -15,7 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_frame.h"
-#include "engine/sdl/demo_scene.h"
+#include "support/demo_scene.h"
 #include "engine/sdl/frame_targets.h"
 #include "engine/sdl/frontend.h"
 #include "engine/sdl/renderer.h"
@@ -25,6 +25,8 @@
 
 namespace gk::sdl {
 namespace {
+
+using gk::test::DemoScene;
 
 // Never a real window, even on a desktop: the tests look at pixels, not at the screen.
 void UseOffscreenDriver() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }

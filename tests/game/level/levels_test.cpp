@@ -15,7 +15,7 @@
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
-#include "game/level/level_run.h"
+#include "game/autoplay/level_run.h"
 #include "game/register_components.h"
 
 namespace gk {

@@ -1,7 +1,7 @@
 // Campaign runs from the real files: the bot plays every shipped level of the campaign map in
 // order through the menu, the victories reach the progress store, and a second run over the
 // same store sees them.
-#include "game/level/campaign_run.h"
+#include "game/autoplay/campaign_run.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

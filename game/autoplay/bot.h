@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/level/level_script.h"
+#include "game/autoplay/level_script.h"
 
 namespace gk {
 

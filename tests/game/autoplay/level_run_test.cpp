@@ -1,6 +1,6 @@
 // Headless runs of the first real level from its files: the event lines, their determinism,
 // the defeat when nobody builds, a script pausing and resuming through the HUD, and leaving.
-#include "game/level/level_run.h"
+#include "game/autoplay/level_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The built-in greedy player on Level1 from its files: it wins across seeds, repeats itself
 // with one seed, and everything on the field afterwards came from its own event lines.
-#include "game/level/bot.h"
+#include "game/autoplay/bot.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
 #include "game/level/level_check.h"
-#include "game/level/level_run.h"
+#include "game/autoplay/level_run.h"
 #include "game/register_components.h"
 #include "game/towers/tower.h"
 

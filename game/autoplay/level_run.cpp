@@ -1,5 +1,5 @@
 // LevelRun: the headless run's loop, its script actions and its event lines.
-#include "game/level/level_run.h"
+#include "game/autoplay/level_run.h"
 
 #include <cmath>
 #include <cstdio>

@@ -16,7 +16,7 @@ class GameObject;
 class Scene;
 }  // namespace gk
 
-namespace gk::sdl {
+namespace gk::test {
 
 class DemoScene {
  public:
@@ -34,4 +34,4 @@ class DemoScene {
   static void AddEnemies(Scene& scene, int count);
 };
 
-}  // namespace gk::sdl
+}  // namespace gk::test

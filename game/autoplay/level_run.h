@@ -16,7 +16,7 @@
 #include "engine/app/engine.h"
 #include "game/battlefield/builder_pointer.h"
 #include "game/level/level_events.h"
-#include "game/level/level_script.h"
+#include "game/autoplay/level_script.h"
 
 namespace gk {
 

@@ -1,5 +1,5 @@
 // LevelScript: reading the timed actions of a headless run.
-#include "game/level/level_script.h"
+#include "game/autoplay/level_script.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // DemoScene: the objects, placed by hand.
-#include "engine/sdl/demo_scene.h"
+#include "support/demo_scene.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
-namespace gk::sdl {
+namespace gk::test {
 namespace {
 
 // Builds free trees and adopts them unwoken, as a scene loader does.
@@ -311,4 +311,4 @@ void DemoScene::AddEnemies(Scene& scene, int count) {
   }
 }
 
-}  // namespace gk::sdl
+}  // namespace gk::test

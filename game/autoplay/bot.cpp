@@ -1,5 +1,5 @@
 // Bot: the built-in players and the greedy player's choice of towers, spots and upgrades.
-#include "game/level/bot.h"
+#include "game/autoplay/bot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // CampaignRun: the menu presses between the levels and the campaign's closing line.
-#include "game/level/campaign_run.h"
+#include "game/autoplay/campaign_run.h"
 
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "game/campaign/levels_controller.h"
 #include "game/campaign/main_menu_manager.h"
 #include "game/campaign/menu_button.h"
-#include "game/level/bot.h"
-#include "game/level/level_run.h"
+#include "game/autoplay/bot.h"
+#include "game/autoplay/level_run.h"
 
 namespace gk {
 

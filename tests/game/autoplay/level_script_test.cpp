@@ -1,5 +1,5 @@
 // Reading the headless run's scripts: good lines, and bad ones refused with their line number.
-#include "game/level/level_script.h"
+#include "game/autoplay/level_script.h"
 
 #include <gtest/gtest.h>
 
