@@ -32,7 +32,11 @@ void GameManager::Reflect(FieldVisitor& v) {
   GK_FIELD(v, FPS);
   GK_FIELD(v, coins);
   GK_FIELD(v, mainTower);
+  GK_FIELD(v, title);
+  GK_FIELD(v, hint);
 }
+
+std::string GameManager::Title() const { return title.empty() ? scene().name() : title; }
 
 void GameManager::Awake() {
   current = this;

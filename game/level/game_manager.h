@@ -31,6 +31,8 @@ class GameManager : public Component {
   int FPS = 40;                     // the frame-rate figure the HUD shows
   int coins = 0;                    // the player's coins; callers test affordability
   Ref<MainTower> mainTower;         // the defended base; its health rates a victory
+  std::string title;                // the level's name on its panels (else the scene's name)
+  std::string hint;                 // the start panel's line about the level
   std::vector<Enemy*> enemies;      // in play, in order of registration
 
   void Reflect(FieldVisitor& v) override;
@@ -59,6 +61,8 @@ class GameManager : public Component {
   // Ends the level in victory; reached through the delayed call "Victory".
   void Victory();
   [[nodiscard]] int GetFPS() const { return FPS; }
+  // The level's name as its panels show it: `title`, or the scene's name when none is given.
+  [[nodiscard]] std::string Title() const;
   // Takes the frame-rate figure from the last frame's unscaled duration.
   void FPSMeter();
 

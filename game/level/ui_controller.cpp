@@ -67,6 +67,8 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, startPanel);
   GK_FIELD(v, gamePanel);
   GK_FIELD(v, enemyPanelParent);
+  GK_FIELD(v, levelTitle);
+  GK_FIELD(v, levelHint);
 }
 
 void UIController::Awake() { current = this; }
@@ -79,6 +81,11 @@ void UIController::Start() {
                                                               {&sorcererTwr, &sorcererCost}};
   for (const auto& [tower, text] : costs) {
     if (std::string cost = BuildCostOf(*tower); !cost.empty()) Write(*text, cost);
+  }
+  // The panels are shared by every level; the words about this one come from its controller.
+  if (GameManager::current) {
+    Write(levelTitle, GameManager::current->Title());
+    Write(levelHint, GameManager::current->hint);
   }
 }
 

@@ -50,6 +50,8 @@ class UIController : public Component {
   Ref<GameObject> startPanel;          // before play
   Ref<GameObject> gamePanel;           // while playing
   Ref<GameObject> enemyPanelParent;    // parent of the enemies' overhead panels
+  Ref<Text> levelTitle;                // start panel: the level's name
+  Ref<Text> levelHint;                 // start panel: the level's hint
   glm::vec3 editPanelPos{0};           // world point over which the edit panel floats
 
   void Reflect(FieldVisitor& v) override;

@@ -1,0 +1,65 @@
+// The interface every level takes from the shared template: one HUD, wired to the level's
+// building tool and main tower, showing the level's own name and hint.
+#include <gtest/gtest.h>
+
+#include "engine/app/engine.h"
+#include "engine/app/scene_file_source.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/ui/slider.h"
+#include "game/battlefield/main_tower.h"
+#include "game/battlefield/tower_builder.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_check.h"
+#include "game/level/ui_controller.h"
+#include "game/register_components.h"
+
+namespace gk {
+namespace {
+
+const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
+
+TEST(LevelInterface, EveryLevelTakesTheSharedHudWiredToItsOwnObjects) {
+  const SceneList list = ReadSceneList(kAssets);
+  ASSERT_EQ(list.error, "");
+  int levels = 0;
+  for (const std::string& name : list.scenes) {
+    if (name == "MainMenu") continue;
+    ++levels;
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    RegisterAllComponents(engine.context());
+    engine.context().Own<PreferenceStore>();
+    ASSERT_EQ(engine.scenes().LoadNow(name), "") << name;
+    HeadlessDriver(engine).RunFrames(1);
+    Scene& scene = *engine.activeScene();
+
+    const auto huds = scene.FindObjectsOfType<UIController>();
+    ASSERT_EQ(huds.size(), 1u) << name;
+    UIController& hud = *huds.front();
+    EXPECT_EQ(UIController::current.get(), &hud) << name;
+    const auto* builder = scene.FindObjectOfType<TowerBuilder>();
+    ASSERT_NE(builder, nullptr) << name;
+    EXPECT_EQ(builder->UIController.get(), &hud) << name;
+    const auto* tower = scene.FindObjectOfType<MainTower>();
+    ASSERT_NE(tower, nullptr) << name;
+    ASSERT_TRUE(tower->healthBar) << name;
+    EXPECT_NE(tower->healthBar->gameObject()->GetComponent<Slider>(), nullptr) << name;
+
+    // Every panel and widget the HUD drives is there, inside the shared interface.
+    for (const Ref<GameObject>* panel : {&hud.startPanel, &hud.gamePanel, &hud.pausePanel,
+                                         &hud.victoryPanel, &hud.gameOverPanel}) {
+      EXPECT_TRUE(*panel) << name;
+    }
+    EXPECT_TRUE(hud.towerEditPanel && hud.upgradeTwrBtn && hud.cameraCanvas) << name;
+
+    // The words about the level are the level's own, not the template's.
+    const auto* gm = scene.FindObjectOfType<GameManager>();
+    ASSERT_TRUE(hud.levelTitle && hud.levelHint) << name;
+    EXPECT_FALSE(gm->title.empty()) << name;
+    EXPECT_EQ(hud.levelTitle->text, gm->title) << name;
+    EXPECT_EQ(hud.levelHint->text, gm->hint) << name;
+  }
+  EXPECT_GE(levels, 3);
+}
+
+}  // namespace
+}  // namespace gk
