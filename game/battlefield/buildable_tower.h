@@ -19,10 +19,12 @@ class BuildableTower {
   virtual void SetOccupiedPoints(const std::vector<Point>& points) = 0;
   // From now on the tower stands and may take targets.
   virtual void Stand() = 0;
-  // Replaces the tower by its next level on the same cells.
-  virtual void Upgrade() = 0;
-  // Frees the tower's cells (re-routing every enemy) and destroys it.
-  virtual void Remove() = 0;
+  // Replaces the tower by its next level on the same cells; false when nothing happened (no
+  // next level, or the tower was already replaced or removed in this frame).
+  virtual bool Upgrade() = 0;
+  // Frees the tower's cells (re-routing every enemy) and destroys it; false when it was
+  // already replaced or removed in this frame.
+  virtual bool Remove() = 0;
 };
 
 }  // namespace gk

@@ -112,7 +112,9 @@ void TowerBuilder::Update() {
 void TowerBuilder::Drag() {
   if (!CastPointerRay()) return;  // nothing under the pointer: prevPoint stays
   newPoint = glm::vec3(RoundToHalf(hit.point.x), 0.0f, RoundToHalf(hit.point.z));
-  if (newPoint != prevPoint) {
+  // A drag's first centre always moves the copy and tests, whatever an earlier drag left.
+  if (!hasCentre_ || newPoint != prevPoint) {
+    hasCentre_ = true;
     // The test copies the map and searches a whole route: only when the centre moves.
     if (curSelectedTower) curSelectedTower->gameObject()->transform().SetPosition(newPoint);
     if (rect) rect->transform().SetPosition(newPoint);
@@ -131,6 +133,8 @@ bool TowerBuilder::CastPointerRay() {
 }
 
 void TowerBuilder::Raycasting() {
+  // During a drag a press (a second finger, the click that drops) selects nothing.
+  if (isPressed) return;
   const BattleCameraLock* camera = CameraLock();
   int pointerId = 0;
   if (camera && camera->PC()) {
@@ -154,15 +158,25 @@ void TowerBuilder::Raycasting() {
 float TowerBuilder::RoundToHalf(float value) { return value - std::fmod(value, 1.0f) + 0.5f; }
 
 void TowerBuilder::PointerDown(const Prefab& tower) {
-  if (!tower.root) return;
+  if (!tower.root || isPressed) return;  // one drag at a time
   const Component* model = TowerComponentOf(*tower.root);
   const auto* price = dynamic_cast<const BuildableTower*>(model);
   if (!price || Coins() < price->BuildCost()) return;
+  // A new drag closes the edit panel: its buttons would act on the dragged copy.
+  HideEditPanel();
   if (BattleCameraLock* camera = CameraLock()) camera->BlockMovement();
+  // A clean start: nothing of an earlier drag decides where this one stands.
+  prevPoint = newPoint = glm::vec3(0);
+  hasCentre_ = false;
+  lastCheck_ = false;
   CreateTower(tower);
   if (curSelectedTower) SetLayers(*curSelectedTower->gameObject(), kDragLayer, kDragChildLayer);
   isPressed = true;
-  if (rect) rect->SetActive(true);
+  if (rect) {
+    if (curSelectedTower) rect->transform().SetPosition(curSelectedTower->transform().position());
+    rect->SetActive(true);
+  }
+  if (rectMaterial) rectMaterial->SetColor(bColor);  // untested yet
 }
 
 void TowerBuilder::CreateTower(const Prefab& tower) {
@@ -184,7 +198,8 @@ void TowerBuilder::PointerUp() {
 void TowerBuilder::PutTower() {
   BuildableTower* tower = SelectedTower();
   if (!tower) return;
-  if (!IntersectionCheck()) {
+  // A drag that never reached the field has no centre of its own to stand on.
+  if (!hasCentre_ || !IntersectionCheck()) {
     Destroy(curSelectedTower->gameObject());
     return;
   }
@@ -219,24 +234,31 @@ bool TowerBuilder::IntersectionCheck() {
   return base && base->IsWayOut();
 }
 
+bool TowerBuilder::EditsAllowed() const {
+  if (isPressed) return false;
+  const auto* manager = dynamic_cast<const GameManager*>(GM.get());
+  if (!manager) manager = GameManager::current.get();
+  return !manager || (!manager->IsPaused() && !manager->IsOver());
+}
+
 void TowerBuilder::RemoveTower() {
   BuildableTower* tower = SelectedTower();
-  if (!tower) return;
+  if (!tower || !EditsAllowed()) return;
   const int refund = tower->RemoveCost();
-  tower->Remove();
-  ChangeCoins(refund);
-  if (auto* hud = dynamic_cast<gk::UIController*>(UIController.get()))
-    hud->HideEditPanel();
-  else if (gk::UIController::current)
-    gk::UIController::current->HideEditPanel();
+  // Paid only for a removal that happened: a second press in the frame finds it gone.
+  if (tower->Remove()) ChangeCoins(refund);
+  HideEditPanel();
 }
 
 void TowerBuilder::UpgradeTower() {
   BuildableTower* tower = SelectedTower();
-  if (!tower) return;
+  if (!tower || !EditsAllowed()) return;
   const int cost = tower->UpgradeCost();  // the old tower's price, read before it goes
-  tower->Upgrade();
-  ChangeCoins(-cost);
+  if (tower->Upgrade()) ChangeCoins(-cost);
+  HideEditPanel();
+}
+
+void TowerBuilder::HideEditPanel() {
   if (auto* hud = dynamic_cast<gk::UIController*>(UIController.get()))
     hud->HideEditPanel();
   else if (gk::UIController::current)

@@ -78,9 +78,13 @@ class TowerBuilder : public Component {
   [[nodiscard]] bool IntersectionCheck();
   // The result of the latest placement test run by the drag loop.
   [[nodiscard]] bool lastCheckPassed() const { return lastCheck_; }
+  // Whether the edit panel's Upgrade and Remove may act now: not during a drag, a pause or
+  // after the level ended.
+  [[nodiscard]] bool EditsAllowed() const;
 
  private:
   void PutTower();
+  void HideEditPanel();
   // The drag loop's step for one frame.
   void Drag();
   [[nodiscard]] bool CastPointerRay();
@@ -93,7 +97,8 @@ class TowerBuilder : public Component {
   // The pointer in use: `pointer` when wired, else the engine's input and main camera.
   [[nodiscard]] const BuilderPointer* Pointer();
 
-  bool lastCheck_ = false;                         // the latest placement test's result
+  bool lastCheck_ = false;  // the latest placement test's result
+  bool hasCentre_ = false;  // the current drag has had a ray hit (newPoint is its own)
   std::shared_ptr<BuilderPointer> enginePointer_;  // made on first use when `pointer` is unset
 };
 

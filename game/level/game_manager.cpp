@@ -79,11 +79,13 @@ void GameManager::StartGame() {
 }
 
 void GameManager::PauseGame() {
+  paused_ = true;
   time().SetTimeScale(0);
   if (auto* events = LevelEvents::Of(context()); events && events->onPause) events->onPause();
 }
 
 void GameManager::ResumeGame() {
+  paused_ = false;
   time().SetTimeScale(1);
   if (auto* events = LevelEvents::Of(context()); events && events->onResume) events->onResume();
 }

@@ -61,6 +61,10 @@ class GameManager : public Component {
   // Ends the level in victory; reached through the delayed call "Victory".
   void Victory();
   [[nodiscard]] int GetFPS() const { return FPS; }
+  // Between PauseGame and ResumeGame.
+  [[nodiscard]] bool IsPaused() const { return paused_; }
+  // Won or lost: the level has ended.
+  [[nodiscard]] bool IsOver() const { return lost_ || won_; }
   // The level's name as its panels show it: `title`, or the scene's name when none is given.
   [[nodiscard]] std::string Title() const;
   // Takes the frame-rate figure from the last frame's unscaled duration.
@@ -84,6 +88,7 @@ class GameManager : public Component {
   double nextFpsSample_ = 0;  // unscaled time of the next frame-rate sample
   bool lost_ = false;         // the defeat came; a victory scheduled before it never counts
   bool won_ = false;          // the victory ran; it runs once
+  bool paused_ = false;       // between PauseGame and ResumeGame
 };
 
 inline Ref<GameManager> GameManager::current;

@@ -90,6 +90,11 @@ void UIController::Start() {
 }
 
 void UIController::Update() {
+  // The panel describes one tower: once that tower is gone (sold, upgraded away) it closes.
+  if (panelTowerShown_ && towerEditPanel && towerEditPanel->gameObject()->activeSelf()) {
+    const Component* tower = selectedTwr.get();
+    if (!tower || tower->destroyed()) HideEditPanel();
+  }
   EditPanelMovement(editPanelPos);
   if (GameManager::current)
     Write(FPSText, "FPS: " + std::to_string(GameManager::current->GetFPS()));
@@ -102,6 +107,7 @@ void UIController::PlayBtnClick() {
 }
 
 void UIController::PauseBtnClick() {
+  HideEditPanel();  // it would float over the pause panel's buttons
   Show(pausePanel, true);
   Show(gamePanel, false);
   if (GameManager::current) GameManager::current->PauseGame();
@@ -153,11 +159,13 @@ void UIController::ShowEditPanel(const glm::vec3& point) {
   if (towerEditPanel) towerEditPanel->gameObject()->SetActive(true);
   if (editPanelAnimator) editPanelAnimator->Play(kOpenState);
   CheckEditTwrPanel();
+  panelTowerShown_ = selectedTwr && !selectedTwr->destroyed();
   editPanelPos = point;
   EditPanelMovement(point);
 }
 
 void UIController::HideEditPanel() {
+  panelTowerShown_ = false;
   if (towerEditPanel) towerEditPanel->gameObject()->SetActive(false);
 }
 

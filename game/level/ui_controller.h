@@ -85,6 +85,8 @@ class UIController : public Component {
  private:
   void CreatePopupMessage(const Prefab& message, const glm::vec3& point);
   void EditPanelMovement(const glm::vec3& point);
+
+  bool panelTowerShown_ = false;  // the open edit panel was opened on a live tower
 };
 
 inline Ref<UIController> UIController::current;

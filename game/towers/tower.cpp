@@ -139,9 +139,9 @@ void Tower::LookTarget() {
   t.SetForward(turned);
 }
 
-void Tower::Upgrade() {
+bool Tower::Upgrade() {
   // A tower already replaced or removed in this frame is readable but no longer acts.
-  if (!nextLvlTower || gameObject()->destroyed()) return;
+  if (!nextLvlTower || gameObject()->destroyed()) return false;
   GameObject* copy =
       scene().Instantiate(nextLvlTower, transform().position(), glm::quat(1, 0, 0, 0));
   Tower* next = copy->GetComponent<Tower>();
@@ -151,12 +151,14 @@ void Tower::Upgrade() {
     next->Stand();
   }
   Destroy(gameObject());
+  return true;
 }
 
-void Tower::Remove() {
-  if (gameObject()->destroyed()) return;
+bool Tower::Remove() {
+  if (gameObject()->destroyed()) return false;
   ObstacleController::ClearObstacles(occupiedPoints);
   Destroy(gameObject());
+  return true;
 }
 
 glm::vec3 Tower::LaunchPoint(const Ref<GameObject>& point) const {

@@ -60,10 +60,12 @@ class Tower : public Component, public BuildableTower {
   void LookTarget();
   // The kind's shot; called only while a live target is held and the cooldown has run out.
   virtual void Attack() = 0;
-  // Replaces this tower by a standing copy of nextLvlTower on the same cells.
-  void Upgrade() override;
-  // Frees this tower's cells (every enemy searches its route again) and destroys it.
-  void Remove() override;
+  // Replaces this tower by a standing copy of nextLvlTower on the same cells; false when there
+  // is none or the tower is already gone.
+  bool Upgrade() override;
+  // Frees this tower's cells (every enemy searches its route again) and destroys it; false
+  // when it is already gone.
+  bool Remove() override;
   // The range as a red wire sphere, when the debug overlay is on.
   void DrawGizmos();
 

@@ -30,16 +30,24 @@ class FakeTower : public Component, public BuildableTower {
   std::vector<Point> occupied;
   bool standing = false;
   int upgrades = 0;
+  bool upgradeReplaces = false;  // the upgrade destroys this object, as a real tower's does
 
   [[nodiscard]] int BuildCost() const override { return buildCost; }
   [[nodiscard]] int UpgradeCost() const override { return upgradeCost; }
   [[nodiscard]] int RemoveCost() const override { return removeCost; }
   void SetOccupiedPoints(const std::vector<Point>& points) override { occupied = points; }
   void Stand() override { standing = true; }
-  void Upgrade() override { ++upgrades; }
-  void Remove() override {
+  bool Upgrade() override {
+    if (gameObject()->destroyed()) return false;
+    ++upgrades;
+    if (upgradeReplaces) Destroy(gameObject());
+    return true;
+  }
+  bool Remove() override {
+    if (gameObject()->destroyed()) return false;
     ObstacleController::ClearObstacles(occupied);
     Destroy(gameObject());
+    return true;
   }
 };
 
@@ -318,6 +326,106 @@ TEST_F(TowerBuilderTest, RemovalRefundsAndFreesUpgradeChargesTheOldPrice) {
   EXPECT_FALSE(ObstacleController::GetObstacle({4, 4}));
   level.Frame();
   EXPECT_FALSE(tower);
+}
+
+TEST_F(TowerBuilderTest, ADragStartsCleanWhatEverAnEarlierDragOrPressLeft) {
+  level.manager->SetCoins(100);
+  ASSERT_TRUE(Build(3.5f, 3.5f));
+  Frame(3.9f, 3.2f, true);  // selects the tower: the latest hit is on its top
+  ASSERT_NE(Dragged(), nullptr);
+  builder->RemoveTower();
+  level.Frame();
+  ASSERT_FALSE(ObstacleController::GetObstacle({3, 3}));
+
+  // The same centre as the first drag's: the copy must still move there and be tested.
+  material.SetColor(kUntested);
+  Ref<FakeTower> again = Build(3.5f, 3.5f);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->transform().position(), glm::vec3(3.5f, 0, 3.5f));
+  EXPECT_EQ(material.color(), builder->aColor);
+  EXPECT_TRUE(ObstacleController::GetObstacle({3, 3}));
+
+  // A drag whose pointer never finds the field has no centre: the drop is refused, not
+  // placed at the previous drag's centre.
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  Ref<FakeTower> lost = Dragged();
+  EXPECT_EQ(material.color(), builder->bColor);  // not yet tested
+  pointer.at = {500, 500};                       // off the ground collider
+  level.Frame();
+  builder->PointerUp();
+  level.Frame();
+  EXPECT_FALSE(lost);
+  EXPECT_EQ(level.manager->GetCoins(), 55);
+}
+
+TEST_F(TowerBuilderTest, ANewDragClosesTheEditPanelAndEditsWaitForTheDrop) {
+  level.manager->SetCoins(100);
+  Ref<FakeTower> first = Build(3.5f, 3.5f);
+  ASSERT_TRUE(first);
+  GameObject* panel = hud->towerEditPanel->gameObject();
+  Frame(3.9f, 3.2f, true);
+  ASSERT_TRUE(panel->activeSelf());
+
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  EXPECT_FALSE(panel->activeSelf());
+  Ref<FakeTower> copy = Dragged();
+  Frame(7.5f, 7.5f);
+  Frame(3.9f, 3.2f, true);  // a second finger on the first tower selects nothing
+  EXPECT_EQ(builder->curSelectedTower.get(), copy.get());
+  builder->RemoveTower();  // the panel's buttons, pressed during the drag, do nothing
+  builder->UpgradeTower();
+  level.Frame();
+  EXPECT_TRUE(copy);
+  EXPECT_EQ(copy->upgrades, 0);
+  EXPECT_EQ(level.manager->GetCoins(), 70);
+  EXPECT_FALSE(panel->activeSelf());
+  Frame(7.5f, 7.5f);
+  builder->PointerUp();
+  level.Frame();
+  EXPECT_TRUE(copy && copy->standing);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(level.manager->GetCoins(), 40);
+}
+
+TEST_F(TowerBuilderTest, CoinsChangeOnlyWhenTheUpgradeOrRemovalHappens) {
+  level.manager->SetCoins(100);
+  ASSERT_TRUE(Build(3.5f, 3.5f));
+  builder->RemoveTower();
+  builder->RemoveTower();  // the same frame: the tower is already gone
+  EXPECT_EQ(level.manager->GetCoins(), 85);
+  level.Frame();
+
+  Ref<FakeTower> tower = Build(3.5f, 3.5f);
+  ASSERT_TRUE(tower);
+  EXPECT_EQ(level.manager->GetCoins(), 55);
+  tower->upgradeReplaces = true;
+  builder->UpgradeTower();
+  EXPECT_EQ(level.manager->GetCoins(), 35);
+  builder->RemoveTower();  // the upgraded-away tower pays nothing back and keeps its cells
+  builder->UpgradeTower();
+  EXPECT_EQ(level.manager->GetCoins(), 35);
+  EXPECT_EQ(tower->upgrades, 1);
+  EXPECT_TRUE(ObstacleController::GetObstacle({3, 3}));
+}
+
+TEST_F(TowerBuilderTest, PauseClosesTheEditPanelAndEditsDoNothingWhilePaused) {
+  level.manager->SetCoins(100);
+  Ref<FakeTower> tower = Build(3.5f, 3.5f);
+  ASSERT_TRUE(tower);
+  GameObject* panel = hud->towerEditPanel->gameObject();
+  Frame(3.9f, 3.2f, true);
+  ASSERT_TRUE(panel->activeSelf());
+  hud->PauseBtnClick();
+  EXPECT_FALSE(panel->activeSelf());
+  builder->UpgradeTower();
+  builder->RemoveTower();
+  level.Frame();
+  EXPECT_TRUE(tower);
+  EXPECT_EQ(tower->upgrades, 0);
+  EXPECT_EQ(level.manager->GetCoins(), 70);
+  hud->ResumeBtnClick();
+  builder->UpgradeTower();
+  EXPECT_EQ(level.manager->GetCoins(), 50);
 }
 
 TEST_F(TowerBuilderTest, PointerUpWithoutADragOnlyFreesTheCamera) {
