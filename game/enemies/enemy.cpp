@@ -200,14 +200,14 @@ void Enemy::Leave() {
   Destroy(gameObject());
 }
 
-void Enemy::ThrowBuff(const Prefab& buff) {
-  if (gone_ || !buff) return;
+Buff* Enemy::ThrowBuff(const Prefab& buff) {
+  if (gone_ || !buff) return nullptr;
   ShowPanel();
   const Buff* kind = buff.root->GetComponent<Buff>();
-  if (!kind) return;
+  if (!kind) return nullptr;
   const int id = kind->buffId();
   if (std::any_of(buffs.begin(), buffs.end(), [id](const Buff* b) { return b->buffId() == id; })) {
-    return;
+    return nullptr;
   }
   GameObject* copy =
       Instantiate(buff, transform().position(), transform().rotation(), &transform());
@@ -216,6 +216,7 @@ void Enemy::ThrowBuff(const Prefab& buff) {
   applied->SetVictim(this);
   applied->AddItemInBuffPanel();
   applied->isActive = true;
+  return applied;
 }
 
 void Enemy::RemoveBuff(const Buff& buff) {

@@ -78,8 +78,9 @@ class Enemy : public Component {
   void Death();
   void TowerDamage(float damage);
   void Reached();
-  // Applies a copy of the effect template unless an effect of its id is active.
-  void ThrowBuff(const Prefab& buff);
+  // Applies a copy of the effect template unless an effect of its id is active; the copy
+  // applied, or nullptr when none was.
+  Buff* ThrowBuff(const Prefab& buff);
   void RemoveBuff(const Buff& buff);
 
   // True once the enemy has died or arrived; it then takes no further part in play.

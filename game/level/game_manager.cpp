@@ -40,6 +40,7 @@ std::string GameManager::Title() const { return title.empty() ? scene().name() :
 
 void GameManager::Awake() {
   current = this;
+  upgrades_ = TowerUpgrades::Read(context().Find<PreferenceStore>());
   RegisterOperation("Victory", [this] { Victory(); });
 }
 

@@ -14,6 +14,7 @@
 #include "game/battlefield/main_tower.h"
 #include "game/campaign/level_data.h"
 #include "game/level/enemy_factory.h"
+#include "game/towers/tower_upgrades.h"
 
 namespace gk {
 
@@ -40,6 +41,12 @@ class GameManager : public Component {
   void Start() override;
   // Samples the frame rate twice a second of real time.
   void Update() override;
+
+  // The shop's upgrades bought for this level, read from the upgrade records when the level
+  // is created; every tower takes its kind's effects from here.
+  [[nodiscard]] const TowerUpgrades& upgrades() const { return upgrades_; }
+  // For tests and measurements: the upgrades towers created from now on take.
+  void SetUpgrades(const TowerUpgrades& upgrades) { upgrades_ = upgrades; }
 
   // Adds `value` to the coins (negative to spend) and redraws the HUD's coin text.
   void ChangeCoins(int value);
@@ -89,6 +96,7 @@ class GameManager : public Component {
   bool lost_ = false;         // the defeat came; a victory scheduled before it never counts
   bool won_ = false;          // the victory ran; it runs once
   bool paused_ = false;       // between PauseGame and ResumeGame
+  TowerUpgrades upgrades_;    // the shop's upgrades of this level, see upgrades()
 };
 
 inline Ref<GameManager> GameManager::current;

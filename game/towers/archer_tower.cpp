@@ -29,4 +29,21 @@ void ArcherTower::Attack() {
     shot->SetInitialParameters(target.get(), damage, accuarcy, criticalChance, damageMultiplier);
 }
 
+TowerFigures ArcherTower::Figures() const {
+  TowerFigures f = Tower::Figures();
+  f.damage = damage;
+  f.damageMultiplier = damageMultiplier;
+  f.criticalChance = criticalChance;
+  f.accuracy = accuarcy;
+  return f;
+}
+
+void ArcherTower::SetFigures(const TowerFigures& f) {
+  Tower::SetFigures(f);
+  damage = f.damage;
+  damageMultiplier = f.damageMultiplier;
+  criticalChance = f.criticalChance;
+  accuarcy = f.accuracy;
+}
+
 }  // namespace gk

@@ -25,6 +25,8 @@ class ArcherTower : public Tower {
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
+  [[nodiscard]] TowerFigures Figures() const override;
+  void SetFigures(const TowerFigures& figures) override;
 };
 
 }  // namespace gk

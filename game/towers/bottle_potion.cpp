@@ -1,8 +1,12 @@
 // BottlePotion: a scattered aim point, the spin, and status effects over an area.
 #include "game/towers/bottle_potion.h"
 
+#include <algorithm>
+
 #include "engine/core/math.h"
 #include "game/enemies/buff.h"
+#include "game/enemies/poison.h"
+#include "game/enemies/weakness.h"
 
 namespace gk {
 
@@ -45,7 +49,26 @@ void BottlePotion::Movement() { LobbedFlight(); }
 void BottlePotion::ApplyDamage() {
   influencePoint = endPos;
   for (Enemy* enemy : EnemiesAround(influencePoint, AOERadius)) {
-    for (const Prefab& buff : buffs) enemy->ThrowBuff(buff);
+    for (const Prefab& buff : buffs) Strengthen(enemy->ThrowBuff(buff));
+  }
+}
+
+void BottlePotion::SetBrew(float poisonSeconds, float poisonDamage, float weaknessPercent) {
+  poisonSeconds_ = poisonSeconds;
+  poisonDamage_ = poisonDamage;
+  weaknessPercent_ = weaknessPercent;
+}
+
+void BottlePotion::Strengthen(Buff* applied) const {
+  if (auto* poison = dynamic_cast<Poison*>(applied)) {
+    poison->duration += poisonSeconds_;
+    poison->damage += poisonDamage_;
+  } else if (auto* weakness = dynamic_cast<Weakness*>(applied); weakness && weaknessPercent_ > 0) {
+    // Before its first step, which takes the fractions off the victim's values.
+    for (float* f : {&weakness->velocityPercent, &weakness->agilityPercent, &weakness->MDefPercent,
+                     &weakness->PDefPercent}) {
+      if (*f > 0) *f = std::min(1.0f, *f + weaknessPercent_);
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 
 namespace gk {
 
+class Buff;
+
 class BottlePotion : public Projectile {
   GK_COMPONENT(BottlePotion)
 
@@ -30,6 +32,18 @@ class BottlePotion : public Projectile {
   void ApplyDamage() override;
 
   void SetInitialParameters(Enemy* targetValue, float AOERadiusValue);
+  // Strengthens the effects this bottle throws (the shop's sorcerer upgrades): seconds added to
+  // a poison's duration and damage to each of its ticks, and a fraction added to each of a
+  // weakness's four fractions (held to 1).
+  void SetBrew(float poisonSeconds, float poisonDamage, float weaknessPercent);
+
+ private:
+  // Adds the brew to an effect just applied by this bottle (nullptr: none was).
+  void Strengthen(Buff* applied) const;
+
+  float poisonSeconds_ = 0;  // see SetBrew
+  float poisonDamage_ = 0;
+  float weaknessPercent_ = 0;
 };
 
 }  // namespace gk

@@ -27,4 +27,17 @@ void MortarTower::Attack() {
   if (shot) shot->SetInitialParameters(target.get(), damage, AOERadius);
 }
 
+TowerFigures MortarTower::Figures() const {
+  TowerFigures f = Tower::Figures();
+  f.damage = damage;
+  f.AOERadius = AOERadius;
+  return f;
+}
+
+void MortarTower::SetFigures(const TowerFigures& f) {
+  Tower::SetFigures(f);
+  damage = f.damage;
+  AOERadius = f.AOERadius;
+}
+
 }  // namespace gk

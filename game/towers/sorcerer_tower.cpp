@@ -22,7 +22,26 @@ std::string SorcererTower::CheckLoaded() const {
 void SorcererTower::Attack() {
   BottlePotion* shot = SpawnProjectile<BottlePotion>(bottle, LaunchPoint(attackPosition),
                                                      glm::quat(1, 0, 0, 0), &transform());
-  if (shot) shot->SetInitialParameters(target.get(), AOERadius);
+  if (!shot) return;
+  shot->SetInitialParameters(target.get(), AOERadius);
+  shot->SetBrew(poisonSeconds_, poisonDamage_, weaknessPercent_);
+}
+
+TowerFigures SorcererTower::Figures() const {
+  TowerFigures f = Tower::Figures();
+  f.AOERadius = AOERadius;
+  f.poisonSeconds = poisonSeconds_;
+  f.poisonDamage = poisonDamage_;
+  f.weaknessPercent = weaknessPercent_;
+  return f;
+}
+
+void SorcererTower::SetFigures(const TowerFigures& f) {
+  Tower::SetFigures(f);
+  AOERadius = f.AOERadius;
+  poisonSeconds_ = f.poisonSeconds;
+  poisonDamage_ = f.poisonDamage;
+  weaknessPercent_ = f.weaknessPercent;
 }
 
 }  // namespace gk

@@ -22,6 +22,14 @@ class SorcererTower : public Tower {
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
+  [[nodiscard]] TowerFigures Figures() const override;
+  void SetFigures(const TowerFigures& figures) override;
+
+ private:
+  // What the shop's upgrades add to the effects the bottles carry; set at Start, not saved.
+  float poisonSeconds_ = 0;    // to the poison's duration
+  float poisonDamage_ = 0;     // to each poison tick
+  float weaknessPercent_ = 0;  // to the weakness's defence fractions
 };
 
 }  // namespace gk

@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/debug_draw.h"
 #include "game/battlefield/obstacle_controller.h"
+#include "game/level/game_manager.h"
 
 namespace gk {
 
@@ -166,6 +167,24 @@ glm::vec3 Tower::LaunchPoint(const Ref<GameObject>& point) const {
 }
 
 void Tower::LateUpdate() { DrawGizmos(); }
+
+void Tower::Start() {
+  if (upgradesApplied_) return;
+  SetFigures(EffectiveFigures(*this));
+  upgradesApplied_ = true;
+}
+
+TowerFigures Tower::Figures() const {
+  TowerFigures f;
+  f.range = actionRadius;
+  f.cooldown = cooldown;
+  return f;
+}
+
+void Tower::SetFigures(const TowerFigures& f) {
+  actionRadius = f.range;
+  cooldown = f.cooldown;
+}
 
 void Tower::DrawGizmos() {
   DebugDraw& overlay = DebugDraw::Of(context());

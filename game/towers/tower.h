@@ -17,6 +17,7 @@
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/node.h"
 #include "game/enemies/enemy.h"
+#include "game/towers/tower_upgrades.h"
 
 namespace gk {
 
@@ -40,6 +41,8 @@ class Tower : public Component, public BuildableTower {
   void Reflect(FieldVisitor& v) override;
   // Refuses prices, ranges and cooldowns below 0 and a next level that is no tower.
   [[nodiscard]] std::string CheckLoaded() const override;
+  // Takes the effects of the shop's upgrades of its kind bought for this level.
+  void Start() override;
   void FixedUpdate() override;
   void LateUpdate() override;
 
@@ -69,6 +72,13 @@ class Tower : public Component, public BuildableTower {
   // The range as a red wire sphere, when the debug overlay is on.
   void DrawGizmos();
 
+  // The figures this tower plays with: its fields (with the upgrades once it has started).
+  [[nodiscard]] virtual TowerFigures Figures() const;
+  // Writes the figures back into the fields; the kinds add their own.
+  virtual void SetFigures(const TowerFigures& figures);
+  // True once the level's upgrades are in the fields.
+  [[nodiscard]] bool upgradesApplied() const { return upgradesApplied_; }
+
   // A target that exists and is still in play.
   [[nodiscard]] static bool IsAlive(const Enemy* enemy);
 
@@ -97,6 +107,7 @@ class Tower : public Component, public BuildableTower {
 
  private:
   std::vector<Collider*> found_;  // the overlap query's results, reused every search
+  bool upgradesApplied_ = false;  // the upgrades are applied once, at Start
 };
 
 }  // namespace gk

@@ -27,4 +27,19 @@ void WizardTower::Attack() {
   if (shot) shot->SetInitialParameters(target.get(), damage, criticalChance, damageMultiplier);
 }
 
+TowerFigures WizardTower::Figures() const {
+  TowerFigures f = Tower::Figures();
+  f.damage = damage;
+  f.damageMultiplier = damageMultiplier;
+  f.criticalChance = criticalChance;
+  return f;
+}
+
+void WizardTower::SetFigures(const TowerFigures& f) {
+  Tower::SetFigures(f);
+  damage = f.damage;
+  damageMultiplier = f.damageMultiplier;
+  criticalChance = f.criticalChance;
+}
+
 }  // namespace gk

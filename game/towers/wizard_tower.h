@@ -24,6 +24,8 @@ class WizardTower : public Tower {
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
+  [[nodiscard]] TowerFigures Figures() const override;
+  void SetFigures(const TowerFigures& figures) override;
 };
 
 }  // namespace gk

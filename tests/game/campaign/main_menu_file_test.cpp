@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
 #include "game/register_components.h"
+#include "game/towers/tower_upgrades.h"
 #include "tests/game/campaign/test_menu.h"
 
 namespace gk::testing {
@@ -101,12 +102,34 @@ TEST_F(MainMenuFile, ShopOpensBuildsAndCloses) {
   Button& buy = Get<Button>("UpgradesPanel/shopWindow/Buy");
   ASSERT_TRUE(buy.interactable);
   buy.Press();
-  EXPECT_EQ(scene().FindObjectOfType<LevelManager>()->stars, 2);
+  EXPECT_EQ(scene().FindObjectOfType<LevelManager>()->stars, 3);
   EXPECT_EQ(prefs_->GetString("wizardUpgrades"),
             R"({"up1":false,"up2":true,"up3":false,"up4":false,"up5":false,"towerType":1})");
   Get<Button>("UpgradesPanel/shopWindow/closeShop").Press();
   EXPECT_TRUE(scene().Find("MainPanel")->activeSelf());
   EXPECT_FALSE(scene().Find("UpgradesPanel")->activeSelf());
+}
+
+// What a description promises is what the upgrade does.
+TEST_F(MainMenuFile, ShopDescriptionsStateTheEffects) {
+  Load();
+  Get<Button>("MainPanel/bottomBar/shopButton").Press();
+  driver_.RunFrames(1);
+  const UpgradePurchasing& shop = *scene().FindObjectOfType<UpgradePurchasing>();
+  int total = 0;
+  for (int k = 0; k < TowerUpgrades::kKinds; ++k) {
+    const auto kind = static_cast<UpgradesData::Type>(k);
+    const auto& entries = shop.upgradesOf(kind);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(TowerUpgrades::kPerKind));
+    for (int i = 1; i <= TowerUpgrades::kPerKind; ++i) {
+      const std::string figure = TowerUpgrades::EffectOf(kind, i).figure;
+      EXPECT_NE(entries[i - 1].description.find(figure), std::string::npos)
+          << entries[i - 1].description << " should say " << figure;
+      EXPECT_GT(entries[i - 1].cost, 0);
+      total += entries[i - 1].cost;
+    }
+  }
+  EXPECT_EQ(total, 24);
 }
 
 TEST_F(MainMenuFile, ClicksOnTheScreenReachTheMapAndTheButtons) {
