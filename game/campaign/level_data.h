@@ -14,7 +14,7 @@ namespace gk {
 class LevelData : public Component {
   GK_COMPONENT(LevelData)
 
-  int starAmount = 0;     // stars of the most recent victory, 1 to 3
+  int starAmount = 0;     // the best rating of the victories, 1 to 3
   bool isPassed = false;  // true once the level has been won
 
   void Reflect(FieldVisitor& v) override;

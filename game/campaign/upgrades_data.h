@@ -13,6 +13,7 @@ class UpgradesData : public Component {
   GK_COMPONENT(UpgradesData)
 
   enum class Type { Archer = 0, Wizard = 1, Mortar = 2, Sorcerer = 3 };
+  friend constexpr int EnumCount(Type) { return 4; }
 
   bool up1 = false;  // upgrade 1 of this kind bought
   bool up2 = false;

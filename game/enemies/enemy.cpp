@@ -48,6 +48,14 @@ void Enemy::Reflect(FieldVisitor& v) {
   GK_FIELD(v, damagePoint);
 }
 
+std::string Enemy::CheckLoaded() const {
+  // One that stands still never arrives, so its wave could never end.
+  if (!(velocity > 0) || !std::isfinite(velocity)) {
+    return "field \"velocity\": expected a walking speed above 0, got " + std::to_string(velocity);
+  }
+  return {};
+}
+
 void Enemy::Start() {
   if (UIController::current) panelParent = UIController::current->enemyPanelParent;
   if (EnemyFactory::current) target = EnemyFactory::current->target;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -49,6 +50,8 @@ class Enemy : public Component {
   std::vector<Node> pathList;   // the route taken from the route finder at the last search
 
   void Reflect(FieldVisitor& v) override;
+  // Refuses an enemy that could never reach the main tower (a speed of 0 or less).
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Start() override;
   void FixedUpdate() override;
   void OnDestroy() override;

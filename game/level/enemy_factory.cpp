@@ -22,6 +22,18 @@ void EnemyFactory::Reflect(FieldVisitor& v) {
 std::string EnemyFactory::CheckLoaded() const {
   if (!(respDistance >= 0)) return "field \"respDistance\": expected 0 or more";
   if (waves.empty()) return "field \"waves\": a level needs at least one wave";
+  const int count = static_cast<int>(waves.size());
+  if (waveCounter < 0 || waveCounter >= count) {
+    return "field \"waveCounter\": expected the index of a wave, 0 to " +
+           std::to_string(count - 1) + ", got " + std::to_string(waveCounter);
+  }
+  // The victory check runs when an enemy leaves play; a last wave with nobody in it is worked
+  // out when nobody is left to ask, and the level would never end.
+  if (waves.back().enemyList.empty()) {
+    return "field \"waves[" + std::to_string(count - 1) +
+           "].enemyList\": the last wave needs at least one group of enemies, or the level "
+           "could never be won";
+  }
   for (std::size_t w = 0; w < waves.size(); ++w) {
     const Wave& wave = waves[w];
     const std::string at = "waves[" + std::to_string(w) + "]";
@@ -33,9 +45,15 @@ std::string EnemyFactory::CheckLoaded() const {
       if (!(group.timeBetween >= 0)) return field + ".timeBetween\": expected 0 or more seconds";
       if (!group.enemy) return field + ".enemy\": expected an enemy template";
       const GameObject& root = *group.enemy.root;
-      if (!root.GetComponent<Enemy>() || !root.GetComponent<PathFinder>()) {
+      const Enemy* enemy = root.GetComponent<Enemy>();
+      if (!enemy || !root.GetComponent<PathFinder>()) {
         return field + ".enemy\": template \"" + group.enemy.name +
                "\" needs an Enemy and a PathFinder on its root";
+      }
+      // A template file checks its own values; one made in code is checked here.
+      if (std::string problem = enemy->CheckLoaded(); !problem.empty()) {
+        return field + ".enemy\": template \"" + group.enemy.name + "\", component \"Enemy\", " +
+               problem;
       }
     }
   }
@@ -46,7 +64,7 @@ void EnemyFactory::Awake() { current = this; }
 
 void EnemyFactory::StartGenerate() {
   if (waveCounter < 0 || waveCounter >= static_cast<int>(waves.size())) return;
-  StartRoutine(waves[static_cast<std::size_t>(waveCounter)].StartWave());
+  StartRoutine(Wave::StartWave(*this, static_cast<std::size_t>(waveCounter)));
   ShowWave();
 }
 
@@ -54,7 +72,7 @@ void EnemyFactory::NextWave() {
   if (waveCounter >= static_cast<int>(waves.size()) - 1) return;
   ++waveCounter;
   ShowWave();
-  StartRoutine(waves[static_cast<std::size_t>(waveCounter)].StartWave());
+  StartRoutine(Wave::StartWave(*this, static_cast<std::size_t>(waveCounter)));
 }
 
 void EnemyFactory::ShowWave() {
@@ -81,19 +99,29 @@ glm::vec3 EnemyFactory::RandomPosition() {
   return {c.x + respDistance * std::cos(theta), c.y, c.z + respDistance * std::sin(theta)};
 }
 
-Routine Wave::StartWave() {
-  while (!enemyList.empty()) {
-    co_await WaitSeconds(enemyList.front().timeBetween);
-    EnemyFactory* factory = EnemyFactory::current.get();
-    if (!factory) co_return;
-    factory->Generate(enemyList.front().enemy, factory->RandomPosition());
-    EnemyWave& group = enemyList.front();
-    group.amount -= 1;
-    if (group.amount < 1) enemyList.erase(enemyList.begin());
+Routine Wave::StartWave(EnemyFactory& factory, std::size_t index) {
+  // The wave is looked up by its index after every wait: the list of waves may be edited (the
+  // inspector resizes it) while the routine sleeps, which would leave a pointer into it
+  // dangling. The routine belongs to the factory and ends with it.
+  auto wave = [&factory, index]() -> Wave* {
+    return index < factory.waves.size() ? &factory.waves[index] : nullptr;
+  };
+  while (wave() && !wave()->enemyList.empty()) {
+    co_await WaitSeconds(wave()->enemyList.front().timeBetween);
+    if (!wave()) co_return;
+    if (wave()->enemyList.empty()) break;
+    const Prefab enemy = wave()->enemyList.front().enemy;
+    factory.Generate(enemy, factory.RandomPosition());
+    Wave* w = wave();  // the enemy's own start-up code ran in between
+    if (!w || w->enemyList.empty()) continue;
+    EnemyWave& group = w->enemyList.front();
+    group.amount = group.amount > 0 ? group.amount - 1 : 0;
+    if (group.amount < 1) w->enemyList.erase(w->enemyList.begin());
   }
-  workedOut = true;
-  co_await WaitSeconds(relaxPeriod);
-  if (EnemyFactory* factory = EnemyFactory::current.get()) factory->NextWave();
+  if (!wave()) co_return;
+  wave()->workedOut = true;
+  co_await WaitSeconds(wave()->relaxPeriod);
+  factory.NextWave();
 }
 
 }  // namespace gk

@@ -6,6 +6,7 @@
 namespace gk {
 
 enum class CameraMode { Game = 0, Normal = 1 };
+[[nodiscard]] constexpr int EnumCount(CameraMode) { return 2; }
 
 class GameCamera {
  public:

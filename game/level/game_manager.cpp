@@ -38,6 +38,13 @@ void GameManager::Reflect(FieldVisitor& v) {
 
 std::string GameManager::Title() const { return title.empty() ? scene().name() : title; }
 
+std::string GameManager::CheckLoaded() const {
+  if (coins < 0) {
+    return "field \"coins\": expected starting coins of 0 or more, got " + std::to_string(coins);
+  }
+  return {};
+}
+
 void GameManager::Awake() {
   current = this;
   upgrades_ = TowerUpgrades::Read(context().Find<PreferenceStore>());
@@ -129,7 +136,9 @@ void GameManager::Victory() {
   const int stars = StarsFor(percent);
   if (data) {
     const int before = StoredStars(*data, scene().name());
-    data->starAmount = stars;
+    // The record keeps the best rating: a poorer replay must not take back stars that may
+    // already have opened other levels.
+    data->starAmount = std::max(stars, before);
     data->isPassed = true;
     data->Save(scene().name());
     CreditWallet(scene().name(), stars, before);
@@ -151,10 +160,10 @@ int GameManager::StoredStars(LevelData& data, const std::string& levelId) {
 void GameManager::CreditWallet(const std::string& levelId, int stars, int storedStars) {
   PreferenceStore* store = ProgressStore(context(), "the stars earned in the level");
   if (!store) return;
-  // The record keeps the latest rating, so a replay at fewer stars lowers it; the wallet is
-  // paid against the best rating ever paid for the level instead, or winning the same stars
-  // back after a poor replay would pay them again. Level ids never hold ':', so this key
-  // meets no level record and none of the store's fixed keys.
+  // The wallet is paid against the best rating ever paid for the level, kept under its own key
+  // as well as in the record (older stores lowered the record on a poorer replay), or winning
+  // the same stars back would pay them again. Level ids never hold ':', so this key meets no
+  // level record and none of the store's fixed keys.
   const std::string paidKey = "creditedStars:" + levelId;
   const int paid = std::max(storedStars, std::clamp(store->GetInt(paidKey, 0), 0, 3));
   if (stars <= paid) return;

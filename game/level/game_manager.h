@@ -37,6 +37,8 @@ class GameManager : public Component {
   std::vector<Enemy*> enemies;      // in play, in order of registration
 
   void Reflect(FieldVisitor& v) override;
+  // Refuses starting coins below 0.
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Awake() override;
   void Start() override;
   // Samples the frame rate twice a second of real time.

@@ -48,6 +48,7 @@ std::string CheckLevel(const Scene& scene) {
   if (!gm) return {};  // not a level
   if (!scene.FindObjectOfType<UIController>())
     return scene.name() + ": the level has no UIController (its HUD)";
+  if (std::string e = gm->CheckLoaded(); !e.empty()) return At(scene, *gm) + e;
   if (!gm->data) return Where(scene, *gm, "data") + "expected the level's LevelData (its record)";
   if (!gm->enemyFactory)
     return Where(scene, *gm, "enemyFactory") + "expected the level's EnemyFactory";

@@ -2,13 +2,16 @@
 // has spawned everything. The running wave consumes its list, so a level replays by reloading.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
-#include "engine/core/routine.h"
 #include "engine/core/reflect.h"
+#include "engine/core/routine.h"
 #include "game/level/enemy_wave.h"
 
 namespace gk {
+
+class EnemyFactory;
 
 struct Wave : Reflectable {
   std::vector<EnemyWave> enemyList;  // the groups still to spawn, first one running
@@ -21,8 +24,9 @@ struct Wave : Reflectable {
     GK_FIELD(v, workedOut);
   }
 
-  // The wave's routine, run by the factory on the scaled clock.
-  [[nodiscard]] Routine StartWave();
+  // The routine of the wave at `index` of `factory`'s waves, run by the factory on the scaled
+  // clock.
+  [[nodiscard]] static Routine StartWave(EnemyFactory& factory, std::size_t index);
 };
 
 }  // namespace gk

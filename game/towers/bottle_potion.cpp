@@ -29,6 +29,7 @@ void BottlePotion::SetInitialParameters(Enemy* targetValue, float AOERadiusValue
 
 std::string BottlePotion::CheckLoaded() const {
   if (std::string problem = Projectile::CheckLoaded(); !problem.empty()) return problem;
+  if (std::string problem = CheckLobbedSpeed(); !problem.empty()) return problem;
   if (!(scatter >= 0)) return "field \"scatter\": expected an offset of 0 or more";
   for (const Prefab& buff : buffs) {
     if (buff && !buff.root->GetComponent<Buff>()) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/towers/bezier.h"
@@ -40,6 +41,21 @@ std::string Projectile::CheckLoaded() const {
   }
   if (!std::isfinite(flightAltitude)) return "field \"flightAltitude\": expected a finite height";
   if (!std::isfinite(step)) return "field \"step\": expected a finite look-ahead";
+  return {};
+}
+
+std::string Projectile::CheckLobbedSpeed() const {
+  // The advances before mid-flight are s*dt, s*dt*k, s*dt*k^2, ... (k the slowdown of 0.99),
+  // which sum to s*dt / (1 - k) = 100 s*dt: at s*dt of 0.005 or less that never passes 0.5.
+  constexpr double kLeastFirstAdvance = 0.5 * (1 - 0.99);
+  static_assert(kLobbedSlowdown == 0.99f, "the least first advance follows the slowdown");
+  const double dt = Time::kFixedDeltaTime;
+  if (!(flightSpeed * dt > kLeastFirstAdvance)) {
+    return "field \"flightSpeed\": " + std::to_string(flightSpeed) +
+           " is too slow for a lobbed flight, which slows down on its way up and would never "
+           "reach the top of its arc; expected more than " +
+           std::to_string(kLeastFirstAdvance / dt);
+  }
   return {};
 }
 

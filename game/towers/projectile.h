@@ -60,6 +60,10 @@ class Projectile : public Component {
   // The flight step of the lobbed kinds: arrival at value 1, no turning, slowing down before
   // mid-flight and speeding up after it, per step.
   void LobbedFlight();
+  // The lobbed kinds' own check: the slowdown before mid-flight shrinks each step's advance by
+  // a constant factor, so a flight whose first advance is too small never reaches the middle
+  // and hovers for ever.
+  [[nodiscard]] std::string CheckLobbedSpeed() const;
 
   // Where aimed kinds fly: the enemy's damage point, or its own position without one.
   [[nodiscard]] static glm::vec3 DamagePointOf(const Enemy& enemy);

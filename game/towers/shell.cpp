@@ -25,6 +25,7 @@ void Shell::SetInitialParameters(Enemy* targetValue, float damageValue, float AO
 
 std::string Shell::CheckLoaded() const {
   if (std::string problem = Projectile::CheckLoaded(); !problem.empty()) return problem;
+  if (std::string problem = CheckLobbedSpeed(); !problem.empty()) return problem;
   if (!(scatter >= 0)) return "field \"scatter\": expected an offset of 0 or more";
   return {};
 }

@@ -180,21 +180,26 @@ TEST_F(EnemyTest, TheLastArrivalThatEmptiesTheTowerLosesTheLevelAndNoVictoryFoll
   EXPECT_FALSE(level.prefs().HasKey(TestLevel::kName)) << "a defeat stores nothing";
 }
 
-TEST_F(EnemyTest, AVictoryIsRatedByTheTowersHealthAndALaterWorseOneReplacesIt) {
+TEST_F(EnemyTest, AVictoryIsRatedByTheTowersHealthAndTheRecordKeepsTheBest) {
+  // Each run's own rating, and the record after it: a worse replay must not take stars back
+  // (they may already have opened other levels).
   auto play = [&](float damage) {
     TestLevel l;
     Prefab e = l.EnemyTemplate("E", {.damage = damage, .velocity = 5});
     l.waves = {TestLevel::MakeWave({TestLevel::Group(e, 1, 0.1f)}, 0)};
-    l.engine().context().Set<PreferenceStore>(&level.prefs());  // one store for both runs
+    l.engine().context().Set<PreferenceStore>(&level.prefs());  // one store for every run
     l.Load();
     l.Play();
     l.Seconds(5);
-    return level.prefs().GetString(TestLevel::kName);
+    std::string stars;
+    for (const Happening& h : l.log) stars += h.kind == "victory" ? h.detail : "";
+    return stars + " " + level.prefs().GetString(TestLevel::kName);
   };
-  EXPECT_EQ(play(0), R"({"starAmount":3,"isPassed":true})");
-  EXPECT_EQ(play(50), R"({"starAmount":2,"isPassed":true})");
-  EXPECT_EQ(play(99.5f), R"({"starAmount":1,"isPassed":true})");
-  EXPECT_EQ(play(0.5f), R"({"starAmount":2,"isPassed":true})") << "99.5% earns 2";
+  EXPECT_EQ(play(50), R"(2 {"starAmount":2,"isPassed":true})");
+  EXPECT_EQ(play(99.5f), R"(1 {"starAmount":2,"isPassed":true})");
+  EXPECT_EQ(play(0.5f), R"(2 {"starAmount":2,"isPassed":true})") << "99.5% earns 2";
+  EXPECT_EQ(play(0), R"(3 {"starAmount":3,"isPassed":true})");
+  EXPECT_EQ(play(99.5f), R"(1 {"starAmount":3,"isPassed":true})");
 }
 
 }  // namespace

@@ -109,16 +109,17 @@ TEST(StarWallet, AVictoryCreditsTheWalletWithTheImprovementOnTheStoredRating) {
     int wallet;          // the wallet before the run; -1: no wallet key yet
     float damage;        // done to the 100-health main tower before the win
     int walletAfter;
+    int recordAfter;  // the stars of the stored record after the win: the best one
   };
   const Case cases[] = {
-      {"first win at 2", nullptr, -1, 40, 2},
-      {"first win at 3 onto savings", nullptr, 4, 0, 7},
-      {"better: 2 then 3", R"({"starAmount":2,"isPassed":true})", 5, 0, 6},
-      {"replay at 2", R"({"starAmount":2,"isPassed":true})", 5, 40, 5},
-      {"replay lower", R"({"starAmount":3,"isPassed":true})", 5, 80, 5},
-      {"damaged record counts as none", R"({"starAmount":)", 1, 40, 3},
-      {"record claiming 9 stars", R"({"starAmount":9,"isPassed":true})", 0, 0, 0},
-      {"wallet at the top", nullptr, 2147483647, 0, 2147483647},
+      {"first win at 2", nullptr, -1, 40, 2, 2},
+      {"first win at 3 onto savings", nullptr, 4, 0, 7, 3},
+      {"better: 2 then 3", R"({"starAmount":2,"isPassed":true})", 5, 0, 6, 3},
+      {"replay at 2", R"({"starAmount":2,"isPassed":true})", 5, 40, 5, 2},
+      {"replay lower keeps the best", R"({"starAmount":3,"isPassed":true})", 5, 80, 5, 3},
+      {"damaged record counts as none", R"({"starAmount":)", 1, 40, 3, 2},
+      {"record claiming 9 stars", R"({"starAmount":9,"isPassed":true})", 0, 0, 0, 3},
+      {"wallet at the top", nullptr, 2147483647, 0, 2147483647, 3},
   };
   for (const Case& c : cases) {
     TestLevel level;
@@ -138,16 +139,20 @@ TEST(StarWallet, AVictoryCreditsTheWalletWithTheImprovementOnTheStoredRating) {
     ASSERT_EQ(level.CountOf("victory"), 1) << c.what;
     EXPECT_NEAR(level.TimesOf("victory")[0] - clearAt, 1, 1.0 / 60 + 1e-6) << c.what;
     EXPECT_EQ(level.prefs().GetInt("stars", -1), c.walletAfter) << c.what;
-    const int stars = GameManager::StarsFor(100 - c.damage);
     EXPECT_EQ(level.prefs().GetString(TestLevel::kName),
-              R"({"starAmount":)" + std::to_string(stars) + R"(,"isPassed":true})")
+              R"({"starAmount":)" + std::to_string(c.recordAfter) + R"(,"isPassed":true})")
         << c.what << ": the record is stored in the same frame";
+    for (const Happening& h : level.log) {
+      if (h.kind != "victory") continue;
+      EXPECT_EQ(h.detail, std::to_string(GameManager::StarsFor(100 - c.damage)))
+          << c.what << ": the run itself is rated by its own health";
+    }
   }
 }
 
 TEST(StarWallet, WinningBackStarsAfterAPoorReplayPaysNothingTwice) {
-  // 3 stars (+3), a replay at 1 (the record drops to 1, nothing paid), 3 stars again: the
-  // wallet must not be paid the same two stars a second time.
+  // 3 stars (+3), a replay at 1 (nothing paid), 3 stars again: the wallet must not be paid
+  // the same two stars a second time. The record stays at 3 throughout.
   const float damages[] = {0, 80, 0};
   const int walletAfter[] = {3, 3, 3};
   // Each run has a fresh store, so what the game kept is carried over by hand.
@@ -172,6 +177,7 @@ TEST(StarWallet, WinningBackStarsAfterAPoorReplayPaysNothingTwice) {
     wallet = level.prefs().GetInt("stars", -1);
     EXPECT_EQ(wallet, walletAfter[run]) << "run " << run;
     record = level.prefs().GetString(TestLevel::kName);
+    EXPECT_EQ(record, R"({"starAmount":3,"isPassed":true})") << "run " << run;
     paid = level.prefs().HasKey(paidMark) ? level.prefs().GetInt(paidMark, -1) : -1;
   }
   EXPECT_EQ(record, R"({"starAmount":3,"isPassed":true})");

@@ -43,6 +43,43 @@ TEST(LevelCheck, RefusesLevelsThatCannotRunAndNamesTheField) {
        },
        "field \"respDistance\": the spawn circle of radius 11.000000 around the main tower leaves "
        "the 21 x 21 grid"},
+      {"empty last wave",
+       [](TestLevel& l) {
+         l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, 1)}, 0),
+                    TestLevel::MakeWave({}, 0)};
+       },
+       "component \"EnemyFactory\", field \"waves[1].enemyList\": the last wave needs at least "
+       "one group of enemies"},
+      {"wave counter past the waves",
+       [](TestLevel& l) {
+         l.extra = [](Scene& s) {
+           s.Find("EnemyFactory")->GetComponent<EnemyFactory>()->waveCounter = 1;
+         };
+       },
+       "field \"waveCounter\": expected the index of a wave, 0 to 0, got 1"},
+      {"negative wave counter",
+       [](TestLevel& l) {
+         l.extra = [](Scene& s) {
+           s.Find("EnemyFactory")->GetComponent<EnemyFactory>()->waveCounter = -1;
+         };
+       },
+       "field \"waveCounter\": expected the index of a wave, 0 to 0, got -1"},
+      {"coins below 0", [](TestLevel& l) { l.startCoins = -1; },
+       "TestLevel: object \"GameManager\", component \"GameManager\", field \"coins\": "
+       "expected starting coins of 0 or more, got -1"},
+      {"enemy that stands still",
+       [](TestLevel& l) {
+         l.waves = {TestLevel::MakeWave(
+             {TestLevel::Group(l.EnemyTemplate("Statue", {.velocity = 0}), 1, 1)}, 0)};
+       },
+       "field \"waves[0].enemyList[0].enemy\": template \"Statue\", component \"Enemy\", field "
+       "\"velocity\": expected a walking speed above 0, got 0"},
+      {"enemy walking backwards",
+       [](TestLevel& l) {
+         l.waves = {TestLevel::MakeWave(
+             {TestLevel::Group(l.EnemyTemplate("Back", {.velocity = -2}), 1, 1)}, 0)};
+       },
+       "field \"velocity\": expected a walking speed above 0, got -2"},
       {"dead tower",
        [](TestLevel& l) {
          l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, 1)}, 0)};
@@ -78,6 +115,9 @@ TEST(LevelCheck, BrokenLevelFilesAreRefusedWithTheFileObjectAndField) {
        "\"waves[0].enemyList[0].timeBetween\": expected a number, got \"soon\""},
       {"NotAnEnemy",
        "field \"waves[0].enemyList[0].enemy\": template \"Rock\" needs an Enemy and a PathFinder"},
+      {"StillWalker",
+       "Statue.json: object \"Statue\", component \"Enemy\": field \"velocity\": expected a "
+       "walking speed above 0, got 0"},
   };
   for (const Case& c : cases) {
     Engine engine(MakeFileSceneSource(std::string(GK_SOURCE_DIR) + "/tests/fixtures/level"),

@@ -91,6 +91,33 @@ TEST_F(WavesTest, EmptyAndNonPositiveGroupsAndEmptyWaves) {
   ExpectNear(Since(level.TimesOf("wave"), start), {0, 3, 5});
 }
 
+TEST_F(WavesTest, TheWaveListMayBeResizedWhileAWaveRuns) {
+  // The inspector's + and - edit the list under a sleeping routine. Growing it moves every
+  // wave to new memory (a routine holding a pointer to its wave reads freed memory, which the
+  // sanitizer build reports); shrinking it below the running wave ends that routine quietly.
+  TwoWaves();
+  level.Load();
+  level.Play();
+  EnemyFactory& factory = *EnemyFactory::current;
+  level.Seconds(3);  // one A spawned, the second due at 4 s
+  ASSERT_EQ(level.CountOf("spawn"), 1);
+  const Wave* before = factory.waves.data();
+  for (int i = 0; i < 64; ++i) factory.waves.push_back(TestLevel::MakeWave({}, 0));
+  ASSERT_NE(factory.waves.data(), before) << "the list moved";
+  level.Seconds(14);
+  EXPECT_EQ(level.CountOf("spawn"), 5) << "the first wave went on from where it was";
+  EXPECT_TRUE(factory.waves[0].workedOut);
+
+  level.Load();
+  level.Play();
+  EnemyFactory& again = *EnemyFactory::current;
+  level.Seconds(3);
+  const int spawned = level.CountOf("spawn");
+  again.waves.clear();
+  level.Seconds(30);
+  EXPECT_EQ(level.CountOf("spawn"), spawned) << "nothing spawns from a wave that is gone";
+}
+
 TEST_F(WavesTest, TheWaveTextCountsFromOneAndKeepsTheTotal) {
   level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 1, 1)}, 1),
                  TestLevel::MakeWave({TestLevel::Group(a, 1, 1)}, 1),

@@ -147,6 +147,37 @@ TEST(ProjectileFlight, LobbedKindsSlowDownUntilMidFlightAndSpeedUpAfterEveryStep
   EXPECT_GT(faster, 10);
 }
 
+TEST(ProjectileFlight, ALobbedKindTooSlowToReachTheTopOfItsArcIsRefusedAndOneJustFastEnoughLands) {
+  // Before mid-flight each step's advance is 0.99 of the last, so the advances sum to 100 times
+  // the first: at 0.25 units per second (0.005 a step) or less the shell hovers for ever.
+  TowerField field;
+  struct Case {
+    float speed;
+    bool refused;
+  };
+  const Case cases[] = {{0.25f, true}, {0.1f, true}, {0.3f, false}, {1.2f, false}};
+  for (const Case& c : cases) {
+    const Prefab shell = field.ProjectileTemplate<Shell>("Shell", c.speed);
+    const Prefab bottle = field.ProjectileTemplate<BottlePotion>("Bottle", c.speed);
+    for (const Prefab& p : {shell, bottle}) {
+      const std::string problem = p.root->GetComponent<Projectile>()->CheckLoaded();
+      EXPECT_EQ(problem.find("field \"flightSpeed\""), c.refused ? 0u : std::string::npos)
+          << p.name << " at " << c.speed << ": " << problem;
+    }
+  }
+  // An arrow keeps its speed, so any speed above 0 lands.
+  EXPECT_EQ(field.ProjectileTemplate<Arrow>("Arrow", 0.1f)
+                .root->GetComponent<Projectile>()
+                ->CheckLoaded(),
+            "");
+  Enemy* enemy = field.AddEnemy("enemy", {6, 0, 0});
+  Shell* slowest = field.Spawn<Shell>(field.ProjectileTemplate<Shell>("Shell", 0.3f), {0, 1, 0});
+  slowest->SetInitialParameters(enemy, 1, 1);
+  const Ref<Shell> alive = slowest;
+  field.Steps(5000);
+  EXPECT_TRUE(alive.empty()) << "the slowest shell allowed lands";
+}
+
 TEST(ProjectileFlight, FollowsAMovingTargetToItsLatestAimPoint) {
   for (const std::string kind : {"arrow", "shell"}) {
     TowerField field;
