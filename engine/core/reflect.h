@@ -10,6 +10,7 @@
 // Header-only: the core's Component and Scene use the interface without linking the loaders.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -66,8 +67,12 @@ class FieldVisitor {
   virtual void Field(const char* name, Prefab& prefab) = 0;
   virtual void Struct(const char* name, Reflectable& value) = 0;
   virtual void List(const char* name, ListAccess& list) = 0;
-  // Enums travel as ints; a visitor may override this to show them differently.
-  virtual void Enum(const char* name, int& value) { Field(name, value); }
+  // Enums travel as ints from 0 to count - 1; a visitor may override this to check the range
+  // or to show them differently.
+  virtual void Enum(const char* name, int& value, int count) {
+    (void)count;
+    Field(name, value);
+  }
 };
 
 template <class T>
@@ -122,13 +127,24 @@ constexpr const char* RefTypeName() {
 
 }  // namespace detail
 
+// A reflected enum's values run from 0 to its count - 1. Each declares the count beside itself,
+// found by argument-dependent lookup:
+//   [[nodiscard]] constexpr int EnumCount(MeshKind) { return 7; }
+template <class T>
+concept CountedEnum = std::is_enum_v<T> && requires(T e) {
+  { EnumCount(e) } -> std::convertible_to<int>;
+};
+
 // Routes one field to the visitor by its type.
 template <class T>
 void Visit(FieldVisitor& v, const char* name, T& field) {
   static_assert(!std::is_same_v<T, std::vector<bool>>, "use std::vector<int> for flags");
   if constexpr (std::is_enum_v<T>) {
+    static_assert(CountedEnum<T>,
+                  "a reflected enum needs constexpr int EnumCount(E) beside it: files and the "
+                  "inspector check its values against that count");
     int asInt = static_cast<int>(field);
-    v.Enum(name, asInt);
+    v.Enum(name, asInt, EnumCount(T{}));
     field = static_cast<T>(asInt);
   } else if constexpr (detail::IsRef<T>) {
     using Target = typename detail::RefTarget<T>::type;

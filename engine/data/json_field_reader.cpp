@@ -146,6 +146,17 @@ void JsonFieldReader::Field(const char* name, int& value) {
   if (options_.write) value = i;
 }
 
+void JsonFieldReader::Enum(const char* name, int& value, int count) {
+  const Json* v = Take(name);
+  if (!v) return;
+  const PathScope scope(path_, name);
+  int i = 0;
+  if (!AsInt(*v, i) || i < 0 || i >= count) {
+    return Expected(("one of the values 0 to " + std::to_string(count - 1)).c_str(), *v);
+  }
+  if (options_.write) value = i;
+}
+
 void JsonFieldReader::Field(const char* name, float& value) {
   const Json* v = Take(name);
   if (!v) return;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/json_file.h"
 #include "engine/core/reflect.h"
+#include "engine/data/json_file.h"
 
 namespace gk {
 
@@ -51,6 +51,9 @@ class JsonFieldReader final : public FieldVisitor {
   void Field(const char* name, Prefab& prefab) override;
   void Struct(const char* name, Reflectable& value) override;
   void List(const char* name, ListAccess& list) override;
+  // A whole number from 0 to count - 1: a value past the enum's list would index past the
+  // tables that the renderer and the game keep per value.
+  void Enum(const char* name, int& value, int count) override;
 
  private:
   // One JSON object being read, or one list element (then `object` is nullptr).

@@ -37,6 +37,7 @@ struct AnimationKey : Reflectable {
 
 struct AnimationTrack : Reflectable {
   enum class Property { kPosition = 0, kRotation = 1, kScale = 2 };
+  friend constexpr int EnumCount(Property) { return 3; }
 
   std::string target;                       // path of child names; empty: the animator's object
   Property property = Property::kPosition;  // which local value the keys set

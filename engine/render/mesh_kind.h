@@ -13,6 +13,8 @@
 namespace gk {
 
 enum class MeshKind { kCube = 0, kSphere, kCylinder, kCone, kCapsule, kPlane, kQuad };
+// How many kinds a file may name (0 .. count - 1): follows the last one.
+[[nodiscard]] constexpr int EnumCount(MeshKind) { return static_cast<int>(MeshKind::kQuad) + 1; }
 inline constexpr int kMeshKindCount = 7;
 
 // "Cube", "Sphere", ...: for messages and the inspector.

@@ -11,8 +11,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "engine/core/scene.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene.h"
 
 namespace gk::sdl {
 namespace {
@@ -79,7 +79,10 @@ class WidgetVisitor final : public FieldVisitor {
     if (list.size() > 0 && ImGui::SmallButton("-")) list.resize(list.size() - 1);
     ImGui::TreePop();
   }
-  void Enum(const char* name, int& value) override { ImGui::InputInt(Label(name), &value); }
+  void Enum(const char* name, int& value, int count) override {
+    // Held to the enum's values: the renderer and the game index tables with them.
+    if (ImGui::InputInt(Label(name), &value)) value = std::clamp(value, 0, count - 1);
+  }
 
  private:
   const char* Label(const char* name) {

@@ -16,6 +16,7 @@ class Canvas : public Component {
   GK_COMPONENT(Canvas)
 
   enum class RenderMode { kScreenOverlay = 0, kWorldAnchored = 1 };
+  friend constexpr int EnumCount(RenderMode) { return 2; }
 
   RenderMode renderMode = RenderMode::kScreenOverlay;
   int sortingOrder = 0;             // higher draws later, in front

@@ -14,6 +14,8 @@ class Image : public Graphic {
 
   enum class Type { kSimple = 0, kFilled = 1 };
   enum class FillMethod { kHorizontal = 0, kVertical = 1, kRadial360 = 2 };
+  friend constexpr int EnumCount(Type) { return 2; }
+  friend constexpr int EnumCount(FillMethod) { return 3; }
 
   std::string picture;  // "" for a plain rectangle
   Type type = Type::kSimple;

@@ -40,6 +40,7 @@ enum class TextAnchor {
   kLowerCenter = 7,
   kLowerRight = 8,
 };
+[[nodiscard]] constexpr int EnumCount(TextAnchor) { return 9; }
 
 // The anchor as fractions of the box: x 0 left .. 1 right, y 0 bottom .. 1 top. Values out of
 // the enum's range count as the upper-left corner.

@@ -38,6 +38,7 @@ struct Entry : Reflectable {
 
 struct Everything : Reflectable {
   enum class Kind { kArcher, kWizard, kMortar };
+  friend constexpr int EnumCount(Kind) { return 3; }
   int count = -3;
   float ratio = 0.1f;
   bool on = true;

@@ -43,7 +43,7 @@ class Editor final : public FieldVisitor {
     list.resize(list.size() + 1);
     for (std::size_t i = 0; i < list.size(); ++i) list.VisitElement(*this, i);
   }
-  void Enum(const char*, int& value) override { value = 1; }
+  void Enum(const char*, int& value, int) override { value = 1; }
 
  private:
   Object* candidate_;               // what reference fields are pointed at

@@ -165,6 +165,12 @@ TEST_F(SceneLoaderTest, RefusesABrokenFileWithOneMessageNamingWhereAndWhat) {
       {"the component's own check", R"({"objects": [{"name": "T", "components": [
           {"type": "Turret", "fields": {"level": 0}}]}]})",
        R"(object "T", component "Turret": level must be at least 1, got 0)"},
+      {"enum past its values", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"mode": 2147483647}}]}]})",
+       R"(object "T", component "Turret", field "mode": expected one of the values 0 to 2, got 2147483647)"},
+      {"negative enum", R"({"objects": [{"name": "T", "components": [
+          {"type": "Turret", "fields": {"mode": -1}}]}]})",
+       R"(object "T", component "Turret", field "mode": expected one of the values 0 to 2, got -1)"},
       {"unknown component", R"({"objects": [{"name": "T", "components": [{"type": "Turet"}]}]})",
        R"(object "T": unknown component type "Turet")"},
       {"dangling reference", R"({"objects": [{"name": "T", "components": [

@@ -11,6 +11,7 @@
 namespace gk::testdata {
 
 enum class Mode { kIdle, kAim, kFire };
+constexpr int EnumCount(Mode) { return 3; }
 
 struct Group : Reflectable {
   int amount = 1;

@@ -88,5 +88,29 @@ TEST(SceneFileTest, AMistypedFieldIsRefusedWithItsName) {
   EXPECT_TRUE(built.roots.empty());
 }
 
+TEST(SceneFileTest, EnumValuesPastTheirListAreRefusedBeforeAnythingIndexesWithThem) {
+  struct Case {
+    const char* component;
+    const char* fields;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"MeshRenderer", R"({"mesh": 2147483647})",
+       R"(field "mesh": expected one of the values 0 to 6, got 2147483647)"},
+      {"MeshRenderer", R"({"mesh": -1})", R"(field "mesh": expected one of the values 0 to 6)"},
+      {"ParticleSystem", R"({"shape": 2})", R"(field "shape": expected one of the values 0 to 1)"},
+      {"Animator", R"({"states": [{"name": "S", "tracks": [{"property": 3}]}]})",
+       R"(field "states[0].tracks[0].property": expected one of the values 0 to 2, got 3)"},
+  };
+  for (const Case& c : cases) {
+    Context context;
+    const ObjectsBuild built =
+        Build(context, std::string(R"({"objects": [{"name": "o", "components": [{"type": ")") +
+                           c.component + R"(", "fields": )" + c.fields + "}]}]}");
+    EXPECT_NE(built.error.find(c.message), std::string::npos) << built.error;
+    EXPECT_TRUE(built.roots.empty());
+  }
+}
+
 }  // namespace
 }  // namespace gk
