@@ -44,6 +44,53 @@ void ParticleSystem::Reflect(FieldVisitor& v) {
   GK_FIELD(v, maxParticles);
 }
 
+std::string ParticleSystem::CheckLoaded() const {
+  if (!std::isfinite(rateOverTime) || rateOverTime < 0) {
+    return "field \"rateOverTime\": expected particles per second, 0 or more, got " +
+           std::to_string(rateOverTime);
+  }
+  const bool lifetimeSound = std::isfinite(startLifetime.x) && std::isfinite(startLifetime.y) &&
+                             startLifetime.x > 0 && startLifetime.y > 0;
+  if (!lifetimeSound) {
+    return "field \"startLifetime\": expected [min, max] seconds above 0, got [" +
+           std::to_string(startLifetime.x) + ", " + std::to_string(startLifetime.y) + "]";
+  }
+  if (!std::isfinite(duration) || duration < 0) {
+    return "field \"duration\": expected seconds, 0 or more, got " + std::to_string(duration);
+  }
+  if (maxParticles < 0 || maxParticles > ParticleSettings::kMaxParticlesPerSystem) {
+    return "field \"maxParticles\": expected 0 to " +
+           std::to_string(ParticleSettings::kMaxParticlesPerSystem) + ", got " +
+           std::to_string(maxParticles);
+  }
+  return {};
+}
+
+void ParticleSystem::Awake() {
+  // A copy of a live system brings its particles along but not their place in the total.
+  reported_ = 0;
+  ReportCount();
+}
+
+void ParticleSystem::OnDestroy() {
+  ParticleSettings::Of(context()).AddLive(-reported_);
+  reported_ = 0;
+}
+
+void ParticleSystem::ReportCount() {
+  const int count = static_cast<int>(particles_.size());
+  if (count == reported_) return;
+  ParticleSettings::Of(context()).AddLive(count - reported_);
+  reported_ = count;
+}
+
+int ParticleSystem::Room() const {
+  const int own = std::min(maxParticles, ParticleSettings::kMaxParticlesPerSystem);
+  const int count = static_cast<int>(particles_.size());
+  const int total = ParticleSettings::Of(context()).liveParticles() + count - reported_;
+  return std::max(0, std::min(own - count, ParticleSettings::kMaxParticlesInAll - total));
+}
+
 void ParticleSystem::OnEnable() {
   scene().Service<RenderWorld>().particleSystems.Add(this, slot_);
   if (playOnAwake) Play(false);
@@ -78,15 +125,19 @@ void ParticleSystem::Stop(bool withChildren) {
   }
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  particles_.clear();
+  ReportCount();
+}
 
 void ParticleSystem::Emit(int count) {
   Random& random = ParticleSettings::Of(context()).random();
-  for (int i = 0; i < count; ++i) Spawn(random);
+  const int n = std::min(count, Room());
+  for (int i = 0; i < n; ++i) Spawn(random);
+  ReportCount();
 }
 
 void ParticleSystem::Spawn(Random& random) {
-  if (static_cast<int>(particles_.size()) >= maxParticles) return;
   const Transform& t = transform();
   const glm::quat rotation = t.rotation();
   glm::vec3 localPosition(0);
@@ -118,9 +169,12 @@ void ParticleSystem::Spawn(Random& random) {
 
 void ParticleSystem::EmitDuring(float from, float to, float rate, float density) {
   rateCarry_ += std::max(0.0f, rate) * density * (to - from);
-  const auto owed = static_cast<int>(std::floor(rateCarry_));
-  rateCarry_ -= static_cast<float>(owed);
-  Emit(owed);
+  if (!std::isfinite(rateCarry_)) rateCarry_ = 0;  // a rate set in code past any float
+  const float whole = std::floor(rateCarry_);
+  rateCarry_ -= whole;
+  // More than one system may hold is as good as the cap, and an int cannot hold every float.
+  constexpr auto kMost = static_cast<float>(ParticleSettings::kMaxParticlesPerSystem);
+  Emit(whole >= kMost ? ParticleSettings::kMaxParticlesPerSystem : static_cast<int>(whole));
   for (const ParticleBurst& b : bursts) {
     if (b.count <= 0 || b.time < from || b.time >= to) continue;
     if (density <= 0) continue;
@@ -148,6 +202,7 @@ void ParticleSystem::Simulate(float seconds) {
     p.size = p.startSize * (1 + (endSize - 1) * k);
     ++i;
   }
+  ReportCount();
 
   const float cycle = std::max(duration, kMinDuration);
   const float density = ParticleSettings::Of(context()).density();

@@ -16,6 +16,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -54,6 +55,7 @@ class ParticleSystem : public Component {
   GK_COMPONENT(ParticleSystem)
 
   enum class Shape { kSphere = 0, kCone = 1 };
+  friend constexpr int EnumCount(Shape) { return 2; }
 
   float duration = 1;                 // seconds of one emission cycle
   bool looping = false;               // start the next cycle at the end of this one
@@ -71,12 +73,16 @@ class ParticleSystem : public Component {
   Shape shape = Shape::kCone;         // where particles start and which way they fly
   float radius = 0.1f;                // sphere radius, or the cone's base radius
   float angle = 25;                   // cone: degrees between its axis and its side
-  int maxParticles = 1000;            // no more live particles than this
+  int maxParticles = 1000;            // no more live particles than this (and the run's caps)
 
   void Reflect(FieldVisitor& v) override;
+  // Refuses rates, lifetimes and particle limits that are not finite and in range.
+  [[nodiscard]] std::string CheckLoaded() const override;
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void OnDestroy() override;
 
   // Starts emitting from the beginning of a cycle (also on this object's child systems).
   void Play(bool withChildren = true);
@@ -100,6 +106,10 @@ class ParticleSystem : public Component {
 
  private:
   void Spawn(Random& random);
+  // How many more particles this system may hold now under its own and the run's caps.
+  [[nodiscard]] int Room() const;
+  // Tells the run's settings how many particles this system holds.
+  void ReportCount();
   void EmitDuring(float from, float to, float rate, float density);
 
   std::vector<Particle> particles_;  // the live particles
@@ -107,6 +117,7 @@ class ParticleSystem : public Component {
   float rateCarry_ = 0;              // fraction of a particle owed by the rate
   bool emitting_ = false;            // between Play and Stop (or the end of a cycle)
   bool played_ = false;              // has played at least once (for destroyWhenDone)
+  int reported_ = 0;                 // particles counted in the run's live total
   RenderSlot slot_;                  // place in the scene's RenderWorld while enabled
 };
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "engine/core/scene.h"
 #include "engine/render/particle_settings.h"
 #include "scene_frames.h"
@@ -193,6 +197,79 @@ TEST_F(ParticleTest, ColourAndSizeMoveTowardsTheirEndValuesAndMaxParticlesCaps) 
   const Particle& p = fx->particles().front();
   EXPECT_EQ(p.color, glm::vec4(0.5f, 0, 0.5f, 0.5f));
   EXPECT_FLOAT_EQ(p.size, 1);
+}
+
+TEST_F(ParticleTest, AHugeRateIsHeldToTheCapOfOneSystemAndOfAllTogether) {
+  using Caps = ParticleSettings;
+  auto flood = [](ParticleSystem& p) {
+    p.looping = true;
+    p.rateOverTime = 1e30f;  // set in code: a file would be refused
+    p.maxParticles = 2147483647;
+    p.startLifetime = {100, 100};
+  };
+  ParticleSystem* first = Make(flood);
+  test::RunFrame(scene, kDt);
+  EXPECT_EQ(first->particleCount(), Caps::kMaxParticlesPerSystem);
+  test::RunFrames(scene, 3, kDt);
+  EXPECT_EQ(first->particleCount(), Caps::kMaxParticlesPerSystem) << "and stays there";
+  std::vector<ParticleSystem*> more;
+  for (int i = 0; i < 8; ++i) more.push_back(Make(flood));
+  test::RunFrames(scene, 2, kDt);
+  int total = first->particleCount();
+  for (ParticleSystem* p : more) total += p->particleCount();
+  EXPECT_EQ(total, Caps::kMaxParticlesInAll);
+  EXPECT_EQ(ParticleSettings::Of(context).liveParticles(), total);
+  // What one system lets go, another may take; a removed system gives back all of its share.
+  scene.Destroy(first->gameObject());
+  test::RunFrames(scene, 2, kDt);  // removed at the end of the first
+  EXPECT_EQ(ParticleSettings::Of(context).liveParticles(), Caps::kMaxParticlesInAll);
+  const int cleared = more[0]->particleCount();
+  more[0]->Clear();
+  EXPECT_EQ(ParticleSettings::Of(context).liveParticles(), Caps::kMaxParticlesInAll - cleared);
+}
+
+TEST(ParticleFile, RatesLifetimesAndLimitsOutOfRangeAreRefused) {
+  struct Case {
+    const char* what;
+    void (*spoil)(ParticleSystem&);
+    const char* message;  // "" for a sound system
+  };
+  const Case cases[] = {
+      {"sound", [](ParticleSystem&) {}, ""},
+      {"bursts only", [](ParticleSystem& p) { p.rateOverTime = 0; }, ""},
+      {"negative rate", [](ParticleSystem& p) { p.rateOverTime = -1; },
+       "field \"rateOverTime\": expected particles per second, 0 or more"},
+      {"infinite rate",
+       [](ParticleSystem& p) { p.rateOverTime = std::numeric_limits<float>::infinity(); },
+       "field \"rateOverTime\""},
+      {"zero lifetime",
+       [](ParticleSystem& p) {
+         p.startLifetime = {0, 1};
+       },
+       "field \"startLifetime\": expected [min, max] seconds above 0"},
+      {"endless lifetime",
+       [](ParticleSystem& p) {
+         p.startLifetime = {1, std::numeric_limits<float>::infinity()};
+       },
+       "field \"startLifetime\""},
+      {"no-number lifetime",
+       [](ParticleSystem& p) {
+         p.startLifetime = {std::nanf(""), 1};
+       },
+       "field \"startLifetime\""},
+      {"limit past the cap", [](ParticleSystem& p) { p.maxParticles = 2147483647; },
+       "field \"maxParticles\": expected 0 to 10000, got 2147483647"},
+  };
+  for (const Case& c : cases) {
+    ParticleSystem p;
+    c.spoil(p);
+    const std::string problem = p.CheckLoaded();
+    if (*c.message == 0) {
+      EXPECT_EQ(problem, "") << c.what;
+    } else {
+      EXPECT_EQ(problem.find(c.message), 0u) << c.what << ": " << problem;
+    }
+  }
 }
 
 }  // namespace
