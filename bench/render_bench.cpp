@@ -99,8 +99,8 @@ BENCHMARK(BM_DemoFrame)
     ->ArgNames({"enemies", "quality"})
     ->Args({10, gk::Quality::kDefaultLevel})
     ->Args({2000, gk::Quality::kDefaultLevel})
-    ->Args({10, gk::sdl::kSoftwareStartLevel})
-    ->Args({2000, gk::sdl::kSoftwareStartLevel})
+    ->Args({10, 1})
+    ->Args({2000, 1})
     ->Args({10, 0})
     ->Args({2000, 0})
     ->Unit(benchmark::kMillisecond)
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   bool same = true;
-  for (int level : {gk::Quality::kDefaultLevel, gk::sdl::kSoftwareStartLevel, 0}) {
+  for (int level : {gk::Quality::kDefaultLevel, 1, 0}) {
     auto few = results.find({level, 10});
     auto many = results.find({level, 2000});
     if (few == results.end() || many == results.end() || few->second.secondsPerFrame <= 0) continue;

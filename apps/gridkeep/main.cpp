@@ -33,6 +33,7 @@
 #include "game/level/game_manager.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
+#include "game/campaign/player_settings.h"
 #include "game/register_components.h"
 
 int main(int argc, char** argv) {
@@ -130,10 +131,15 @@ int main(int argc, char** argv) {
   context.Own<gk::Platform>(engine, gk::RuntimePlatform::kDesktopPlayer);
   // Services the scenes may ask for as they wake; the front end feeds and follows them.
   context.Own<gk::Input>();
-  context.Own<gk::Quality>();
   if (!folder.empty()) options.screenshotFolder = folder.string();
   gk::PreferenceStore& prefs = folder.empty() ? context.Own<gk::PreferenceStore>()
                                               : context.Own<gk::PreferenceStore>(folder);
+  // The level the player chose last time, before anything is drawn.
+  const gk::StoredQuality stored = gk::ReadStoredQuality(prefs);
+  if (!stored.problem.empty()) std::fprintf(stderr, "gridkeep: %s\n", stored.problem.c_str());
+  context.Own<gk::Quality>(stored.level.value_or(gk::Quality::kDefaultLevel));
+  options.qualityChosen = stored.level.has_value();
+  options.qualityOrigin = "stored";
   // The store reports its own troubles on stderr, once each; keys changed in a frame are
   // written at its end.
   engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });

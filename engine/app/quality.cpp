@@ -30,6 +30,16 @@ void Quality::SetQualityLevel(int level) {
   if (level == current_) return;
   const QualityLevel& before = Levels()[current_];
   current_ = level;
+  Tell(before);
+}
+
+void Quality::ApplyQualityLevel(int level) {
+  const QualityLevel& before = Levels()[current_];
+  current_ = std::clamp(level, 0, kLevelCount - 1);
+  Tell(before);
+}
+
+void Quality::Tell(const QualityLevel& before) {
   // A listener may add or remove listeners; walk a copy so that cannot upset the loop.
   const auto listeners = listeners_;
   for (const auto& [id, listener] : listeners) listener(settings(), before);

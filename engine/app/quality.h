@@ -41,6 +41,12 @@ class Quality {
   // Switches to `level`, clamped to the levels that exist, and tells every listener. Asking
   // for the level already in force changes nothing and tells no one.
   void SetQualityLevel(int level);
+  // Switches to `level` like SetQualityLevel, but tells every listener even when the level is
+  // already in force, so all of its settings are applied again.
+  void ApplyQualityLevel(int level);
+
+  // True for the numbers of levels that exist (0 .. kLevelCount - 1).
+  [[nodiscard]] static bool IsLevel(int level) { return level >= 0 && level < kLevelCount; }
 
   // Listeners are told in the order they were added. The id removes one again.
   int AddListener(Listener listener);
@@ -50,6 +56,8 @@ class Quality {
   int current_;                                      // the level in force
   std::vector<std::pair<int, Listener>> listeners_;  // id and callback, in order of adding
   int nextListenerId_ = 1;                           // ids are never reused
+
+  void Tell(const QualityLevel& before);
 };
 
 }  // namespace gk

@@ -34,6 +34,7 @@
 #include "engine/sdl/ui_fonts.h"
 #include "engine/sdl/ui_painter.h"
 #include "engine/sdl/window.h"
+#include "engine/ui/clear_spot.h"
 #include "engine/ui/ui_system.h"
 
 namespace gk::sdl {
@@ -57,6 +58,7 @@ struct Frontend::State {
   std::string lastMessage;              // shown briefly over the picture (screenshots written)
   double messageUntil = 0;              // unscaled time the message stays until
   float fps = 0;                        // smoothed, for the debug overlay
+  glm::vec2 statsPanelSize{300, 70};    // the F3 panel's size when last drawn, ImGui units
   std::size_t beforeUpdateIndex = 0;    // our hooks' places in the engine's lists
   std::size_t endOfFrameIndex = 0;
   std::function<void(Scene&)> previousDraw;  // the engine's draw hook before ours
@@ -142,16 +144,23 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
   s.feeder = std::make_unique<InputFeeder>(*s.input);
   s.quality = context.Find<Quality>();
   if (!s.quality) s.quality = &context.Own<Quality>();
+  std::string why = options_.qualityChosen                                  ? options_.qualityOrigin
+                    : s.quality->currentLevel() == Quality::kDefaultLevel ? "default"
+                                                                          : "set by the program";
   // Nothing has moved the level off the default before the window opens unless the program
-  // did; without a GPU the default would run as a slideshow.
+  // did; without a GPU the default may run as a slideshow.
   if (IsSoftwareRasteriser(s.renderer->glRenderer()) && !options_.qualityChosen &&
       s.quality->currentLevel() == Quality::kDefaultLevel) {
-    s.quality->SetQualityLevel(kSoftwareStartLevel);
-    std::fprintf(stderr,
-                 "gridkeep: software rendering (%s): starting at quality \"%s\"; the menu can "
-                 "raise it\n",
-                 s.renderer->glRenderer().c_str(), s.quality->settings().name.c_str());
+    double seconds = 0;
+    s.quality->SetQualityLevel(ProbeSoftwareLevel(engine, seconds));
+    char note[160];
+    std::snprintf(note, sizeof note, "software start: %s drew a frame at \"High\" in %.1f ms",
+                  s.renderer->glRenderer().c_str(), seconds * 1e3);
+    why = note;
   }
+  result.qualityLine = "quality \"" + s.quality->settings().name + "\" (level " +
+                       std::to_string(s.quality->currentLevel()) + "): " + why;
+  std::fprintf(stderr, "gridkeep: %s\n", result.qualityLine.c_str());
   s.settings = SettingsFor(s.quality->settings());
   s.renderer->Apply(s.settings);
   ParticleSettings::Of(context).SetDensity(s.quality->settings().particleDensity);
@@ -168,6 +177,34 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
     }
   }
   return true;
+}
+
+int Frontend::ProbeSoftwareLevel(Engine& engine, double& secondsPerFrame) {
+  State& s = *state_;
+  secondsPerFrame = 0;
+  Scene* scene = engine.activeScene();
+  if (!scene) return kSoftwareLowLevel;  // nothing to measure by: the safe end
+  const glm::ivec2 drawable = s.window->drawableSize();
+  Display& display = Display::Of(engine.context());
+  display.width = drawable.x;
+  display.height = drawable.y;
+  const RenderSettings high = SettingsFor(Quality::Levels()[kSoftwareHighLevel]);
+  s.renderer->Apply(high);
+  (void)s.targets.Prepare(drawable, high);
+  const RenderFrame& frame = s.gatherer.Gather(*scene);
+  auto draw = [&] {
+    s.targets.BindScene();
+    s.renderer->Draw(frame, s.targets.sceneSize());
+    s.targets.Present();
+    glFinish();
+  };
+  draw();  // the first draw also compiles and uploads; it is not counted
+  constexpr int kTimed = 3;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kTimed; ++i) draw();
+  secondsPerFrame =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kTimed;
+  return SoftwareStartLevel(secondsPerFrame);
 }
 
 void Frontend::Hook(Engine& engine) {
@@ -324,10 +361,17 @@ void Frontend::DrawOverlays(Scene& scene, const RenderFrame& frame) {
       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
   if (DebugDraw::Of(context).enabled()) {
     const RenderStats& stats = s.renderer->stats();
-    // Bottom left: the corners above hold the HUD's counters and buttons.
-    ImGui::SetNextWindowPos(ImVec2(12, display.y - 12), ImGuiCond_Always, ImVec2(0, 1));
+    // Somewhere it covers no button of the scene's interface (its size is last frame's).
+    const glm::vec2 pixels(std::max(1, s.window->drawableSize().x),
+                           std::max(1, s.window->drawableSize().y));
+    const float perPixel = display.x / pixels.x;
+    const Rect spot = ClearSpot(scene.Service<UiSystem>().drawList(), pixels,
+                                s.statsPanelSize / perPixel, 12 / perPixel);
+    ImGui::SetNextWindowPos(
+        ImVec2(spot.min.x * perPixel, (pixels.y - spot.max().y) * perPixel), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.55f);
     ImGui::Begin("##stats", nullptr, kPanel);
+    s.statsPanelSize = glm::vec2(ImGui::GetWindowSize().x, ImGui::GetWindowSize().y);
     ImGui::Text("%.0f fps   %d draw calls", s.fps, stats.drawCalls);
     ImGui::Text("%d instances   %zu particles", stats.instances, frame.particles.size());
     ImGui::Text("%s   %dx%d  x%d MSAA", s.quality->settings().name.c_str(), s.targets.sceneSize().x,

@@ -8,8 +8,10 @@
 //             (UiSystem's draw list through ImGui) and the developer windows
 //   swap
 //
-// On a software rasteriser (see IsSoftwareRasteriser) a run whose quality level nobody has
-// chosen yet starts at kSoftwareStartLevel and says so in one line on stderr.
+// At start it names on stderr, in one line, the quality level it runs at and why: chosen (by
+// the player, stored), a software start (see IsSoftwareRasteriser: a run whose level nobody
+// chose draws its first scene a few times at "High" and keeps High when that is fast enough,
+// else starts at "Very Low"), or the default.
 //
 // A screenshot run (`screenshotPath` set) draws `frames` frames of a fixed 1/60 s each, writes
 // the last back buffer as a PNG and stops; it works on SDL's offscreen driver without a display.
@@ -38,7 +40,8 @@ struct FrontendOptions {
   bool audio = true;                   // open the sound device (screenshot runs never do)
   bool inspector = false;              // the developer inspector open from the start
   bool qualityChosen = false;          // the player picked this run's quality level: a software
-                                       // rasteriser does not lower it
+                                       // rasteriser does not change it
+  std::string qualityOrigin = "chosen";  // why, when chosen: named in the start-up line
 };
 
 struct FrontendResult {
@@ -49,6 +52,7 @@ struct FrontendResult {
   glm::ivec2 sceneSize{0};  // the 3D scene's framebuffer in the last frame drawn
   int samples = 0;          // its multisampling then
   std::string glRenderer;   // GL_RENDERER of the run's context
+  std::string qualityLine;  // what the start-up line said of the quality level
 };
 
 class Frontend {
@@ -68,6 +72,8 @@ class Frontend {
   // when there is no window or no renderer.
   bool Open(Engine& engine, FrontendResult& result);
   void Hook(Engine& engine);
+  // The start's quality level on a software rasteriser, from a few timed draws at High.
+  int ProbeSoftwareLevel(Engine& engine, double& secondsPerFrame);
   // Main loop: events, frame, screenshot, swap.
   void Loop(Engine& engine, FrontendResult& result);
   // Events of one frame into Input and the front end's keys; false once the window closes.

@@ -33,9 +33,16 @@ class Renderer;
 // True for the names GL_RENDERER gives a rasteriser that runs on the CPU (Mesa's llvmpipe and
 // softpipe, SwiftShader): there every pixel and vertex is paid for by the processor.
 [[nodiscard]] bool IsSoftwareRasteriser(std::string_view glRenderer);
-// The quality level ("Low") a run starts at on such a rasteriser when the player has not chosen
-// one: full-resolution shading and multisampled shadows cost there what a GPU never notices.
-inline constexpr int kSoftwareStartLevel = 1;
+// On such a rasteriser a run whose level nobody chose starts at one of the menu's steps, by a
+// measured draw of the first scene: "High" when a frame at High takes at most
+// kSoftwareProbeBudget seconds, else "Very Low" (full-resolution shading and multisampled
+// shadows cost there what a GPU never notices).
+inline constexpr int kSoftwareHighLevel = 3;
+inline constexpr int kSoftwareLowLevel = 0;
+inline constexpr double kSoftwareProbeBudget = 0.012;  // leaves room for the interface at 60 Hz
+[[nodiscard]] constexpr int SoftwareStartLevel(double secondsPerFrameAtHigh) {
+  return secondsPerFrameAtHigh <= kSoftwareProbeBudget ? kSoftwareHighLevel : kSoftwareLowLevel;
+}
 
 struct RendererBuild {
   std::unique_ptr<Renderer> renderer;

@@ -39,6 +39,11 @@ void Dropdown::Set(int value, bool notify) {
 void Dropdown::SetValue(int value) { Set(value, true); }
 void Dropdown::SetValueWithoutNotify(int value) { Set(value, false); }
 
+void Dropdown::Choose(int option) {
+  Set(option, true);
+  onOptionChosen.Invoke(value_);
+}
+
 void Dropdown::SetOptions(std::vector<std::string> options) {
   options_ = std::move(options);
   value_ = Kept(value_);

@@ -1,7 +1,9 @@
 // Dropdown: a choice of one text from a list. A click on it opens the list below it (above
 // it when there is no room below); a click on an option chooses it and closes the list, a
 // press anywhere else closes it and does nothing more. The value is an index into the
-// options, kept within them; listeners hear of a change of the value, and only of a change.
+// options, kept within them; onValueChanged hears of a change of the value, and only of a
+// change; onOptionChosen hears of every option the player picks from the list, the one already
+// shown included (so a setting can be applied again).
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -24,6 +26,7 @@ class Dropdown : public Selectable {
   glm::vec4 listColor{0.96f, 0.96f, 0.96f, 1};       // the open list's background
   glm::vec4 itemHighlightColor{0.78f, 0.86f, 1, 1};  // the row of the current value
   UiEvent<int> onValueChanged;                       // the new value
+  UiEvent<int> onOptionChosen;                       // the option picked from the list
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -34,6 +37,8 @@ class Dropdown : public Selectable {
   // Chooses an option (brought within the options); listeners run only when it changes.
   void SetValue(int value);
   void SetValueWithoutNotify(int value);
+  // The player picked `option` from the open list: SetValue, then onOptionChosen with the value.
+  void Choose(int option);
   // Replaces or extends the options; the value is brought within them without notice.
   void SetOptions(std::vector<std::string> options);
   void AddOptions(const std::vector<std::string>& options);

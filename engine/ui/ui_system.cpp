@@ -444,8 +444,8 @@ void UiSystem::Release(Pointer& p, bool canceled) {
     int option = -1;
     const OpenList* l = ListAt(p.position, &option);
     if (l && l->dropdown == d && option == listOption) {
-      d->SetValue(option);
       d->Hide();
+      d->Choose(option);
     }
     return;
   }

@@ -1,11 +1,16 @@
 // LMUIController: panel switching, the quality dropdown and quitting.
 #include "game/campaign/lm_ui_controller.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
 #include "engine/app/quality.h"
 #include "engine/core/context.h"
 #include "engine/core/game_object.h"
+#include "engine/prefs/preference_store.h"
+#include "game/campaign/player_settings.h"
 
 namespace gk {
 
@@ -16,19 +21,53 @@ void LMUIController::Reflect(FieldVisitor& v) {
 }
 
 void LMUIController::Awake() {
-  // Scene files bind no listeners; the dropdown's choice comes here.
+  // Scene files bind no listeners; the player's pick comes here, a repeated pick too.
   if (qualityDropdown)
-    qualityDropdown->onValueChanged.AddListener([this](int step) { SetQuality(step); });
+    qualityDropdown->onOptionChosen.AddListener([this](int step) { SetQuality(step); });
+  // Whoever changes the level, the dropdown follows.
+  if (auto* quality = context().Find<Quality>()) {
+    qualityListener_ = quality->AddListener([this](const QualityLevel&, const QualityLevel&) {
+      if (const auto* q = context().Find<Quality>()) ShowLevel(q->currentLevel());
+    });
+  }
+}
+
+void LMUIController::OnDestroy() {
+  if (qualityListener_ == 0) return;
+  if (auto* quality = context().Find<Quality>()) quality->RemoveListener(qualityListener_);
+  qualityListener_ = 0;
 }
 
 void LMUIController::Start() {
   // A level left from its pause, defeat or victory panel leaves the clock stopped; the menu's
   // easing (the map camera) needs it running.
   time().SetTimeScale(1);
-  const auto* quality = context().Find<Quality>();
-  if (!quality || !qualityDropdown) return;
-  const int step = StepOf(quality->currentLevel());
-  if (step >= 0) qualityDropdown->SetValue(step);
+  if (const auto* quality = context().Find<Quality>()) ShowLevel(quality->currentLevel());
+}
+
+void LMUIController::ShowLevel(int engineLevel) {
+  if (!qualityDropdown) return;
+  Dropdown& d = *qualityDropdown;
+  std::vector<std::string> options = d.options();
+  const int step = StepOf(engineLevel);
+  if (static_cast<int>(options.size()) < kQualitySteps) {  // a scene without the four steps
+    if (step >= 0) d.SetValueWithoutNotify(step);
+    return;
+  }
+  const bool extraShown = static_cast<int>(options.size()) > kQualitySteps;
+  if (step >= 0) {
+    if (extraShown) {
+      options.resize(kQualitySteps);
+      d.SetOptions(options);
+    }
+    d.SetValueWithoutNotify(step);
+    return;
+  }
+  if (!Quality::IsLevel(engineLevel)) return;
+  options.resize(kQualitySteps);
+  options.push_back(Quality::Levels()[static_cast<std::size_t>(engineLevel)].name);
+  d.SetOptions(options);
+  d.SetValueWithoutNotify(kQualitySteps);
 }
 
 int LMUIController::StepOf(int engineLevel) {
@@ -54,9 +93,18 @@ void LMUIController::QuitGame() {
 }
 
 void LMUIController::SetQuality(int qualityLevel) {
-  if (qualityLevel < 0 || qualityLevel >= kQualitySteps) return;
-  if (auto* quality = context().Find<Quality>())
-    quality->SetQualityLevel(kQualityLevels[qualityLevel]);
+  auto* quality = context().Find<Quality>();
+  if (!quality) return;
+  int level = -1;
+  if (qualityLevel >= 0 && qualityLevel < kQualitySteps) {
+    level = kQualityLevels[qualityLevel];
+  } else if (qualityLevel == kQualitySteps && qualityDropdown &&
+             static_cast<int>(qualityDropdown->options().size()) > kQualitySteps) {
+    level = quality->currentLevel();  // the fifth option: the level running
+  }
+  if (level < 0) return;
+  quality->ApplyQualityLevel(level);
+  if (auto* store = context().Find<PreferenceStore>()) StoreQuality(*store, level);
 }
 
 }  // namespace gk

@@ -1,5 +1,10 @@
 // LMUIController: the main menu's panels and settings. It switches between the main panel and
 // the upgrade shop, offers four graphics quality steps in a dropdown and quits the game.
+//
+// The dropdown always shows the level the engine runs at: a level outside the four steps (one
+// stored by hand, say) shows as a fifth option under its own name, and goes again once one of
+// the four is chosen. Picking an option, the one shown included, applies its level (again) and
+// keeps it in the preference store for the next start.
 #pragma once
 
 #include "engine/core/component.h"
@@ -22,15 +27,24 @@ class LMUIController : public Component {
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void ShowUpgradesPanel();
   void HideUpgradesPanel();
   void QuitGame();
-  // Switches the engine to the level of dropdown index `qualityLevel`; other indices do nothing.
+  // Switches the engine to the level of dropdown index `qualityLevel` (the fifth option, when
+  // shown, is the level running), applies all of its settings even when it is the level in
+  // force, and stores it; other indices do nothing.
   void SetQuality(int qualityLevel);
 
   // The dropdown index of an engine quality level, or -1 when no step offers it.
   [[nodiscard]] static int StepOf(int engineLevel);
+
+ private:
+  // Sets the dropdown to show `engineLevel`, with or without the fifth option.
+  void ShowLevel(int engineLevel);
+
+  int qualityListener_ = 0;  // our listener on the run's Quality; 0 when none
 };
 
 }  // namespace gk

@@ -186,18 +186,24 @@ TEST(SoftwareRasteriser, KnownCpuRenderersAreRecognisedByTheirGlNames) {
 }
 
 // The offscreen driver draws with Mesa on the processor: a run that leaves the level alone
-// starts at the software level; one whose level was chosen (by the program, or set away from
-// the default before the window opens) keeps it.
-TEST(SoftwareRasteriser, AnUnchosenLevelStartsLowerAndAChosenOneStays) {
+// starts at one of the menu's steps, High or Very Low by the measured draw, and says so; one
+// whose level was chosen (stored by the player, or set away from the default before the
+// window opens) keeps it. The start-up line names the level and why.
+TEST(SoftwareRasteriser, AnUnchosenLevelStartsAtAMenuStepAndAChosenOneStays) {
   UseOffscreenDriver();
+  EXPECT_EQ(SoftwareStartLevel(0.004), kSoftwareHighLevel);
+  EXPECT_EQ(SoftwareStartLevel(kSoftwareProbeBudget), kSoftwareHighLevel);
+  EXPECT_EQ(SoftwareStartLevel(0.05), kSoftwareLowLevel);
   const struct {
     bool chosenByOption;
     int startLevel;
-    int expectedLevel;
+    int expectedLevel;  // -1: High or Very Low, by the measurement
+    const char* why;
   } cases[] = {
-      {false, Quality::kDefaultLevel, kSoftwareStartLevel},
-      {true, Quality::kDefaultLevel, Quality::kDefaultLevel},
-      {false, 5, 5},
+      {false, Quality::kDefaultLevel, -1, "software start"},
+      {true, Quality::kDefaultLevel, Quality::kDefaultLevel, "stored"},
+      {true, 1, 1, "stored"},
+      {false, 5, 5, "set by the program"},
   };
   for (const auto& c : cases) {
     Engine engine(DemoScene::Source(), {DemoScene::kName});
@@ -207,14 +213,22 @@ TEST(SoftwareRasteriser, AnUnchosenLevelStartsLowerAndAChosenOneStays) {
     options.windowSize = {320, 180};
     options.screenshotPath = OutputPath("software_start.png");
     options.qualityChosen = c.chosenByOption;
+    options.qualityOrigin = "stored";
     const FrontendResult result = Frontend(options).Run(engine);
     if (result.error.find("OpenGL") != std::string::npos || result.noDisplay)
       GTEST_SKIP() << result.error;
     ASSERT_EQ(result.exitCode, 0) << result.error;
     if (!IsSoftwareRasteriser(result.glRenderer))
       GTEST_SKIP() << "the offscreen driver is not a software rasteriser here";
-    EXPECT_EQ(quality.currentLevel(), c.expectedLevel)
-        << "chosen " << c.chosenByOption << ", start " << c.startLevel;
+    SCOPED_TRACE(result.qualityLine);
+    if (c.expectedLevel >= 0) {
+      EXPECT_EQ(quality.currentLevel(), c.expectedLevel);
+    } else {
+      EXPECT_TRUE(quality.currentLevel() == kSoftwareHighLevel ||
+                  quality.currentLevel() == kSoftwareLowLevel);
+    }
+    EXPECT_NE(result.qualityLine.find(c.why), std::string::npos);
+    EXPECT_NE(result.qualityLine.find("\"" + quality.settings().name + "\""), std::string::npos);
   }
 }
 

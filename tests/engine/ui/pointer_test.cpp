@@ -193,6 +193,8 @@ TEST(UiPointer, DropdownOpensOnClickAndAnOptionClickChoosesIt) {
   dropdown->SetOptions({"Low", "Medium", "High", "Ultra"});
   std::vector<int> heard;
   dropdown->onValueChanged.AddListener([&](int v) { heard.push_back(v); });
+  std::vector<int> chosen;  // every pick, a repeated one too
+  dropdown->onOptionChosen.AddListener([&](int v) { chosen.push_back(v); });
   int behindClicks = 0;
   f.MakeButton(f.canvas, "behind", {100, 200}, {120, 100}, &behindClicks);  // under the list
 
@@ -225,6 +227,7 @@ TEST(UiPointer, DropdownOpensOnClickAndAnOptionClickChoosesIt) {
   f.Drag({110, 230});  // pressed on one row, released on another
   f.Up({110, 230});
   EXPECT_EQ(heard, (std::vector<int>{2}));
+  EXPECT_EQ(chosen, (std::vector<int>{2, 2})) << "a pick of the option shown is heard";
 }
 
 TEST(UiPointer, DropdownListOpensAboveWhenThereIsNoRoomBelow) {
