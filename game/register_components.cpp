@@ -34,6 +34,7 @@
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
+#include "game/level/placement_view.h"
 #include "game/level/tower_button.h"
 #include "game/level/ui_controller.h"
 #include "game/scenery/destroy_over_time.h"
@@ -80,6 +81,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<EnemyFactory>();
   r.Add<GameManager>();
   r.Add<HudButton>();
+  r.Add<PlacementView>();
   r.Add<TowerButton>();
   r.Add<UIController>();
   r.Add<DestroyOverTime>();

@@ -214,7 +214,8 @@ void LevelRun::StartPlace(const ScriptAction& action) {
     // The coins do not cover the tower: no drag starts.
     button->Release();
     Line("place", "\"tower\":" + Quote(action.tower) + ",\"x\":" + std::to_string(action.x) +
-                      ",\"y\":" + std::to_string(action.y) + ",\"accepted\":false");
+                      ",\"y\":" + std::to_string(action.y) + ",\"accepted\":false" +
+                      ",\"reason\":\"coins\"");
     return;
   }
   pending_ = Pending{action, button};  // dropped after one frame of dragging
@@ -227,9 +228,14 @@ void LevelRun::FinishPlace() {
   p.button->Release();
   const Component* tower = builder ? builder->curSelectedTower.get() : nullptr;
   const bool accepted = tower && !tower->destroyed();
+  std::string reason;
+  if (!accepted) {
+    const char* name = builder ? TowerBuilder::RefusalName(builder->lastRefusal()) : "";
+    reason = std::string(",\"reason\":\"") + (*name ? name : "outside") + "\"";
+  }
   Line("place", "\"tower\":" + Quote(p.action.tower) + ",\"x\":" + std::to_string(p.action.x) +
                     ",\"y\":" + std::to_string(p.action.y) +
-                    ",\"accepted\":" + (accepted ? "true" : "false"));
+                    ",\"accepted\":" + (accepted ? "true" : "false") + reason);
 }
 
 void LevelRun::StartSelect(const ScriptAction& action) {

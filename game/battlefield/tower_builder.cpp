@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/material.h"
+#include "engine/render/material_library.h"
 #include "game/battlefield/battle_camera_lock.h"
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/builder_pointer.h"
@@ -80,6 +81,7 @@ void TowerBuilder::Reflect(FieldVisitor& v) {
   GK_FIELD(v, UIController);
   GK_FIELD(v, aColor);
   GK_FIELD(v, bColor);
+  Visit(v, "rectMaterial", rectMaterialName);
   GK_FIELD(v, rect);
   GK_FIELD(v, restrictedArea);
 }
@@ -87,6 +89,41 @@ void TowerBuilder::Reflect(FieldVisitor& v) {
 void TowerBuilder::Awake() {
   current = this;
   enginePointer_.reset();
+  // The indicator's renderer names the same shared material, so setting its colour shows.
+  if (!rectMaterial && !rectMaterialName.empty())
+    rectMaterial = &MaterialLibrary::Of(context()).Acquire(rectMaterialName, bColor);
+}
+
+const char* TowerBuilder::RefusalName(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::kCoins:
+      return "coins";
+    case Refusal::kOccupied:
+      return "occupied";
+    case Refusal::kOutside:
+      return "outside";
+    case Refusal::kBlocks:
+      return "blocks";
+    case Refusal::kNone:
+      break;
+  }
+  return "";
+}
+
+const char* TowerBuilder::RefusalText(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::kCoins:
+      return "Not enough coins";
+    case Refusal::kOccupied:
+      return "The cells are taken";
+    case Refusal::kOutside:
+      return "Outside the building area";
+    case Refusal::kBlocks:
+      return "It would close the way";
+    case Refusal::kNone:
+      break;
+  }
+  return "";
 }
 
 const BuilderPointer* TowerBuilder::Pointer() {
@@ -161,7 +198,11 @@ void TowerBuilder::PointerDown(const Prefab& tower) {
   if (!tower.root || isPressed) return;  // one drag at a time
   const Component* model = TowerComponentOf(*tower.root);
   const auto* price = dynamic_cast<const BuildableTower*>(model);
-  if (!price || Coins() < price->BuildCost()) return;
+  if (!price) return;
+  if (Coins() < price->BuildCost()) {
+    refusal_ = Refusal::kCoins;
+    return;
+  }
   // A new drag closes the edit panel: its buttons would act on the dragged copy.
   HideEditPanel();
   if (BattleCameraLock* camera = CameraLock()) camera->BlockMovement();
@@ -169,6 +210,9 @@ void TowerBuilder::PointerDown(const Prefab& tower) {
   prevPoint = newPoint = glm::vec3(0);
   hasCentre_ = false;
   lastCheck_ = false;
+  refusal_ = Refusal::kNone;
+  preview_.clear();
+  TakeRouteBefore();
   CreateTower(tower);
   if (curSelectedTower) SetLayers(*curSelectedTower->gameObject(), kDragLayer, kDragChildLayer);
   isPressed = true;
@@ -199,8 +243,14 @@ void TowerBuilder::PutTower() {
   BuildableTower* tower = SelectedTower();
   if (!tower) return;
   // A drag that never reached the field has no centre of its own to stand on.
+  if (!hasCentre_) refusal_ = Refusal::kOutside;
   if (!hasCentre_ || !IntersectionCheck()) {
+    const glm::vec3 at = curSelectedTower->transform().position();
     Destroy(curSelectedTower->gameObject());
+    // The refused drop says why, where it was let go.
+    auto* hud = dynamic_cast<gk::UIController*>(UIController.get());
+    if (!hud) hud = gk::UIController::current.get();
+    if (hud) hud->RefusalMessage(RefusalText(refusal_), at);
     return;
   }
   tower->SetOccupiedPoints(occupiedPoints);
@@ -219,6 +269,8 @@ std::vector<Point> TowerBuilder::Footprint(const glm::vec3& centre) {
 }
 
 bool TowerBuilder::IntersectionCheck() {
+  ++checks_;
+  preview_.clear();
   occupiedPoints = Footprint(newPoint);
   MainTower* base = MainTower::current.get();
   // The check's private map is prepared first, whatever the local tests say.
@@ -226,12 +278,31 @@ bool TowerBuilder::IntersectionCheck() {
     base->SetObstacleMap(GraphBuilder::obstaclesMap);
     base->SetObstacles(occupiedPoints);
   }
+  refusal_ = Refusal::kOccupied;
   for (const Point& p : occupiedPoints) {
     if (ObstacleController::GetObstacle(p)) return false;
   }
   // Without a building rectangle nothing may be built.
+  refusal_ = Refusal::kOutside;
   if (!restrictedArea || restrictedArea->PointIsOutsideInvalidArea(occupiedPoints)) return false;
-  return base && base->IsWayOut();
+  refusal_ = Refusal::kBlocks;
+  if (!base || !base->IsWayOut()) return false;
+  refusal_ = Refusal::kNone;
+  // The check's own route is the preview: the enemies walk it thinned to its turning cells.
+  preview_ = base->path;
+  ThinRoute(preview_);
+  return true;
+}
+
+void TowerBuilder::TakeRouteBefore() {
+  routeBefore_.clear();
+  MainTower* base = MainTower::current.get();
+  if (!base) return;
+  base->SetObstacleMap(GraphBuilder::obstaclesMap);
+  if (base->IsWayOut()) {
+    routeBefore_ = base->path;
+    ThinRoute(routeBefore_);
+  }
 }
 
 bool TowerBuilder::EditsAllowed() const {

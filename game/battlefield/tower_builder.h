@@ -5,9 +5,11 @@
 // A press on a placed tower selects it for the HUD's edit panel, which upgrades or removes it.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -34,6 +36,14 @@ class TowerBuilder : public Component {
   static constexpr int kDragChildLayer = 5;  // the dragged tower's children
   static constexpr int kPlacedLayer = 0;     // everything once dropped
 
+  // Why a tower may not stand (or be bought): the placement test's refusals in the order it
+  // tests them, and the coins a tower button found short.
+  enum class Refusal { kNone, kCoins, kOccupied, kOutside, kBlocks };
+  // "coins", "occupied", "outside", "blocks" (the runner's event lines); "" for kNone.
+  [[nodiscard]] static const char* RefusalName(Refusal refusal);
+  // What the player reads: "Not enough coins", "The cells are taken", ...
+  [[nodiscard]] static const char* RefusalText(Refusal refusal);
+
   // The level's building tool, published when the component is created.
   static Ref<TowerBuilder> current;
 
@@ -42,6 +52,7 @@ class TowerBuilder : public Component {
   glm::vec4 aColor{0, 1, 0, 0.5f};     // indicator colour where the tower may stand
   glm::vec4 bColor{1, 0, 0, 0.5f};     // indicator colour where it may not
   Material* rectMaterial = nullptr;    // the indicator's material (shared, not owned)
+  std::string rectMaterialName;        // files name it ("rectMaterial"); resolved at Awake
   Ref<GameObject> rect;                // the placement indicator; active during a drag
   bool isPressed = false;              // a drag is in progress
   Ray ray;                             // the latest pointer ray
@@ -78,6 +89,18 @@ class TowerBuilder : public Component {
   [[nodiscard]] bool IntersectionCheck();
   // The result of the latest placement test run by the drag loop.
   [[nodiscard]] bool lastCheckPassed() const { return lastCheck_; }
+  // Why the latest placement test (or tower button press) refused; kNone when it passed.
+  [[nodiscard]] Refusal lastRefusal() const { return refusal_; }
+  // Counts the placement tests run, so a view redraws only when a new one ran.
+  [[nodiscard]] std::int64_t checkCount() const { return checks_; }
+  // The route the enemies would walk from the main tower's check start to its end with the
+  // dragged tower at newPoint: the check's own route, on its private map, turning cells
+  // only. Empty when the latest test refused. `routeBefore` is the same route without the
+  // tower, taken when the drag began.
+  [[nodiscard]] const std::vector<Node>& previewRoute() const { return preview_; }
+  [[nodiscard]] const std::vector<Node>& routeBefore() const { return routeBefore_; }
+  // Whether the current drag has reached the field (newPoint is its own centre).
+  [[nodiscard]] bool hasCentre() const { return hasCentre_; }
   // Whether the edit panel's Upgrade and Remove may act now: not during a drag, a pause or
   // after the level ended.
   [[nodiscard]] bool EditsAllowed() const;
@@ -85,6 +108,8 @@ class TowerBuilder : public Component {
  private:
   void PutTower();
   void HideEditPanel();
+  // The check's route over the shared map as it is, into routeBefore_.
+  void TakeRouteBefore();
   // The drag loop's step for one frame.
   void Drag();
   [[nodiscard]] bool CastPointerRay();
@@ -97,8 +122,12 @@ class TowerBuilder : public Component {
   // The pointer in use: `pointer` when wired, else the engine's input and main camera.
   [[nodiscard]] const BuilderPointer* Pointer();
 
-  bool lastCheck_ = false;  // the latest placement test's result
-  bool hasCentre_ = false;  // the current drag has had a ray hit (newPoint is its own)
+  bool lastCheck_ = false;            // the latest placement test's result
+  bool hasCentre_ = false;            // the current drag has had a ray hit (newPoint is its own)
+  Refusal refusal_ = Refusal::kNone;  // why the latest test refused
+  std::int64_t checks_ = 0;           // placement tests run
+  std::vector<Node> preview_;         // the latest passing test's route, turning cells
+  std::vector<Node> routeBefore_;     // the route at the drag's start, turning cells
   std::shared_ptr<BuilderPointer> enginePointer_;  // made on first use when `pointer` is unset
 };
 

@@ -64,6 +64,7 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, maxLvlUpgradeImage);
   GK_FIELD(v, missingMessage);
   GK_FIELD(v, criticalMessage);
+  GK_FIELD(v, refusalMessage);
   GK_FIELD(v, startPanel);
   GK_FIELD(v, gamePanel);
   GK_FIELD(v, enemyPanelParent);
@@ -197,8 +198,16 @@ Prefab UIController::NextLevelOf(Component& tower) {
   return t ? t->nextLvlTower : Prefab{};
 }
 
-void UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& point) {
-  if (!message) return;
+void UIController::RefusalMessage(const std::string& reason, const glm::vec3& point) {
+  GameObject* copy = CreatePopupMessage(refusalMessage, point);
+  if (!copy) return;
+  Text* text = copy->GetComponent<Text>();
+  if (!text) text = copy->GetComponentInChildren<Text>(true);
+  if (text) text->text = reason;
+}
+
+GameObject* UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& point) {
+  if (!message) return nullptr;
   Transform* parent = cameraCanvas ? &cameraCanvas->transform() : nullptr;
   // Placed as the template sits under its parent, then moved to the point.
   const Transform& placement = message.root->transform();
@@ -207,6 +216,7 @@ void UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& po
   GameObject* copy = scene().Instantiate(message, at, placement.rotation(), parent);
   copy->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
   copy->transform().SetPosition(point);
+  return copy;
 }
 
 void UIController::EditPanelMovement(const glm::vec3& point) {

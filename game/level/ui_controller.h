@@ -47,6 +47,7 @@ class UIController : public Component {
   Ref<GameObject> maxLvlUpgradeImage;  // edit panel: shown when there is no next level
   Prefab missingMessage;               // pop-up of a missed hit
   Prefab criticalMessage;              // pop-up of a critical hit
+  Prefab refusalMessage;               // pop-up of a refused drop; its Text takes the reason
   Ref<GameObject> startPanel;          // before play
   Ref<GameObject> gamePanel;           // while playing
   Ref<GameObject> enemyPanelParent;    // parent of the enemies' overhead panels
@@ -78,12 +79,14 @@ class UIController : public Component {
   void CheckEditTwrPanel();
   void MissingMessage(const glm::vec3& point);
   void CriticalMessage(const glm::vec3& point);
+  // Pops up why a tower could not stand there, at the point of the drop.
+  void RefusalMessage(const std::string& reason, const glm::vec3& point);
 
   // The template a tower is upgraded to (its `nextLvlTower`), or an empty one.
   [[nodiscard]] static Prefab NextLevelOf(Component& tower);
 
  private:
-  void CreatePopupMessage(const Prefab& message, const glm::vec3& point);
+  GameObject* CreatePopupMessage(const Prefab& message, const glm::vec3& point);
   void EditPanelMovement(const glm::vec3& point);
 
   bool panelTowerShown_ = false;  // the open edit panel was opened on a live tower

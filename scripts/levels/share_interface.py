@@ -16,6 +16,13 @@ import re
 import sys
 
 MOVED = ["towerBar", "hud", "editPanel", "popups"]
+# The building tool's placement indicator lives in the shared interface.
+BUILDER = [
+    '"aColor": [0.45, 1, 0.5, 0.55]',
+    '"bColor": [0.6, 0.05, 0.05, 0.65]',
+    '"rectMaterial": "PlacementIndicator"',
+    '"rect": "@ui/PlacementIndicator"',
+]
 PATHS = {
     "@hud": "@ui/HUD:UIController",
     "@towerBar:RectTransform": "@ui/TowerHealthBar:RectTransform",
@@ -86,6 +93,11 @@ def convert(path):
             continue
         for old, new in PATHS.items():
             line = line.replace(f'"{old}"', f'"{new}"')
+        if re.match(r'\s*"UIController": "@ui/HUD:UIController",', line):
+            indent = line[: len(line) - len(line.lstrip())]
+            out.append(line)
+            out.extend(indent + b + "," for b in BUILDER)
+            continue
         if re.match(r'\s*"mainTower": "@tower"', line) and title is not None:
             indent = line[: len(line) - len(line.lstrip())]
             line = line.rstrip(",") + ","

@@ -148,6 +148,31 @@ TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
   EXPECT_GT(r.summary.killed, 0) << "the towers shoot";
 }
 
+TEST(LevelRun, ARefusedPlacementNamesItsReasonAndAnAcceptedOneNone) {
+  const RunResult r = Play(
+      "0 play\n"
+      "0.5 place archer 7 9\n"  // accepted
+      "1 place archer 7 9\n"    // the same cells
+      "1.5 place archer 9 9\n"  // on the main tower's own cell: no way left to it
+      "2 place archer 0 0\n"    // outside the building area
+      "2.5 place mortar 3 3\n"
+      "3 place mortar 3 14\n"
+      "3.5 place mortar 14 3\n"
+      "4 place mortar 14 14\n"
+      "4.5 place mortar 5 5\n");  // the coins have run out before here
+  const std::vector<std::string> places = OfKind(r, "place");
+  ASSERT_EQ(places.size(), 9u);
+  EXPECT_EQ(places[0].find("reason"), std::string::npos) << places[0];
+  EXPECT_NE(places[1].find(R"("accepted":false,"reason":"occupied"})"), std::string::npos)
+      << places[1];
+  EXPECT_NE(places[2].find(R"("accepted":false,"reason":"blocks"})"), std::string::npos)
+      << places[2];
+  EXPECT_NE(places[3].find(R"("accepted":false,"reason":"outside"})"), std::string::npos)
+      << places[3];
+  EXPECT_NE(places.back().find(R"("accepted":false,"reason":"coins"})"), std::string::npos)
+      << places.back();
+}
+
 TEST(LevelRun, AWellDefendedLevelIsWonAndItsRecordStored) {
   const RunResult r = Play(
       "0 play\n0.1 place archer 8 11\n0.2 place archer 11 8\n0.3 place archer 8 8\n0.4 place "

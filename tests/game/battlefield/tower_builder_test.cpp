@@ -15,6 +15,7 @@
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/builder_pointer.h"
 #include "game/battlefield/obstacle_controller.h"
+#include "game/battlefield/path_finder.h"
 #include "game/battlefield/restricted_area.h"
 #include "game/level/ui_controller.h"
 
@@ -288,6 +289,63 @@ TEST_F(TowerBuilderTest, RefusedDropsVanishAndChargeNothing) {
   }
   EXPECT_FALSE(ObstacleController::GetObstacle({5, 7}));
   EXPECT_EQ(camera->unblocks, 7);
+}
+
+TEST_F(TowerBuilderTest, EachRefusalNamesItsReason) {
+  using R = TowerBuilder::Refusal;
+  level.manager->SetCoins(100);
+  ASSERT_TRUE(Build(3.5f, 3.5f));
+  for (int y = 0; y < 12; ++y) {
+    if (y != 6 && y != 7) GraphBuilder::obstaclesMap.Set(6, y, true);
+  }
+  struct Case {
+    float x, z;
+    R reason;
+  };
+  const Case cases[] = {{4.5f, 4.5f, R::kOccupied},
+                        {6.5f, 6.5f, R::kBlocks},    // fills the wall's gap
+                        {5.5f, 7.5f, R::kOccupied},  // one cell on the wall
+                        {11.5f, 2.5f, R::kOutside},
+                        {8.5f, 8.5f, R::kNone}};
+  for (const Case& c : cases) {
+    builder->PointerDown(Prefab{"Archer", archer.get()});
+    Frame(c.x, c.z);
+    EXPECT_EQ(builder->lastRefusal(), c.reason) << c.x << "," << c.z;
+    EXPECT_EQ(builder->lastCheckPassed(), c.reason == R::kNone);
+    EXPECT_EQ(builder->previewRoute().empty(), c.reason != R::kNone);
+    builder->PointerUp();
+    level.Frame();
+  }
+  EXPECT_EQ(level.manager->GetCoins(), 40);
+  builder->PointerDown(Prefab{"Archer", archer.get()});  // 40 coins, 30 asked: starts
+  builder->PointerUp();
+  level.manager->SetCoins(29);
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  EXPECT_EQ(builder->lastRefusal(), R::kCoins);
+  EXPECT_STREQ(TowerBuilder::RefusalName(R::kBlocks), "blocks");
+  EXPECT_STREQ(TowerBuilder::RefusalName(R::kCoins), "coins");
+  EXPECT_STREQ(TowerBuilder::RefusalName(R::kOccupied), "occupied");
+  EXPECT_STREQ(TowerBuilder::RefusalName(R::kOutside), "outside");
+}
+
+TEST_F(TowerBuilderTest, ThePreviewRouteIsTheRouteTheEnemiesTakeAfterTheDrop) {
+  level.manager->SetCoins(100);
+  PathFinder* walker = level.AddEnemy(0, 6);  // on the check start, bound for the tower
+  level.Frame();
+  // A wall across the straight way with a gap near the top.
+  for (int y = 0; y < 10; ++y) GraphBuilder::obstaclesMap.Set(5, y, true);
+  level.manager->UpdateAllPaths();
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  const std::vector<Node> before = builder->routeBefore();
+  EXPECT_EQ(before, walker->path);
+  Frame(3.5f, 9.5f);  // narrows the gap's approach: the way bends around the tower
+  ASSERT_TRUE(builder->lastCheckPassed());
+  const std::vector<Node> preview = builder->previewRoute();
+  ASSERT_FALSE(preview.empty());
+  EXPECT_NE(preview, before);
+  builder->PointerUp();
+  level.Frame();
+  EXPECT_EQ(walker->path, preview);
 }
 
 TEST_F(TowerBuilderTest, PressesSelectTowersCloseThePanelOrDoNothingOverTheHud) {

@@ -2,14 +2,19 @@
 // building tool and main tower, showing the level's own name and hint.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/slider.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
+#include "game/level/placement_view.h"
 #include "game/level/ui_controller.h"
 #include "game/register_components.h"
 
@@ -17,6 +22,8 @@ namespace gk {
 namespace {
 
 const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
+
+float Luma(const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 TEST(LevelInterface, EveryLevelTakesTheSharedHudWiredToItsOwnObjects) {
   const SceneList list = ReadSceneList(kAssets);
@@ -50,6 +57,16 @@ TEST(LevelInterface, EveryLevelTakesTheSharedHudWiredToItsOwnObjects) {
       EXPECT_TRUE(*panel) << name;
     }
     EXPECT_TRUE(hud.towerEditPanel && hud.upgradeTwrBtn && hud.cameraCanvas) << name;
+
+    // The placement indicator: the building tool colours the material its marker draws with,
+    // in colours told apart by brightness as well as hue.
+    ASSERT_TRUE(builder->rect) << name;
+    ASSERT_NE(builder->rectMaterial, nullptr) << name;
+    const auto* marker = builder->rect->GetComponentInChildren<MeshRenderer>(true);
+    ASSERT_NE(marker, nullptr) << name;
+    EXPECT_EQ(marker->materialName, builder->rectMaterial->name()) << name;
+    EXPECT_GT(std::abs(Luma(builder->aColor) - Luma(builder->bColor)), 0.3f) << name;
+    EXPECT_NE(PlacementView::current.get(), nullptr) << name;
 
     // The words about the level are the level's own, not the template's.
     const auto* gm = scene.FindObjectOfType<GameManager>();

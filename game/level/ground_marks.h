@@ -1,0 +1,63 @@
+// GroundMarks: thin flat strips drawn on the battlefield by the game's own renderer: rings
+// (whole or dashed) and lines through points, for range circles and routes. Each strip is a
+// flat unlit cube under one parent object, in one shared material whose colour is the mark's,
+// so a whole set of marks is one instanced draw. The strips are kept and reused: a redraw
+// moves the ones it needs and switches the rest off.
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "game/battlefield/node.h"
+
+namespace gk {
+
+class GameObject;
+class Material;
+class Scene;
+
+class GroundMarks {
+ public:
+  static constexpr float kHeight = 0.06f;     // above the ground, over the field's tiles
+  static constexpr int kRingSegments = 48;    // strips of a whole ring
+  static constexpr float kThickness = 0.02f;  // the strips' height
+
+  // Marks under a new object named `name` (a child of `parent` when given), in the shared
+  // material `materialName`, coloured `color`, strips `width` wide.
+  void Create(Scene& scene, const std::string& name, GameObject* parent,
+              const std::string& materialName, const glm::vec4& color, float width);
+
+  // Starts a new drawing: the strips drawn until End are the set shown.
+  void Begin();
+  void Line(const glm::vec3& from, const glm::vec3& to);
+  // A circle on the ground; a dashed one draws every other strip.
+  void Ring(const glm::vec3& centre, float radius, bool dashed);
+  // Straight lines through the cells' centres, starting at `from` when given.
+  void Route(std::span<const Node> cells, const glm::vec3* from = nullptr);
+  // Switches off the strips this drawing did not use.
+  void End();
+  // Shows nothing.
+  void Clear() {
+    Begin();
+    End();
+  }
+
+  [[nodiscard]] int shown() const { return used_; }
+  [[nodiscard]] Material* material() const { return material_; }
+
+ private:
+  Scene* scene_ = nullptr;
+  Ref<GameObject> root_;  // the strips' parent
+  std::vector<Ref<GameObject>> strips_;
+  Material* material_ = nullptr;
+  std::string materialName_;
+  float width_ = 0.1f;
+  int used_ = 0;       // strips of the current drawing
+  int shownLast_ = 0;  // strips left switched on by the previous drawing
+};
+
+}  // namespace gk

@@ -1,0 +1,178 @@
+// PlacementView: rings, routes and the refusal reason drawn from the building tool's state.
+#include "game/level/placement_view.h"
+
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/material.h"
+#include "engine/ui/ui_system.h"
+#include "game/battlefield/path_finder.h"
+#include "game/battlefield/tower_builder.h"
+#include "game/enemies/enemy.h"
+#include "game/level/game_manager.h"
+#include "game/level/ui_controller.h"
+#include "game/towers/tower.h"
+
+namespace gk {
+
+namespace {
+constexpr float kRingWidth = 0.08f;
+constexpr float kRouteWidth = 0.16f;
+constexpr float kEnemyRouteWidth = 0.07f;
+
+const Tower* TowerOf(const Component* c) { return dynamic_cast<const Tower*>(c); }
+
+// The ring's key: where it stands and how wide it is.
+glm::vec4 KeyOf(const glm::vec3& centre, float radius) {
+  return {centre.x, centre.y, centre.z, radius};
+}
+}  // namespace
+
+void PlacementView::Reflect(FieldVisitor& v) {
+  GK_FIELD(v, ringColor);
+  GK_FIELD(v, nextRingColor);
+  GK_FIELD(v, routeColor);
+  GK_FIELD(v, blockedColor);
+  GK_FIELD(v, enemyRouteColor);
+  GK_FIELD(v, reasonPanel);
+  GK_FIELD(v, reasonText);
+}
+
+void PlacementView::Awake() { current = this; }
+
+void PlacementView::OnDestroy() {
+  if (current.get() == this) current = nullptr;
+}
+
+void PlacementView::Start() {
+  GameObject* self = gameObject();
+  ring_.Create(scene(), "RangeRing", self, "RangeRing", ringColor, kRingWidth);
+  next_.Create(scene(), "NextRangeRing", self, "NextRangeRing", nextRingColor, kRingWidth);
+  route_.Create(scene(), "RoutePreview", self, "RoutePreview", routeColor, kRouteWidth);
+  enemies_.Create(scene(), "EnemyRoutes", self, "EnemyRoutes", enemyRouteColor, kEnemyRouteWidth);
+  if (reasonPanel) reasonPanel->SetActive(false);
+}
+
+float PlacementView::RangeOf(const Component* tower) {
+  const Tower* t = TowerOf(tower);
+  return t ? t->actionRadius : 0;
+}
+
+float PlacementView::NextRangeOf(Component& tower) {
+  const Prefab next = UIController::NextLevelOf(tower);
+  if (!next) return 0;
+  const Tower* t = next.root->GetComponent<Tower>();
+  if (!t) t = next.root->GetComponentInChildren<Tower>(true);
+  return t ? t->actionRadius : 0;
+}
+
+void PlacementView::LateUpdate() {
+  const TowerBuilder* builder = TowerBuilder::current.get();
+  if (builder && builder->isPressed) {
+    DrawDrag();
+  } else {
+    if (routeShown_) {
+      route_.Clear();
+      routeShown_ = false;
+    }
+    drawnCheck_ = -1;
+    ShowReason(nullptr, {});
+    DrawSelection();
+  }
+  DrawEnemyRoutes();
+}
+
+void PlacementView::DrawDrag() {
+  const TowerBuilder& builder = *TowerBuilder::current;
+  next_.Clear();
+  nextKey_ = glm::vec4(-1);
+  const Component* dragged = builder.curSelectedTower.get();
+  if (!dragged || dragged->destroyed() || !builder.hasCentre()) {
+    ring_.Clear();
+    ringKey_ = glm::vec4(-1);
+    ShowReason(nullptr, {});
+    return;
+  }
+  const glm::vec3 at = builder.newPoint;
+  const glm::vec4 key = KeyOf(at, RangeOf(dragged));
+  if (key != ringKey_) {
+    ring_.Begin();
+    ring_.Ring(at, key.w, false);
+    ring_.End();
+    ringKey_ = key;
+  }
+  if (builder.checkCount() == drawnCheck_) return;
+  drawnCheck_ = builder.checkCount();
+  // Redrawn only when the building tool tested a new centre.
+  const bool blocks = builder.lastRefusal() == TowerBuilder::Refusal::kBlocks;
+  const bool passed = builder.lastRefusal() == TowerBuilder::Refusal::kNone;
+  if (Material* m = route_.material()) m->SetColor(blocks ? blockedColor : routeColor);
+  route_.Begin();
+  route_.Route(passed ? builder.previewRoute() : builder.routeBefore());
+  route_.End();
+  routeShown_ = true;
+  ShowReason(passed ? nullptr : TowerBuilder::RefusalText(builder.lastRefusal()), at);
+}
+
+void PlacementView::DrawSelection() {
+  const UIController* hud = UIController::current.get();
+  const TowerBuilder* builder = TowerBuilder::current.get();
+  Component* tower = builder ? builder->curSelectedTower.get() : nullptr;
+  const bool open =
+      hud && hud->towerEditPanel && hud->towerEditPanel->gameObject()->activeInHierarchy();
+  if (!open || !tower || tower->destroyed() || !TowerOf(tower)) {
+    ring_.Clear();
+    next_.Clear();
+    ringKey_ = nextKey_ = glm::vec4(-1);
+    return;
+  }
+  const glm::vec3 at = tower->transform().position();
+  const glm::vec4 key = KeyOf(at, RangeOf(tower));
+  if (key != ringKey_) {
+    ring_.Begin();
+    ring_.Ring(at, key.w, false);
+    ring_.End();
+    ringKey_ = key;
+  }
+  // The next level's range while the pointer rests on Upgrade (enabled or not).
+  bool overUpgrade = false;
+  if (hud->upgradeTwrBtn && hud->upgradeTwrBtn->gameObject()->activeInHierarchy()) {
+    if (const UiSystem* ui = scene().FindService<UiSystem>())
+      overUpgrade = ui->IsPointerOver(*hud->upgradeTwrBtn);
+  }
+  const float nextRange = overUpgrade ? NextRangeOf(*tower) : 0;
+  const glm::vec4 nextKey = nextRange > 0 ? KeyOf(at, nextRange) : glm::vec4(-1);
+  if (nextKey != nextKey_) {
+    next_.Begin();
+    if (nextRange > 0) next_.Ring(at, nextRange, true);
+    next_.End();
+    nextKey_ = nextKey;
+  }
+}
+
+void PlacementView::DrawEnemyRoutes() {
+  const GameManager* gm = GameManager::current.get();
+  if (!showRoutes || !gm) {
+    if (enemies_.shown() > 0) enemies_.Clear();
+    return;
+  }
+  enemies_.Begin();
+  for (const Enemy* enemy : gm->enemies) {
+    if (!enemy || enemy->destroyed()) continue;
+    const std::vector<Node>& route = enemy->pathList;
+    const auto from = static_cast<std::size_t>(std::max(enemy->curPointId, 0));
+    if (from >= route.size()) continue;
+    const glm::vec3 at = enemy->transform().position();
+    enemies_.Route(std::span<const Node>(route).subspan(from), &at);
+  }
+  enemies_.End();
+}
+
+void PlacementView::ShowReason(const char* reason, const glm::vec3& at) {
+  const bool shown = reason && *reason;
+  if (reasonText && shown) reasonText->text = reason;
+  if (!reasonPanel) return;
+  if (shown) reasonPanel->transform().SetPosition(at);
+  if (reasonPanel->activeSelf() != shown) reasonPanel->SetActive(shown);
+}
+
+}  // namespace gk
