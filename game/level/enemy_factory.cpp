@@ -1,10 +1,12 @@
 // EnemyFactory: the wave routines and the spawn circle.
 #include "game/level/enemy_factory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "game/battlefield/path_finder.h"
 #include "game/enemies/enemy.h"
 #include "game/level/level_events.h"
@@ -17,6 +19,8 @@ void EnemyFactory::Reflect(FieldVisitor& v) {
   GK_FIELD(v, respDistance);
   GK_FIELD(v, waveCounter);
   GK_FIELD(v, waves);
+  GK_FIELD(v, buildPeriod);
+  GK_FIELD(v, spawnArc);
 }
 
 std::string EnemyFactory::CheckLoaded() const {
@@ -33,6 +37,11 @@ std::string EnemyFactory::CheckLoaded() const {
     return "field \"waves[" + std::to_string(count - 1) +
            "].enemyList\": the last wave needs at least one group of enemies, or the level "
            "could never be won";
+  }
+  if (!(buildPeriod >= 0)) return "field \"buildPeriod\": expected 0 or more seconds";
+  if (!(spawnArc.x < spawnArc.y && spawnArc.y <= spawnArc.x + 360) ||
+      spawnArc.x != std::floor(spawnArc.x) || spawnArc.y != std::floor(spawnArc.y)) {
+    return "field \"spawnArc\": expected whole degrees [from, to] with from < to <= from + 360";
   }
   for (std::size_t w = 0; w < waves.size(); ++w) {
     const Wave& wave = waves[w];
@@ -64,8 +73,33 @@ void EnemyFactory::Awake() { current = this; }
 
 void EnemyFactory::StartGenerate() {
   if (waveCounter < 0 || waveCounter >= static_cast<int>(waves.size())) return;
+  if (buildPeriod > 0) {
+    building_ = true;
+    buildEnds_ = time().time() + buildPeriod;
+    StartRoutine(BuildPeriod());
+    return;
+  }
+  BeginWaves();
+}
+
+void EnemyFactory::BeginWaves() {
+  building_ = false;
   StartRoutine(Wave::StartWave(*this, static_cast<std::size_t>(waveCounter)));
   ShowWave();
+}
+
+Routine EnemyFactory::BuildPeriod() {
+  // Frame by frame rather than one wait, so that EndBuildPeriod can cut it short.
+  while (building_ && time().time() < buildEnds_) co_await NextFrame();
+  if (building_) BeginWaves();
+}
+
+void EnemyFactory::EndBuildPeriod() {
+  if (building_) BeginWaves();
+}
+
+float EnemyFactory::BuildTimeLeft() const {
+  return building_ ? std::max(0.0f, buildEnds_ - time().time()) : 0.0f;
 }
 
 void EnemyFactory::NextWave() {
@@ -93,7 +127,8 @@ GameObject* EnemyFactory::Generate(const Prefab& enemy, const glm::vec3& positio
 }
 
 glm::vec3 EnemyFactory::RandomPosition() {
-  const int degrees = context().random().Range(0, 360);
+  const int degrees =
+      context().random().Range(static_cast<int>(spawnArc.x), static_cast<int>(spawnArc.y));
   const glm::vec3 c = target ? target->transform().position() : transform().position();
   const float theta = glm::radians(static_cast<float>(degrees));
   return {c.x + respDistance * std::cos(theta), c.y, c.z + respDistance * std::sin(theta)};

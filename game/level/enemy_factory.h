@@ -1,7 +1,9 @@
-// EnemyFactory: the level's wave spawner. Runs the waves one after another; each spawns its
-// groups one enemy at a time at a random point of a circle around the main tower.
+// EnemyFactory: the level's wave spawner. After the build period that follows Play, runs the
+// waves one after another; each spawns its groups one enemy at a time at a random point of a
+// circle around the main tower, or of the arc of it that the level's enemies come from.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -22,14 +24,23 @@ class EnemyFactory : public Component {
   float respDistance = 10;  // radius of the spawn circle
   int waveCounter = 0;      // index of the wave that runs now (or ran last)
   std::vector<Wave> waves;  // in play order; at least one
+  float buildPeriod = 0;    // seconds from Play to the first wave, for building
+  // The arc of the spawn circle the enemies come from, in whole degrees [from, to) counted
+  // from +x towards +z; the whole circle by default. REQUIRES from < to <= from + 360.
+  glm::vec2 spawnArc{0, 360};
 
   void Reflect(FieldVisitor& v) override;
   // Refuses a level without waves, negative delays and groups without an enemy template.
   [[nodiscard]] std::string CheckLoaded() const override;
   void Awake() override;
 
-  // Runs the wave at `waveCounter` and shows its number.
+  // Runs the wave at `waveCounter` and shows its number, after the build period if there is
+  // one.
   void StartGenerate();
+  // Ends the build period now: the first wave begins at once. Nothing once it has begun.
+  void EndBuildPeriod();
+  // Seconds of building left before the first wave; 0 once it has begun or before Play.
+  [[nodiscard]] float BuildTimeLeft() const;
   // Moves on to the next wave, if there is one.
   void NextWave();
   // Spawns a copy of `enemy` at `position` under the factory's object.
@@ -40,6 +51,13 @@ class EnemyFactory : public Component {
  private:
   // Shows the running wave's number on the HUD and reports it.
   void ShowWave();
+  // Runs the wave at `waveCounter`.
+  void BeginWaves();
+  // Waits out the build period, then BeginWaves unless EndBuildPeriod came first.
+  Routine BuildPeriod();
+
+  bool building_ = false;  // between Play and the end of the build period
+  float buildEnds_ = 0;    // the game time at which the build period ends
 };
 
 inline Ref<EnemyFactory> EnemyFactory::current;

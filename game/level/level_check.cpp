@@ -2,6 +2,7 @@
 #include "game/level/level_check.h"
 
 #include <cmath>
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/scene.h"
 #include "game/battlefield/battlefield_check.h"
@@ -31,9 +32,17 @@ std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
   const int height = GraphBuilder::ClampSize(grid->gridSize.y);
   const glm::vec3 c = tower.transform().position();
   const float r = factory.respDistance;
-  // The circle's extreme points must fall into cells of the grid.
-  const bool inside = RoundToCell(c.x - r) >= 0 && RoundToCell(c.x + r) <= width - 1 &&
-                      RoundToCell(c.z - r) >= 0 && RoundToCell(c.z + r) <= height - 1;
+  // The arc's extreme points must fall into cells of the grid: its two ends and the points of
+  // the circle's four extremes that lie on it.
+  const auto onGrid = [&](float degrees) {
+    const float theta = glm::radians(degrees);
+    const int x = RoundToCell(c.x + r * std::cos(theta)),
+              z = RoundToCell(c.z + r * std::sin(theta));
+    return x >= 0 && x <= width - 1 && z >= 0 && z <= height - 1;
+  };
+  const float from = factory.spawnArc.x, to = factory.spawnArc.y - 1;  // whole degrees drawn
+  bool inside = onGrid(from) && onGrid(to);
+  for (float d = std::ceil(from / 90) * 90; d <= to; d += 90) inside = inside && onGrid(d);
   if (!inside) {
     return Where(scene, factory, "respDistance") + "the spawn circle of radius " +
            std::to_string(r) + " around the main tower leaves the " + std::to_string(width) +

@@ -80,6 +80,19 @@ TEST(LevelCheck, RefusesLevelsThatCannotRunAndNamesTheField) {
              {TestLevel::Group(l.EnemyTemplate("Back", {.velocity = -2}), 1, 1)}, 0)};
        },
        "field \"velocity\": expected a walking speed above 0, got -2"},
+      {"spawn arc the wrong way round",
+       [](TestLevel& l) {
+         l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, 1)}, 0)};
+         l.spawnArc = {90, 45};
+       },
+       "field \"spawnArc\": expected whole degrees [from, to] with from < to <= from + 360"},
+      {"spawn arc off the grid where the circle would be too",
+       [](TestLevel& l) {
+         l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, 1)}, 0)};
+         l.respDistance = 11;
+         l.spawnArc = {-30, 30};  // its +x extreme leaves the grid
+       },
+       "field \"respDistance\": the spawn circle of radius 11.000000"},
       {"dead tower",
        [](TestLevel& l) {
          l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, 1)}, 0)};
@@ -99,6 +112,11 @@ TEST(LevelCheck, RefusesLevelsThatCannotRunAndNamesTheField) {
   sound.waves = {TestLevel::MakeWave({TestLevel::Group(sound.EnemyTemplate("E"), 1, 1)}, 0)};
   sound.respDistance = 10;  // exactly to the grid's edge cells
   EXPECT_EQ(sound.LoadError(), "");
+  TestLevel arc;  // a circle off the grid whose arc stays on it
+  arc.waves = {TestLevel::MakeWave({TestLevel::Group(arc.EnemyTemplate("E"), 1, 1)}, 0)};
+  arc.respDistance = 11;
+  arc.spawnArc = {30, 60};
+  EXPECT_EQ(arc.LoadError(), "");
 }
 
 TEST(LevelCheck, BrokenLevelFilesAreRefusedWithTheFileObjectAndField) {

@@ -102,6 +102,7 @@ class TestLevel {
   // ---- set-up, before Load ----
   int startCoins = 100;
   float respDistance = 5;
+  glm::vec2 spawnArc{0, 360};  // the factory's arc of the spawn circle
   glm::ivec2 gridSize{21, 21};
   glm::vec3 towerAt{10, 0, 10};
   float towerHealth = 100;
@@ -258,6 +259,7 @@ class TestLevel {
     auto* factory = Attach<EnemyFactory>(*factoryObject);
     factory->target = tower;
     factory->respDistance = respDistance;
+    factory->spawnArc = spawnArc;
     factory->waves = waves;
 
     GameObject* gmObject = s.CreateObject("GameManager");

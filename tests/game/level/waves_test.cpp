@@ -196,5 +196,49 @@ TEST_F(WavesTest, PausingDuringAWaitPostponesTheSpawnByThePause) {
   EXPECT_NEAR(static_cast<double>(frames[1] - frames[0]), 2 * 60 + 300, 1);
 }
 
+TEST_F(WavesTest, ABuildPeriodHoldsTheFirstWaveUntilItEndsOrIsCutShort) {
+  for (const bool cutShort : {false, true}) {
+    TestLevel l;
+    Prefab e = l.EnemyTemplate("E");
+    l.waves = {TestLevel::MakeWave({TestLevel::Group(e, 2, 1)}, 0)};
+    l.Load();
+    EnemyFactory& factory = *l.scene().FindObjectOfType<EnemyFactory>();
+    factory.buildPeriod = 15;
+    EXPECT_EQ(factory.BuildTimeLeft(), 0) << "no building before Play";
+    const double start = l.time().timePrecise();
+    l.Play();
+    l.Seconds(5);
+    EXPECT_TRUE(l.TimesOf("wave").empty());
+    EXPECT_NEAR(factory.BuildTimeLeft(), 10, 0.05);
+    if (cutShort) factory.EndBuildPeriod();
+    l.Seconds(12);
+    const double begins = cutShort ? 5 : 15;
+    ExpectNear(Since(l.TimesOf("wave"), start), {begins});
+    ExpectNear(Since(l.TimesOf("spawn"), start), {begins + 1, begins + 2});
+    EXPECT_EQ(factory.BuildTimeLeft(), 0);
+    factory.EndBuildPeriod();  // too late: nothing starts again
+    l.Seconds(3);
+    EXPECT_EQ(l.TimesOf("wave").size(), 1u);
+  }
+}
+
+TEST_F(WavesTest, EnemiesComeOnlyFromTheLevelsArcOfTheCircle) {
+  level.respDistance = 6;
+  level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 40, 0.05f)}, 0)};
+  level.Load();
+  level.scene().FindObjectOfType<EnemyFactory>()->spawnArc = {200, 250};
+  level.Play();
+  std::set<int> angles;
+  level.events().onSpawn = [&](const GameObject&, const std::string&, glm::vec3 at) {
+    const glm::vec3 p = at - level.towerAt;
+    int deg = static_cast<int>(std::lround(std::atan2(p.z, p.x) * 180 / M_PI));
+    angles.insert(deg < 0 ? deg + 360 : deg);
+  };
+  level.Seconds(2.1);
+  ASSERT_GT(angles.size(), 10u);
+  EXPECT_GE(*angles.begin(), 200);
+  EXPECT_LT(*angles.rbegin(), 250);
+}
+
 }  // namespace
 }  // namespace gk::testing
