@@ -3,13 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/trigonometric.hpp>
+#include <tuple>
 
 #include "engine/core/scene.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/obstacle_controller.h"
 #include "game/battlefield/restricted_area.h"
+#include "game/battlefield/route_search.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/tower_button.h"
 #include "game/towers/tower.h"
@@ -36,15 +40,43 @@ bool Blocked(int x, int y, int width, int height) {
   return ObstacleController::GetObstacle(Point(x, y));
 }
 
+// The range a kind's tower button offers (its template's, with the level's upgrades).
+float RangeOf(const std::string& kind) {
+  const Prefab prefab = TowerButton::TemplateOf(kind);
+  const Tower* tower = prefab ? prefab.root->GetComponent<Tower>() : nullptr;
+  return tower ? EffectiveFigures(*tower).range : 0;
+}
+
+// A spot may not cover the keep, which the obstacle map does not mark: the cells whose centres
+// lie within a cell and a quarter of its position.
+bool OnKeep(const glm::vec3& keep, int x, int y) {
+  const auto on = [&keep](int i, int j) {
+    return std::abs(static_cast<float>(i) + 0.5f - keep.x) < 1.25f &&
+           std::abs(static_cast<float>(j) + 0.5f - keep.z) < 1.25f;
+  };
+  return on(x, y) || on(x + 1, y) || on(x, y + 1) || on(x + 1, y + 1);
+}
+
+// The lowest cell of a standing tower's footprint.
+std::pair<int, int> LowestCell(const Tower& tower) {
+  int x = tower.occupiedPoints.front().xComponent, y = tower.occupiedPoints.front().yComponent;
+  for (const Point& p : tower.occupiedPoints) {
+    x = std::min(x, p.xComponent);
+    y = std::min(y, p.yComponent);
+  }
+  return {x, y};
+}
+
 }  // namespace
 
 std::unique_ptr<Bot> Bot::Make(const std::string& name, std::string& error) {
   if (name == "greedy") return std::make_unique<GreedyBot>();
+  if (name == "paced") return std::make_unique<PacedBot>();
   error = "no built-in player \"" + name + "\"; the players are: " + Names();
   return nullptr;
 }
 
-std::string Bot::Names() { return "greedy"; }
+std::string Bot::Names() { return "greedy, paced"; }
 
 std::string GreedyBot::NextKind() const {
   const int i = built_ < kOrderSize ? built_ : kOrderSize - 4 + (built_ - kOrderSize) % 4;
@@ -80,13 +112,7 @@ std::optional<std::pair<int, int>> GreedyBot::Spot(Scene& scene) const {
           if (!inside && i >= 0 && j >= 0 && i < w && j < h) lane = false;
         }
       }
-      // A spot may not cover the keep either, which the obstacle map does not mark: the cells
-      // whose centres lie within a cell and a quarter of its position.
-      const auto onKeep = [&goal](int i, int j) {
-        return std::abs(static_cast<float>(i) + 0.5f - goal.x) < 1.25f &&
-               std::abs(static_cast<float>(j) + 0.5f - goal.z) < 1.25f;
-      };
-      if (onKeep(x, y) || onKeep(x + 1, y) || onKeep(x, y + 1) || onKeep(x + 1, y + 1)) continue;
+      if (OnKeep(goal, x, y)) continue;
       if (!free) continue;
       const float dx = static_cast<float>(x) + 1 - goal.x, dz = static_cast<float>(y) + 1 - goal.z;
       candidates.push_back({lane, std::sqrt(dx * dx + dz * dz), x, y});
@@ -133,14 +159,8 @@ std::optional<ScriptAction> GreedyBot::Next(Scene& scene, int frame) {
       if (!pick || t->UpgradeCost() < pick->UpgradeCost()) pick = t;
     }
     if (pick) {
-      int x = pick->occupiedPoints.front().xComponent, y = pick->occupiedPoints.front().yComponent;
-      for (const Point& p : pick->occupiedPoints) {
-        x = std::min(x, p.xComponent);
-        y = std::min(y, p.yComponent);
-      }
       action.kind = ScriptAction::Kind::Upgrade;
-      action.x = x;
-      action.y = y;
+      std::tie(action.x, action.y) = LowestCell(*pick);
       return action;
     }
   }
@@ -148,6 +168,140 @@ std::optional<ScriptAction> GreedyBot::Next(Scene& scene, int frame) {
   const std::optional<std::pair<int, int>> spot = Spot(scene);
   if (!spot) return std::nullopt;
   asked_ = spot;
+  action.kind = ScriptAction::Kind::Place;
+  action.tower = kind;
+  action.x = spot->first;
+  action.y = spot->second;
+  return action;
+}
+
+namespace {
+
+// The paced build order; after its end the last four kinds repeat.
+constexpr const char* kPacedOrder[] = {"archer", "archer", "wizard", "sorcerer", "mortar",
+                                       "archer", "wizard", "mortar", "sorcerer", "archer"};
+constexpr int kPacedOrderSize = sizeof kPacedOrder / sizeof kPacedOrder[0];
+
+}  // namespace
+
+std::string PacedBot::NextKind() const {
+  const int i =
+      built_ < kPacedOrderSize ? built_ : kPacedOrderSize - 4 + (built_ - kPacedOrderSize) % 4;
+  return kPacedOrder[i];
+}
+
+std::optional<std::pair<int, int>> PacedBot::Spot(Scene& scene, float range) const {
+  const GraphBuilder* grid = GraphBuilder::current.get();
+  const MainTower* base = scene.FindObjectOfType<MainTower>();
+  const TowerBuilder* builder = TowerBuilder::current.get();
+  const EnemyFactory* factory = EnemyFactory::current.get();
+  if (!grid || !base || !builder || !factory) return std::nullopt;
+  const int w = grid->gridSize.x, h = grid->gridSize.y;
+  const glm::vec3 keep = base->transform().position();
+  // The roads: how many of the routes from the spawn arc pass each cell.
+  std::vector<int> traffic(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  const auto at = [h](int x, int y) { return static_cast<std::size_t>(x) * h + y; };
+  RouteSearch search;
+  std::vector<Node> route;
+  const Node goal(RoundToCell(keep.x), RoundToCell(keep.z));
+  for (int d = static_cast<int>(factory->spawnArc.x); d < static_cast<int>(factory->spawnArc.y);
+       d += kRouteEvery) {
+    const float theta = glm::radians(static_cast<float>(d));
+    const Node from(RoundToCell(keep.x + factory->respDistance * std::cos(theta)),
+                    RoundToCell(keep.z + factory->respDistance * std::sin(theta)));
+    if (!search.Search(GraphBuilder::obstaclesMap, from, goal)) continue;
+    search.Restore(route);
+    for (const Node& n : route) {
+      if (n.x() >= 0 && n.y() >= 0 && n.x() < w && n.y() < h) ++traffic[at(n.x(), n.y())];
+    }
+  }
+  std::vector<std::pair<int, int>> roads;  // cells with traffic, and how much
+  std::vector<int> weight;
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) {
+      if (traffic[at(x, y)] == 0) continue;
+      roads.emplace_back(x, y);
+      weight.push_back(traffic[at(x, y)]);
+    }
+  }
+  const RestrictedArea* area = builder->restrictedArea.get();
+  struct Best {
+    int score = 0;  // traffic within range, less the traffic on the footprint
+    int x = 0, y = 0;
+  } best;
+  const float reach = range * range;
+  for (int y = 0; y + 1 < h; ++y) {
+    for (int x = 0; x + 1 < w; ++x) {
+      if (refused_.count({x, y})) continue;
+      const glm::vec3 centre(static_cast<float>(x) + 0.5f, 0, static_cast<float>(y) + 0.5f);
+      if (area && area->PointIsOutsideInvalidArea(TowerBuilder::Footprint(centre))) continue;
+      if (Blocked(x, y, w, h) || Blocked(x + 1, y, w, h) || Blocked(x, y + 1, w, h) ||
+          Blocked(x + 1, y + 1, w, h) || OnKeep(keep, x, y)) {
+        continue;
+      }
+      // A tower on the road makes the enemies walk round it (or is refused when it closes the
+      // way), so a spot beside the road is worth more than one on it.
+      int score = -(traffic[at(x, y)] + traffic[at(x + 1, y)] + traffic[at(x, y + 1)] +
+                    traffic[at(x + 1, y + 1)]);
+      for (std::size_t i = 0; i < roads.size(); ++i) {
+        const float dx = static_cast<float>(roads[i].first) - centre.x;
+        const float dz = static_cast<float>(roads[i].second) - centre.z;
+        if (dx * dx + dz * dz <= reach) score += weight[i];
+      }
+      if (score > best.score) best = {score, x, y};  // ties: the lowest cell
+    }
+  }
+  if (best.score <= 0) return std::nullopt;
+  return std::make_pair(best.x, best.y);
+}
+
+std::optional<ScriptAction> PacedBot::Next(Scene& scene, int frame) {
+  if (frame < kFirstAction || (last_ > 0 && frame - last_ < kActionEvery)) return std::nullopt;
+  if (!GameManager::current || !GraphBuilder::current) return std::nullopt;
+  if (asked_) {
+    const auto [x, y] = *asked_;
+    asked_.reset();
+    if (ObstacleController::GetObstacle(Point(x, y))) {
+      ++built_;
+    } else {
+      refused_.insert({x, y});
+    }
+  }
+  const int coins = GameManager::current->GetCoins();
+  ScriptAction action;
+  action.frame = frame;
+  action.time = frame / 60.0;
+  const std::string kind = NextKind();
+  const int price = PriceOf(kind);
+  // The cheapest upgrade the coins cover, the oldest tower first on equal prices.
+  const Tower* pick = nullptr;
+  if (built_ >= kFirstTowers) {
+    for (const Tower* t : scene.FindObjectsOfType<Tower>()) {
+      if (!t->isStand || t->occupiedPoints.empty() || !t->nextLvlTower) continue;
+      if (t->UpgradeCost() > coins) continue;
+      if (!pick || t->UpgradeCost() < pick->UpgradeCost()) pick = t;
+    }
+  }
+  const auto upgrade = [&] {
+    ++upgrades_;
+    last_ = frame;
+    action.kind = ScriptAction::Kind::Upgrade;
+    std::tie(action.x, action.y) = LowestCell(*pick);
+    return action;
+  };
+  // Once the first towers stand, two upgrades for every further tower.
+  if (pick && upgrades_ < 2 * (built_ - kFirstTowers + 1)) return upgrade();
+  if (price < 0 || coins < price) {
+    if (pick) return upgrade();
+    return std::nullopt;
+  }
+  const std::optional<std::pair<int, int>> spot = Spot(scene, RangeOf(kind));
+  if (!spot) {
+    if (pick) return upgrade();
+    return std::nullopt;
+  }
+  asked_ = spot;
+  last_ = frame;
   action.kind = ScriptAction::Kind::Place;
   action.tower = kind;
   action.x = spot->first;

@@ -52,4 +52,32 @@ class GreedyBot final : public Bot {
   std::set<std::pair<int, int>> refused_;     // spots the game refused; not tried again
 };
 
+// "paced": plays at a person's pace: nothing in the first 3 s, then at most one action every
+// 2 s. It looks at what a player sees: the coins, and the roads the enemies will take (the
+// routes from the arc of the spawn circle they come from to the keep, as the route display
+// shows them). It builds beside those roads where a tower's range covers most of them (where
+// many routes run together, near the keep, counts most), spreads the kinds, and upgrades once
+// a few towers stand.
+class PacedBot final : public Bot {
+ public:
+  static constexpr int kFirstAction = 180;  // frames before the first action: 3 s
+  static constexpr int kActionEvery = 120;  // frames between two actions: 2 s
+  static constexpr int kFirstTowers = 5;    // towers built before any upgrade is bought
+  static constexpr int kRouteEvery = 10;    // degrees of the spawn arc between two routes
+
+  [[nodiscard]] std::optional<ScriptAction> Next(Scene& scene, int frame) override;
+
+ private:
+  // The footprint's lowest cell of the open spot whose range of `range` covers the most of the
+  // enemies' roads, if any.
+  [[nodiscard]] std::optional<std::pair<int, int>> Spot(Scene& scene, float range) const;
+  [[nodiscard]] std::string NextKind() const;
+
+  int last_ = 0;                              // frame of the latest action; 0 before the first
+  int built_ = 0;                             // towers the bot saw standing after its drops
+  int upgrades_ = 0;                          // upgrades asked for
+  std::optional<std::pair<int, int>> asked_;  // the spot of the latest drop, until checked
+  std::set<std::pair<int, int>> refused_;     // spots the game refused; not tried again
+};
+
 }  // namespace gk

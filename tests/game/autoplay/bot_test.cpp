@@ -1,5 +1,6 @@
-// The built-in greedy player on Level1 from its files: it wins across seeds, repeats itself
-// with one seed, and everything on the field afterwards came from its own event lines.
+// The built-in players on Level1 from its files: the greedy player wins across seeds, repeats
+// itself with one seed, and everything on the field afterwards came from its own event lines;
+// the paced player keeps a person's pace.
 #include "game/autoplay/bot.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 #include "engine/app/scene_file_source.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
-#include "game/level/level_check.h"
 #include "game/autoplay/level_run.h"
+#include "game/level/level_check.h"
 #include "game/register_components.h"
 #include "game/towers/tower.h"
 
@@ -25,7 +26,7 @@ struct BotRun {
   int standing = 0;  // towers on the field at the end
 };
 
-BotRun PlayLevel1(std::uint64_t seed) {
+BotRun PlayLevel1(std::uint64_t seed, const std::string& player = "greedy") {
   const std::string assets = std::string(GK_SOURCE_DIR) + "/assets";
   const SceneList list = ReadSceneList(assets);
   EXPECT_EQ(list.error, "");
@@ -35,7 +36,7 @@ BotRun PlayLevel1(std::uint64_t seed) {
   RegisterAllComponents(c);
   c.Own<PreferenceStore>();
   std::string error;
-  std::unique_ptr<Bot> bot = Bot::Make("greedy", error);
+  std::unique_ptr<Bot> bot = Bot::Make(player, error);
   EXPECT_TRUE(bot) << error;
   std::ostringstream out, err;
   BotRun r;
@@ -85,6 +86,27 @@ TEST(GreedyBot, UnknownNamesAreRefusedWithTheKnownOnes) {
   EXPECT_EQ(Bot::Make("clever", error), nullptr);
   EXPECT_NE(error.find("\"clever\""), std::string::npos) << error;
   EXPECT_NE(error.find("greedy"), std::string::npos) << error;
+}
+
+// A person's pace: nothing in the first 3 s, then an action at most every 2 s; it still wins.
+TEST(PacedBot, ActsNoSoonerThanAPersonWouldAndWinsLevel1) {
+  const BotRun r = PlayLevel1(3, "paced");
+  EXPECT_EQ(r.summary.result, "victory");
+  EXPECT_EQ(r.errors, "");
+  std::vector<int> frames;  // of the drops and upgrades, each a few frames after its action
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(R"("event":"place")") == std::string::npos &&
+        line.find(R"("event":"upgrade")") == std::string::npos) {
+      continue;
+    }
+    frames.push_back(std::stoi(line.substr(line.find(R"("frame":)") + 8)));
+  }
+  ASSERT_GE(frames.size(), 4u);
+  EXPECT_GE(frames.front(), PacedBot::kFirstAction);
+  for (std::size_t i = 1; i < frames.size(); ++i)
+    EXPECT_GE(frames[i] - frames[i - 1], PacedBot::kActionEvery - 5) << "action " << i;
+  EXPECT_EQ(r.standing, Count(r.out, R"("event":"place")") - Count(r.out, R"("accepted":false)"));
 }
 
 }  // namespace
