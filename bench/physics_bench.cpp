@@ -1,6 +1,7 @@
 // Physics queries among many colliders: the physics world's grid against a scan of every
 // collider. 5,000 colliders (mostly enemy-sized balls and capsules, some boxes) spread over a
-// 200 x 200 area; ball queries of radius 5, as a tower's range search makes them.
+// 200 x 200 area; ball queries of radius 5, as a tower's range search makes them. 200 of the
+// boxes carry a child figure without a collider, which turns as a tower's does.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kColliders = 5000;
 constexpr float kHalfArea = 100;  // the area is 200 x 200
 constexpr float kRadius = 5;
+constexpr std::size_t kFigures = 200;  // towers that search and turn every step
 
 struct Field {
   gk::Context ctx;
@@ -24,6 +26,7 @@ struct Field {
   gk::PhysicsWorld& world = scene.Service<gk::PhysicsWorld>();
   std::vector<gk::Collider*> colliders;  // in creation order
   std::vector<glm::vec3> centers;        // query points
+  std::vector<gk::Transform*> figures;   // towers' turning figures (no collider of their own)
   std::mt19937 rng{301};
 
   Field() {
@@ -39,6 +42,9 @@ struct Field {
         o->AddComponent<gk::SphereCollider>();
       }
       colliders.push_back(o->GetComponent<gk::Collider>());
+      if (i % 10 == 0 && figures.size() < kFigures) {
+        figures.push_back(&scene.CreateObject("figure", &o->transform())->transform());
+      }
     }
     for (int i = 0; i < 1024; ++i) centers.push_back({pos(rng), 0, pos(rng)});
   }
@@ -127,6 +133,24 @@ void BM_StepMovingThenBrute(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepMovingThenBrute)->Unit(benchmark::kMicrosecond);
+
+// One physics step with towers at work: every collider moves, then each of 200 towers searches
+// its range and turns its figure towards what it found, so one transform changes between one
+// query and the next.
+void BM_StepOneChangeBetweenQueries(benchmark::State& state) {
+  Field& f = SharedField();
+  std::vector<gk::Collider*> found;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    f.MoveAll();
+    for (gk::Transform* figure : f.figures) {
+      f.world.OverlapSphere(f.centers[i++ % f.centers.size()], kRadius, found);
+      benchmark::DoNotOptimize(found.data());
+      figure->Rotate({0, 1, 0}, 3.0f);
+    }
+  }
+}
+BENCHMARK(BM_StepOneChangeBetweenQueries)->Unit(benchmark::kMicrosecond);
 
 // A pointer ray from a camera above the field down onto it.
 void BM_Raycast(benchmark::State& state) {

@@ -64,6 +64,7 @@ Component* GameObject::AttachUnawoken(std::unique_ptr<Component> component) {
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
   GameObject* raw = child.get();
+  if (const std::uint32_t w = raw->transform_.watchedBelow_) transform_.CountWatchers(w);
   if (destroyed_) MarkTreeDestroyed(*raw);  // as for components: it goes with its parent
   children_.push_back(std::move(child));
   if (raw->scene_ != scene_) raw->SetSceneRecursive(scene_);
@@ -76,6 +77,9 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  if (const std::uint32_t w = owned->transform_.watchedBelow_) {
+    transform_.CountWatchers(-static_cast<std::int64_t>(w));
+  }
   return owned;
 }
 

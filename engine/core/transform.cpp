@@ -1,8 +1,8 @@
 // Transform: world values from the chain of parents, and re-parenting.
 #include "engine/core/transform.h"
 
+#include <algorithm>
 #include <cassert>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -132,6 +132,31 @@ bool Transform::IsChildOf(const Transform& other) const {
     if (t == &other) return true;
   }
   return false;
+}
+
+void Transform::AddWatcher(PlacementWatcher& watcher) {
+  watchers_.push_back(&watcher);
+  CountWatchers(1);
+}
+
+void Transform::RemoveWatcher(PlacementWatcher& watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
+  if (it == watchers_.end()) return;
+  watchers_.erase(it);
+  CountWatchers(-1);
+}
+
+void Transform::CountWatchers(std::int64_t delta) {
+  for (GameObject* o = owner_; o; o = o->parent_) {
+    o->transform_.watchedBelow_ = static_cast<std::uint32_t>(o->transform_.watchedBelow_ + delta);
+  }
+}
+
+void Transform::NotifyWatchers() {
+  for (PlacementWatcher* w : watchers_) w->PlacementChanged();
+  for (const auto& child : owner_->children_) {
+    if (child->transform_.watchedBelow_ != 0) child->transform_.NotifyWatchers();
+  }
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

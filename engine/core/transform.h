@@ -5,14 +5,25 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 namespace gk {
 
 class GameObject;
+
+// Something that keeps a cache derived from a transform's world placement (a collider's world
+// shape): told whenever that transform or one of its parents changes, so that it need not
+// look for itself.
+class PlacementWatcher {
+ public:
+  virtual void PlacementChanged() = 0;
+
+ protected:
+  ~PlacementWatcher() = default;
+};
 
 class Transform {
  public:
@@ -81,7 +92,7 @@ class Transform {
   [[nodiscard]] Transform* Find(const std::string& name) const;
   [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
- // Change stamps, so caches of world placements (the physics world's grid) can tell cheaply
+  // Change stamps, so caches of world placements (the physics world's grid) can tell cheaply
   // whether anything moved: every change of any transform takes the next value of one
   // run-wide counter, and each transform keeps the value of its own latest change.
   [[nodiscard]] static std::uint64_t changeCount() {
@@ -90,15 +101,31 @@ class Transform {
   // The stamp of this transform's latest local change (or re-parenting); 0 if never changed.
   [[nodiscard]] std::uint64_t lastChange() const { return lastChange_; }
 
+  // Watchers of this transform's world placement; a watcher is told of every change of this
+  // transform and of its parents, re-parenting included, until it is removed.
+  // REQUIRES: a watcher removes itself before it goes.
+  void AddWatcher(PlacementWatcher& watcher);
+  void RemoveWatcher(PlacementWatcher& watcher);
+
  private:
-  void Touch() { lastChange_ = changeCounter_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  friend class GameObject;
+  void Touch() {
+    lastChange_ = changeCounter_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (watchedBelow_ != 0) NotifyWatchers();
+  }
+  // Tells the watchers of this transform and of every transform below it.
+  void NotifyWatchers();
+  // Adds `delta` to the watcher counts of this transform and its parents.
+  void CountWatchers(std::int64_t delta);
 
   inline static std::atomic<std::uint64_t> changeCounter_{0};  // run-wide change count
-  std::uint64_t lastChange_ = 0;         // stamp of this transform's latest change
-  GameObject* owner_;                    // the object this transform places
-  glm::vec3 localPosition_{0};           // relative to the parent
-  glm::quat localRotation_{1, 0, 0, 0};  // relative to the parent
-  glm::vec3 localScale_{1};              // relative to the parent
+  std::uint64_t lastChange_ = 0;             // stamp of this transform's latest change
+  std::vector<PlacementWatcher*> watchers_;  // of this transform's own placement
+  std::uint32_t watchedBelow_ = 0;           // watchers here and on every transform below
+  GameObject* owner_;                        // the object this transform places
+  glm::vec3 localPosition_{0};               // relative to the parent
+  glm::quat localRotation_{1, 0, 0, 0};      // relative to the parent
+  glm::vec3 localScale_{1};                  // relative to the parent
 };
 
 }  // namespace gk

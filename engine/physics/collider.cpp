@@ -62,18 +62,27 @@ Collider::Placement Collider::WorldPlacement() const {
   return p;
 }
 
+bool Collider::MovedSinceShape() const {
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    if (t->lastChange() > shapeStamp_) return true;
+  }
+  return false;
+}
+
+void Collider::PlacementChanged() {
+  moved_ = true;
+  if (world_ && !queued_) {
+    queued_ = true;
+    world_->Moved(slot_);
+  }
+}
+
 void Collider::EnsureWorldShape() const {
-  if (shapeVersion_ > 0 && !ShapeFieldsChanged()) {
-    bool moved = false;
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-      if (t->lastChange() > shapeStamp_) {
-        moved = true;
-        break;
-      }
-    }
-    if (!moved) return;
+  if (shapeVersion_ > 0 && !ShapeFieldsChanged() && !(world_ ? moved_ : MovedSinceShape())) {
+    return;
   }
   shapeStamp_ = Transform::changeCount();
+  moved_ = false;
   ComputeWorldShape();
   ++shapeVersion_;
 }

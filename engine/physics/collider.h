@@ -16,7 +16,7 @@ namespace gk {
 
 class PhysicsWorld;
 
-class Collider : public Component {
+class Collider : public Component, private PlacementWatcher {
  public:
   Collider();
   Collider(const Collider& other);
@@ -80,10 +80,17 @@ class Collider : public Component {
   // world can tell a shape refreshed by someone else's query from one it has filed.
   void EnsureWorldShape() const;
   [[nodiscard]] std::uint64_t shapeVersion() const { return shapeVersion_; }
+  // While registered, the transform tells us when it or a parent moves: the cache is stale,
+  // and the world lists us to be re-filed.
+  void PlacementChanged() override;
+  // Unregistered, the cache is checked against the change stamps up the chain of parents.
+  [[nodiscard]] bool MovedSinceShape() const;
 
   std::uint64_t creationOrder_;             // from a run-wide counter
   mutable std::uint64_t shapeStamp_ = 0;    // Transform::changeCount() when the cache was made
   mutable std::uint64_t shapeVersion_ = 0;  // number of recomputations of the cache
+  mutable bool moved_ = false;              // registered: moved since the cache was made
+  bool queued_ = false;                     // listed in world_'s moved colliders
   PhysicsWorld* world_ = nullptr;           // the world it is registered with, or nullptr
   std::uint32_t slot_ = 0;                  // its slot in world_
 };

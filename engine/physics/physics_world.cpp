@@ -41,7 +41,10 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : time_(&scene.time()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_) {
-    if (p.collider) p.collider->world_ = nullptr;
+    if (!p.collider) continue;
+    p.collider->transform().RemoveWatcher(*p.collider);
+    p.collider->world_ = nullptr;
+    p.collider->queued_ = false;
   }
 }
 
@@ -59,10 +62,14 @@ void PhysicsWorld::Add(Collider& collider) {
   }
   proxies_[slot] = Proxy{};
   proxies_[slot].collider = &collider;
+  // Brought up to date by the change stamps first: from here on the transform tells it.
+  collider.EnsureWorldShape();
   collider.world_ = this;
   collider.slot_ = slot;
+  collider.moved_ = false;
+  collider.queued_ = false;
+  collider.transform().AddWatcher(collider);
   ++liveCount_;
-  collider.EnsureWorldShape();
   File(slot);
   recent_.emplace_back(slot, &collider);
 }
@@ -73,9 +80,13 @@ void PhysicsWorld::Remove(Collider& collider) {
   Unfile(slot);
   proxies_[slot] = Proxy{};
   freeSlots_.push_back(slot);
+  collider.transform().RemoveWatcher(collider);
   collider.world_ = nullptr;
+  collider.queued_ = false;
   --liveCount_;
 }
+
+void PhysicsWorld::Moved(std::uint32_t slot) { moved_.push_back(slot); }
 
 std::vector<Collider*> PhysicsWorld::colliders() const {
   std::vector<Collider*> all;
@@ -156,41 +167,51 @@ void PhysicsWorld::Unfile(std::uint32_t slot) {
   p.oversized = false;
 }
 
+void PhysicsWorld::Update(std::uint32_t slot) {
+  Proxy& p = proxies_[slot];
+  p.collider->EnsureWorldShape();
+  if (p.collider->shapeVersion() == p.version) return;
+  p.version = p.collider->shapeVersion();
+  const Bounds b = p.collider->CachedBounds();
+  CellRange r;
+  const bool fits = CellRangeOf(b, r) && CellCount(r.x0, r.z0, r.x1, r.z1) <= kMaxCellsPerCollider;
+  if (fits && !p.oversized && r == p.cells) {
+    p.bounds = b;  // same cells: nothing to move
+    return;
+  }
+  Unfile(slot);
+  File(slot);
+}
+
 void PhysicsWorld::Refresh(bool full) {
-  const std::uint64_t stamp = Transform::changeCount();
   if (recent_.size() > kMaxRecent) full = true;  // cheaper to look at everything once
   // Shape fields edited by code have no change counter: look at everything once in each
   // frame and each physics step that queries (the clock differs between them).
   if (time_->frameCount() != fullFrame_ || time_->timePrecise() != fullTime_) full = true;
-  if (!full && stamp == syncedStamp_) {
-    for (const auto& [slot, collider] : recent_) {
+  if (!full) {
+    // Only what moved since the last query, and the new colliders whose fields may have
+    // been set since they joined.
+    for (const std::uint32_t slot : moved_) {
       Proxy& p = proxies_[slot];
-      if (p.collider != collider) continue;
-      collider->EnsureWorldShape();
-      if (collider->shapeVersion() == p.version) continue;
-      Unfile(slot);
-      File(slot);
+      if (!p.collider) continue;  // left the world since
+      p.collider->queued_ = false;
+      Update(slot);
+    }
+    moved_.clear();
+    for (const auto& [slot, collider] : recent_) {
+      if (proxies_[slot].collider == collider) Update(slot);
     }
     return;
   }
+  for (const std::uint32_t slot : moved_) {
+    if (Collider* c = proxies_[slot].collider) c->queued_ = false;
+  }
+  moved_.clear();
   CellRange occupied;
   for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
-    p.collider->EnsureWorldShape();
-    if (p.collider->shapeVersion() != p.version) {
-      p.version = p.collider->shapeVersion();
-      const Bounds b = p.collider->CachedBounds();
-      CellRange r;
-      const bool fits =
-          CellRangeOf(b, r) && CellCount(r.x0, r.z0, r.x1, r.z1) <= kMaxCellsPerCollider;
-      if (fits && !p.oversized && r == p.cells) {
-        p.bounds = b;  // same cells: nothing to move
-      } else {
-        Unfile(slot);
-        File(slot);
-      }
-    }
+    Update(slot);
     if (p.oversized) continue;
     // Recount the occupied cells so that a far-away collider that came back does not leave
     // the ray walk a wide empty area.
@@ -205,12 +226,9 @@ void PhysicsWorld::Refresh(bool full) {
     }
   }
   occupied_ = occupied;
-  syncedStamp_ = stamp;
-  if (full) {
-    recent_.clear();
-    fullFrame_ = time_->frameCount();
-    fullTime_ = time_->timePrecise();
-  }
+  recent_.clear();
+  fullFrame_ = time_->frameCount();
+  fullTime_ = time_->timePrecise();
 }
 
 void PhysicsWorld::SyncColliders() { Refresh(true); }

@@ -86,8 +86,12 @@ class PhysicsWorld {
 
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  // A registered collider's transform (or a parent's) changed.
+  void Moved(std::uint32_t slot);
   // Brings the grid up to date; `full` also re-checks colliders whose transforms did not move.
   void Refresh(bool full);
+  // Brings one collider's shape and cells up to date.
+  void Update(std::uint32_t slot);
   void File(std::uint32_t slot);
   void Unfile(std::uint32_t slot);
   [[nodiscard]] bool CellRangeOf(const Bounds& b, CellRange& out) const;
@@ -110,7 +114,7 @@ class PhysicsWorld {
   std::size_t liveCount_ = 0;                     // registered colliders
   float cellSize_ = kDefaultCellSize;             // the grid's cell edge
   float inverseCellSize_ = 1 / kDefaultCellSize;  // 1 / cellSize_
-  std::uint64_t syncedStamp_ = 0;                 // Transform::changeCount() at the last refresh
+  std::vector<std::uint32_t> moved_;              // slots of colliders moved since the last refresh
   // Colliders added since the last full refresh: code often sets a new collider's fields
   // right after AddComponent, so queries re-check these until the next full check.
   std::vector<std::pair<std::uint32_t, Collider*>> recent_;

@@ -184,6 +184,48 @@ TEST_F(PhysicsWorldTest, MovedCollidersAreFoundAtTheirNewPlaceAtOnce) {
   EXPECT_EQ(Names(world.OverlapSphere({0, 0, 10.5f}, 0.6f)), (std::vector<std::string>{"late"}));
 }
 
+// The grid hears of moves from the transforms: re-parenting, a parent's move after a
+// re-parenting, a shape read elsewhere before the query, and a collider that moved while it
+// took no part.
+TEST_F(PhysicsWorldTest, CollidersFollowReparentingAndMovesWhileAway) {
+  GameObject* left = scene.CreateObject("left");
+  GameObject* right = scene.CreateObject("right");
+  right->transform().SetPosition({20, 0, 0});
+  GameObject* holder = scene.CreateObject("holder", &left->transform());
+  GameObject* ball = scene.CreateObject("ball", &holder->transform());
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  const std::vector<std::string> justBall{"ball"};
+  ASSERT_EQ(Names(world.OverlapSphere({0, 0, 0}, 0.1f)), justBall);
+
+  holder->transform().SetParent(&right->transform(), false);  // local (0,0,0) under right
+  EXPECT_TRUE(world.OverlapSphere({0, 0, 0}, 0.1f).empty());
+  EXPECT_EQ(Names(world.OverlapSphere({20, 0, 0}, 0.1f)), justBall);
+  right->transform().SetPosition({-20, 0, 5});  // the new grandparent moves it
+  EXPECT_EQ(Names(world.OverlapSphere({-20, 0, 5}, 0.1f)), justBall);
+  left->transform().SetPosition({100, 0, 100});  // the old one no longer does
+  EXPECT_EQ(Names(world.OverlapSphere({-20, 0, 5}, 0.1f)), justBall);
+
+  // Someone else brings the shape up to date first: the grid must still re-file it.
+  right->transform().SetPosition({40, 0, 40});
+  EXPECT_NEAR(ball->GetComponent<SphereCollider>()->worldCenter().x, 40, 1e-5f);
+  EXPECT_EQ(Names(world.OverlapSphere({40, 0, 40}, 0.1f)), justBall);
+
+  // Moved while switched off: found at its new place once back.
+  ball->SetActive(false);
+  right->transform().SetPosition({-50, 0, -50});
+  EXPECT_TRUE(world.OverlapSphere({-50, 0, -50}, 0.1f).empty());
+  ball->SetActive(true);
+  EXPECT_EQ(Names(world.OverlapSphere({-50, 0, -50}, 0.1f)), justBall);
+
+  // Removed mid-frame after a move: the list of moved colliders does not outlive it.
+  right->transform().SetPosition({0, 0, 60});
+  scene.Destroy(holder);
+  Frame();
+  right->transform().SetPosition({0, 0, 70});
+  EXPECT_TRUE(world.OverlapSphere({0, 0, 70}, 5).empty());
+  EXPECT_EQ(world.colliderCount(), 0u);
+}
+
 TEST_F(PhysicsWorldTest, CopiesOfATemplateTakePartAndTheTemplateDoesNot) {
   GameObject templ("Enemy");
   templ.tag = "Enemy";
