@@ -119,7 +119,9 @@ void EnemyFactory::ShowWave() {
 
 GameObject* EnemyFactory::Generate(const Prefab& enemy, const glm::vec3& position) {
   if (!enemy) return nullptr;
-  GameObject* copy = Instantiate(enemy, position, transform().rotation(), &transform());
+  // At the top level, not under the factory: an enemy reads and sets its world placement every
+  // step, and under a parent each of those goes through the parent's matrix.
+  GameObject* copy = Instantiate(enemy, position, transform().rotation());
   if (auto* events = LevelEvents::Of(context()); events && events->onSpawn) {
     events->onSpawn(*copy, enemy.name, position);
   }

@@ -133,15 +133,14 @@ TEST_F(WavesTest, TheWaveTextCountsFromOneAndKeepsTheTotal) {
   EXPECT_EQ(level.TextOf("WaveText"), "Wave:3/3");
 }
 
-TEST_F(WavesTest, EnemiesSpawnOnTheCircleAroundTheTowerUnderTheFactory) {
+TEST_F(WavesTest, EnemiesSpawnOnTheCircleAroundTheTowerAtTheTopLevel) {
   level.respDistance = 6;
   level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 20, 0.1f)}, 0)};
   level.Load();
   level.Play();
-  GameObject* factory = level.scene().Find("EnemyFactory");
   std::set<int> angles;
   level.events().onSpawn = [&](const GameObject& copy, const std::string&, glm::vec3 at) {
-    EXPECT_EQ(copy.parent(), factory);
+    EXPECT_EQ(copy.parent(), nullptr) << "not under the factory, whose matrix every move would use";
     EXPECT_EQ(copy.transform().position(), at);
     const glm::vec3 p = at - level.towerAt;
     EXPECT_EQ(p.y, 0);
