@@ -40,10 +40,12 @@ bool ParseTime(const std::string& word, double& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// A whole number within the largest cell either way (no std::abs: it has no answer for the
+// most negative int).
 bool ParseCell(const std::string& word, int& out) {
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  return ec == std::errc() && ptr == end && out >= -kLargestCell && out <= kLargestCell;
 }
 }  // namespace
 
@@ -109,10 +111,10 @@ LevelScript LevelScript::Parse(const std::string& text, const std::string& file)
       next = 3;
     }
     if (word->arguments >= 2) {
-      if (!ParseCell(words[next], action.x) || !ParseCell(words[next + 1], action.y) ||
-          std::abs(action.x) > kLargestCell || std::abs(action.y) > kLargestCell) {
+      if (!ParseCell(words[next], action.x) || !ParseCell(words[next + 1], action.y)) {
         return fail("cell \"" + words[next] + " " + words[next + 1] +
-                    "\" is not two whole numbers");
+                    "\" is not two whole numbers from -" + std::to_string(kLargestCell) + " to " +
+                    std::to_string(kLargestCell));
       }
     }
     action.frame = static_cast<int>(std::lround(action.time * kFramesPerSecond));

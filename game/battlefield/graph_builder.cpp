@@ -1,6 +1,11 @@
 // The level's grid: size clamping, the shared obstacle map and the display cells.
 #include "game/battlefield/graph_builder.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "engine/core/scene.h"
 #include "engine/render/debug_draw.h"
 #include "game/battlefield/route_search.h"
 
@@ -11,6 +16,29 @@ void GraphBuilder::Reflect(FieldVisitor& v) {
   GK_FIELD(v, offset);
   GK_FIELD(v, gridSize);
 }
+namespace {
+// The largest spacing whose product with any cell index of the largest grid fits an int.
+constexpr int kMaxOffset = std::numeric_limits<int>::max() / (GraphBuilder::kMaxSize - 1);
+
+// i * spacing, held to the int range (a spacing set in code may be anything).
+int Spaced(int i, int spacing) {
+  const std::int64_t v = std::int64_t{i} * spacing;
+  constexpr std::int64_t lo = std::numeric_limits<int>::min();
+  constexpr std::int64_t hi = std::numeric_limits<int>::max();
+  return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
+}
+}  // namespace
+
+std::string GraphBuilder::CheckLoaded() const {
+  if (offset.x < -kMaxOffset || offset.x > kMaxOffset || offset.y < -kMaxOffset ||
+      offset.y > kMaxOffset) {
+    return "field \"offset\": expected spacings from -" + std::to_string(kMaxOffset) + " to " +
+           std::to_string(kMaxOffset) + ", got (" + std::to_string(offset.x) + ", " +
+           std::to_string(offset.y) + ")";
+  }
+  return {};
+}
+
 void GraphBuilder::Awake() { current = this; }
 void GraphBuilder::Start() {
   if (!initialized_) Initialize();
@@ -26,8 +54,20 @@ std::vector<Node> GraphBuilder::GetNeighboors(int i, int j, BoolGrid& visitedMap
   return ListNeighboors(obstaclesMap, i, j, visitedMap);
 }
 void GraphBuilder::Initialize() {
+  const glm::ivec2 asked = gridSize;
   gridSize.x = ClampSize(gridSize.x);
   gridSize.y = ClampSize(gridSize.y);
+  if (gridSize != asked) {
+    std::string where = "a grid";
+    if (gameObject()) {
+      where = (gameObject()->scene() ? gameObject()->scene()->name() + ": " : std::string()) +
+              "object \"" + gameObject()->name() + "\"";
+    }
+    std::fprintf(stderr,
+                 "gridkeep: %s, component \"GraphBuilder\", field \"gridSize\": (%d, %d) is "
+                 "outside %d..%d cells a side; clamped to (%d, %d)\n",
+                 where.c_str(), asked.x, asked.y, kMinSize, kMaxSize, gridSize.x, gridSize.y);
+  }
   obstaclesMap = BoolGrid(gridSize.x, gridSize.y);
   GraphBuild();
   initialized_ = true;
@@ -63,7 +103,8 @@ void GraphBuilder::GraphBuild() {
   nodes.clear();
   nodes.reserve(static_cast<std::size_t>(gridSize.x) * static_cast<std::size_t>(gridSize.y));
   for (int i = 0; i < gridSize.x; ++i) {
-    for (int j = 0; j < gridSize.y; ++j) nodes.emplace_back(i * offset.x, j * offset.y);
+    for (int j = 0; j < gridSize.y; ++j)
+      nodes.emplace_back(Spaced(i, offset.x), Spaced(j, offset.y));
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -40,6 +41,8 @@ class GraphBuilder : public Component {
         gridSize(other.gridSize) {}
 
   void Reflect(FieldVisitor& v) override;
+  // Refuses display spacings whose products with the cell indices leave the int range.
+  [[nodiscard]] std::string CheckLoaded() const override;
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
@@ -50,7 +53,8 @@ class GraphBuilder : public Component {
   // REQUIRES: visitedMap has the grid's size.
   [[nodiscard]] std::vector<Node> GetNeighboors(int i, int j, BoolGrid& visitedMap) const;
   // The clamped size, the map and the display cells, as the start step makes them. Tests and
-  // tools that run without a frame call it directly.
+  // tools that run without a frame call it directly. A size that had to be clamped is said on
+  // the standard error, once, naming the field.
   void Initialize();
   // Starts the level's grid now if its start step has not run yet, so that whatever marks the
   // map at its own start (obstacles, the obstacle controller) or searches it comes after the

@@ -52,6 +52,11 @@ TEST(LevelScript, RefusesBadLinesNamingTheLine) {
       {"1 place cannon 3 4\n", "s.txt line 1: unknown tower kind \"cannon\""},
       {"1 remove 3 x\n", "s.txt line 1: cell \"3 x\" is not two whole numbers"},
       {"1 upgrade 2.5 4\n", "s.txt line 1: cell \"2.5 4\" is not two whole numbers"},
+      // The most negative int has no absolute value: a check by std::abs is undefined there.
+      {"1 remove -2147483648 0\n",
+       "s.txt line 1: cell \"-2147483648 0\" is not two whole numbers from -100000 to 100000"},
+      {"1 remove 0 -2147483648\n", "s.txt line 1: cell \"0 -2147483648\" is not two whole"},
+      {"1 place archer 100001 0\n", "s.txt line 1: cell \"100001 0\" is not two whole"},
   };
   for (const Case& c : cases) {
     const LevelScript s = LevelScript::Parse(c.text, "s.txt");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,16 @@ TEST(Node, PositionAndEqualityIgnoreTheLink) {
 }
 
 TEST(GraphBuilder, StartClampsTheSizeAndMakesAFreeMapAndDisplayCells) {
+  ::testing::internal::CaptureStderr();
   testing::BattlefieldScene level(1, 5000);
+  const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(level.grid->gridSize, glm::ivec2(2, 2000));
+  // Clamped as the grid's rule says, and said once, naming the field.
+  EXPECT_NE(said.find("component \"GraphBuilder\", field \"gridSize\": (1, 5000) is outside "
+                      "2..2000 cells a side; clamped to (2, 2000)\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("gridSize"), said.rfind("gridSize")) << said;
   EXPECT_EQ(GraphBuilder::obstaclesMap.width(), 2);
   EXPECT_EQ(GraphBuilder::obstaclesMap.height(), 2000);
   EXPECT_EQ(GraphBuilder::current.get(), level.grid);
@@ -75,6 +84,25 @@ TEST(GraphBuilder, StartClampsTheSizeAndMakesAFreeMapAndDisplayCells) {
   for (int x = 0; x < 5; ++x) {
     for (int y = 0; y < 6; ++y) EXPECT_FALSE(GraphBuilder::obstaclesMap.Get(x, y));
   }
+  ::testing::internal::CaptureStderr();
+  grid.Initialize();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a size in range is not mentioned";
+}
+
+TEST(GraphBuilder, DisplaySpacingsThatWouldOverflowAreRefusedAndHeldToTheIntRange) {
+  GraphBuilder grid;
+  EXPECT_EQ(grid.CheckLoaded(), "");
+  grid.offset = {1074278, -1074278};  // 1999 times this still fits an int
+  EXPECT_EQ(grid.CheckLoaded(), "");
+  grid.offset = {2147483647, 1};
+  EXPECT_EQ(grid.CheckLoaded().find("field \"offset\": expected spacings from -1074278 to "
+                                    "1074278, got (2147483647, 1)"),
+            0u);
+  // Set in code past the check: the products saturate instead of overflowing.
+  grid.gridSize = {3, 3};
+  grid.offset = {2147483647, -2147483647};
+  grid.Initialize();
+  EXPECT_EQ(GraphBuilder::nodes[2 * 3 + 2], Node(2147483647, std::numeric_limits<int>::min()));
 }
 
 TEST(GraphBuilder, NeighbourRuleOrderLimitsAndCorners) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "game/level/test_level.h"
@@ -79,10 +80,12 @@ TEST_F(WavesTest, AWaveIsWorkedOutAtItsLastSpawnAndTheListIsConsumed) {
 }
 
 TEST_F(WavesTest, EmptyAndNonPositiveGroupsAndEmptyWaves) {
-  // A group of amount 0 still spawns one; an empty wave is worked out at once and relaxes.
-  level.waves = {TestLevel::MakeWave({TestLevel::Group(a, 0, 1), TestLevel::Group(b, -3, 1)}, 1),
-                 TestLevel::MakeWave({}, 2),
-                 TestLevel::MakeWave({TestLevel::Group(a, 1, 0.5f)}, 0)};
+  // A group of amount 0 still spawns one, and so does the most negative amount (whose count
+  // down must not overflow); an empty wave is worked out at once and relaxes.
+  level.waves = {
+      TestLevel::MakeWave(
+          {TestLevel::Group(a, 0, 1), TestLevel::Group(b, std::numeric_limits<int>::min(), 1)}, 1),
+      TestLevel::MakeWave({}, 2), TestLevel::MakeWave({TestLevel::Group(a, 1, 0.5f)}, 0)};
   level.Load();
   const double start = level.time().timePrecise();
   level.Play();
