@@ -30,9 +30,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/campaign_run.h"
-#include "game/level/level_check.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
+#include "game/level/level_check.h"
 #include "game/register_components.h"
 
 namespace fs = std::filesystem;
@@ -130,15 +130,10 @@ int main(int argc, char** argv) {
   const fs::path folder = dataDir.empty() ? gk::DefaultDataFolder() : fs::path(dataDir);
   gk::PreferenceStore& prefs = folder.empty() ? context.Own<gk::PreferenceStore>()
                                               : context.Own<gk::PreferenceStore>(folder);
-  if (!prefs.openStatus().message().empty()) {
-    std::fprintf(stderr, "gridkeep-sim: %s\n", prefs.openStatus().message().c_str());
-  }
   engine.beforeUpdate.push_back([](gk::Scene& scene) { scene.Service<gk::UiSystem>().Frame(); });
   engine.endOfFrame.push_back([&input] { input.EndFrame(); });
-  engine.endOfFrame.push_back([&prefs] {
-    if (gk::PrefsStatus s = prefs.Flush(); !s.ok())
-      std::fprintf(stderr, "gridkeep-sim: %s\n", s.message().c_str());
-  });
+  // The store reports its own troubles on stderr, once each (not every frame).
+  engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
 
   // ---- the run ----
   if (campaign) {

@@ -2,9 +2,10 @@
 // the frame in which they changed.
 #include "engine/prefs/preference_store.h"
 
-#include <cctype>    // Required for: std::toupper
-#include <ctime>     // Required for: std::time, gmtime_r, std::strftime
-#include <iostream>  // Required for: std::cerr (the store's messages)
+#include <algorithm>  // Required for: std::min
+#include <cctype>     // Required for: std::toupper
+#include <ctime>      // Required for: std::time, gmtime_r, std::strftime
+#include <iostream>   // Required for: std::cerr (the store's messages)
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -74,8 +75,15 @@ PreferenceStore::PreferenceStore() = default;
 
 PreferenceStore::PreferenceStore(const std::filesystem::path& folder) { Open(folder); }
 
+PreferenceStore::PreferenceStore(const std::filesystem::path& folder,
+                                 std::function<Clock::time_point()> clock)
+    : clock_(std::move(clock)) {
+  Open(folder);
+}
+
 PreferenceStore::~PreferenceStore() {
-  if (!pending_.empty()) (void)Flush();  // a failure has been reported on stderr already
+  nextRetry_ = Clock::time_point::min();  // the last chance: no pause before a try
+  if (!pending_.empty()) (void)Flush();   // a failure has been reported on stderr already
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
@@ -139,22 +147,23 @@ PrefsStatus PreferenceStore::Flush() {
     return PrefsStatus::Ok();
   }
   if (!db_) {
-    // A store made for memory only has nothing to save; one whose file failed says so.
+    // A store made for memory only has nothing to save; one whose file failed says so (the
+    // same failure, so once), and tries the file again when its pause is over.
     if (openStatus_.ok()) {
       ForgetWritten();
       return PrefsStatus::Ok();
     }
-    PrefsStatus status =
-        PrefsStatus::Error("preferences are not being saved: " + openStatus_.message());
-    Report(status);
-    return status;
+    if (!retrying_ || clock_() < nextRetry_) {
+      Report(openStatus_);
+      return openStatus_;
+    }
+    if (PrefsStatus reopened = Reconnect(); !reopened.ok()) {
+      Report(reopened);
+      return reopened;
+    }
   }
   PrefsStatus status = WritePending();
-  if (!status.ok()) {
-    Report(status);
-    return status;
-  }
-  lastReported_.clear();
+  Report(status);
   return status;
 }
 
@@ -225,47 +234,122 @@ void PreferenceStore::Open(const std::filesystem::path& folder) {
     Report(openStatus_);
     return;
   }
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    openStatus_ = PrefsStatus::Error("cannot create the data folder " + folder.string() + " (" +
-                                     ec.message() + "); preferences are kept in memory only");
-    Report(openStatus_);
-    return;
-  }
+  folder_ = folder;
   file_ = folder / kFileName;
+  openStatus_ = Connect();
+  if (!openStatus_.ok()) {
+    Report(openStatus_);
+  } else if (!openStatus_.message().empty()) {
+    std::cerr << "gridkeep: " << openStatus_.message() << '\n';
+  }
+}
+
+PrefsStatus PreferenceStore::Connect() {
+  const std::string kept = "; changes are kept in memory and opening it is tried again";
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (ec) {
+    retrying_ = true;
+    ScheduleRetry();
+    return PrefsStatus::Error("cannot create the data folder " + folder_.string() + " (" +
+                              ec.message() + ")" + kept);
+  }
+  std::string lockError;
+  if (lock_.Take(folder_, lockError) == FolderLock::Outcome::kTaken) {
+    // Writing too would overwrite the other game's progress with this one's, key by key.
+    sharedFolder_ = true;
+    retrying_ = false;
+    const bool read = ReadOnlyLoad();
+    return PrefsStatus::Error("another game is using the data folder " + folder_.string() +
+                              (read ? "; its saved progress was read, but" : ";") +
+                              " this game's progress is kept in memory only and not saved");
+  }
+  // Without the lock file (a read-only or failing disk) the open below says what is wrong.
 
   std::string reason;
   OpenOutcome outcome = OpenFile(reason);
-  if (outcome == OpenOutcome::kOk) return;
+  if (outcome == OpenOutcome::kOk) {
+    retrying_ = false;
+    return PrefsStatus::Ok();
+  }
   CloseFile();
   if (outcome == OpenOutcome::kIoError) {
-    openStatus_ = PrefsStatus::Error("cannot open " + file_.string() + " (" + reason +
-                                     "); preferences are kept in memory only");
-    Report(openStatus_);
-    return;
+    // A sound file on a disk that cannot be written is still the player's progress.
+    const bool read = ReadOnlyLoad();
+    retrying_ = true;
+    ScheduleRetry();
+    return PrefsStatus::Error("cannot open " + file_.string() + " for writing (" + reason + ")" +
+                              (read ? "; its preferences were read" : "") + kept);
   }
 
   std::string aside;
   if (PrefsStatus moved = SetAside(aside); !moved.ok()) {
-    openStatus_ = PrefsStatus::Error(file_.string() + " is damaged (" + reason +
-                                     ") and could not be set aside (" + moved.message() +
-                                     "); preferences are kept in memory only");
-    Report(openStatus_);
-    return;
+    return PrefsStatus::Error(file_.string() + " is damaged (" + reason +
+                              ") and could not be set aside (" + moved.message() +
+                              "); preferences are kept in memory only");
   }
   const std::string notice = file_.string() + " was damaged (" + reason + "); it was moved to " +
                              aside + " and a fresh preference store was started";
   std::string freshReason;
   if (OpenFile(freshReason) != OpenOutcome::kOk) {
     CloseFile();
-    openStatus_ = PrefsStatus::Error(notice + ", but that failed too (" + freshReason +
-                                     "); preferences are kept in memory only");
-    Report(openStatus_);
-    return;
+    return PrefsStatus::Error(notice + ", but that failed too (" + freshReason +
+                              "); preferences are kept in memory only");
   }
-  openStatus_ = PrefsStatus::OkWithNotice(notice);
-  std::cerr << "gridkeep: " << notice << '\n';
+  retrying_ = false;
+  return PrefsStatus::OkWithNotice(notice);
+}
+
+PrefsStatus PreferenceStore::Reconnect() {
+  // The run's changes go on top of whatever the file holds by now.
+  auto keptEntries = std::move(entries_);
+  auto keptPending = std::move(pending_);
+  entries_.clear();
+  pending_.clear();
+  PrefsStatus status = Connect();
+  if (!status.ok() || !db_) {
+    entries_ = std::move(keptEntries);
+    pending_ = std::move(keptPending);
+    openStatus_ = status;
+    return status;
+  }
+  for (const std::string& key : keptPending) {
+    const Entry& was = keptEntries.find(key)->second;
+    if (was.value) {
+      Pending(key).value = was.value;
+    } else if (HasKey(key)) {
+      Pending(key).value.reset();
+    }
+  }
+  openStatus_ = status;
+  retryDelay_ = kFirstRetry;
+  std::cerr << "gridkeep: " << file_.string() << " opened; the preferences are saved again\n";
+  return status;
+}
+
+void PreferenceStore::ScheduleRetry() {
+  nextRetry_ = clock_() + retryDelay_;
+  retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
+}
+
+bool PreferenceStore::ReadOnlyLoad() {
+  std::error_code ec;
+  if (!fs::is_regular_file(file_, ec)) return false;
+  // A plain read-only connection replays a journal left behind; only a disk that cannot even
+  // hold the journal's shared memory needs the file read as it lies.
+  for (const bool immutable : {false, true}) {
+    std::string why;
+    int rc = SQLITE_OK;
+    db_ = SqliteDb::OpenReadOnly(file_, immutable, why, rc);
+    if (!db_) continue;
+    sqlite3_busy_timeout(db_.get(), 100);
+    bool hasPrefs = false;
+    const OpenOutcome read = CheckAndRead(why, hasPrefs);
+    CloseFile();
+    if (read == OpenOutcome::kOk) return true;
+    entries_.clear();
+  }
+  return false;
 }
 
 PreferenceStore::OpenOutcome PreferenceStore::OpenFile(std::string& reason) {
@@ -282,6 +366,32 @@ PreferenceStore::OpenOutcome PreferenceStore::OpenFile(std::string& reason) {
 }
 
 PreferenceStore::OpenOutcome PreferenceStore::LoadRows(std::string& reason) {
+  bool hasPrefs = false;
+  if (const OpenOutcome read = CheckAndRead(reason, hasPrefs); read != OpenOutcome::kOk) {
+    return read;
+  }
+  const auto sqliteFailure = [&](const char* what, int code) {
+    reason = std::string(what) + ": " + db_.ErrorMessage();
+    return IsDamage(code) ? OpenOutcome::kDamaged : OpenOutcome::kIoError;
+  };
+  // Only now, with the file known to be ours (or new), may its journal mode change: a file
+  // set aside must keep every byte it had.
+  if (db_.ExecFixed("PRAGMA journal_mode = WAL") != SQLITE_OK ||
+      db_.ExecFixed("PRAGMA synchronous = NORMAL") != SQLITE_OK) {
+    return sqliteFailure("setting up its journal", sqlite3_errcode(db_.get()));
+  }
+  if (!hasPrefs && db_.ExecFixed(kCreateTable) != SQLITE_OK) {
+    return sqliteFailure("creating the table 'prefs'", sqlite3_errcode(db_.get()));
+  }
+
+  if (PrefsStatus prepared = PrepareWriters(); !prepared.ok()) {
+    reason = prepared.message();
+    return OpenOutcome::kIoError;
+  }
+  return OpenOutcome::kOk;
+}
+
+PreferenceStore::OpenOutcome PreferenceStore::CheckAndRead(std::string& reason, bool& hasPrefs) {
   int rc = SQLITE_OK;
   // Every step below reads through SQLite, so a file that is not a database shows at once.
   const auto sqliteFailure = [&](const char* what, int code) {
@@ -310,7 +420,7 @@ PreferenceStore::OpenOutcome PreferenceStore::LoadRows(std::string& reason) {
     }
   }
 
-  bool hasPrefs = false;
+  hasPrefs = false;
   for (const std::string& name : tables) hasPrefs = hasPrefs || name == "prefs";
   if (!hasPrefs && !tables.empty()) {
     reason = "it is an SQLite file of something else: it has the table '" + tables.front() +
@@ -351,25 +461,7 @@ PreferenceStore::OpenOutcome PreferenceStore::LoadRows(std::string& reason) {
     }
   }
 
-  if (hasPrefs) {
-    const OpenOutcome loaded = ReadEntries(reason);
-    if (loaded != OpenOutcome::kOk) return loaded;
-  }
-
-  // Only now, with the file known to be ours (or new), may its journal mode change: a file
-  // set aside must keep every byte it had.
-  if (db_.ExecFixed("PRAGMA journal_mode = WAL") != SQLITE_OK ||
-      db_.ExecFixed("PRAGMA synchronous = NORMAL") != SQLITE_OK) {
-    return sqliteFailure("setting up its journal", sqlite3_errcode(db_.get()));
-  }
-  if (!hasPrefs && db_.ExecFixed(kCreateTable) != SQLITE_OK) {
-    return sqliteFailure("creating the table 'prefs'", sqlite3_errcode(db_.get()));
-  }
-
-  if (PrefsStatus prepared = PrepareWriters(); !prepared.ok()) {
-    reason = prepared.message();
-    return OpenOutcome::kIoError;
-  }
+  if (hasPrefs) return ReadEntries(reason);
   return OpenOutcome::kOk;
 }
 
@@ -468,8 +560,8 @@ void PreferenceStore::CloseFile() {
 }
 
 void PreferenceStore::Report(const PrefsStatus& status) {
-  if (status.ok() || status.message() == lastReported_) return;  // once per distinct failure
-  lastReported_ = status.message();
+  // Once per distinct failure, however often it comes back or alternates with another.
+  if (status.ok() || !reported_.insert(status.message()).second) return;
   std::cerr << "gridkeep: " << status.message() << '\n';
 }
 

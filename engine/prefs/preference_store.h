@@ -16,6 +16,15 @@
 // a folder that cannot be written or a full disk leaves the store running on its in-memory
 // values. Either way a message goes to stderr (once per distinct failure, not every frame)
 // and comes back as a PrefsStatus; a failed flush keeps its changes for the next one.
+// A file that cannot be opened for writing (a full disk, a read-only file system) is still
+// read when it can be; the store runs on those values in memory and tries to open it again
+// with a growing pause between tries (1 s, 2 s, 4 s ... up to a minute), and once that
+// succeeds it writes every change of the run on top of what the file then holds.
+//
+// One game per data folder: the store holds an advisory lock on `prefs.lock` beside the file
+// for as long as it lives. A second game started on the same folder reads the progress the
+// first has saved, says in one line that it is not alone, and keeps its own changes in memory
+// only, so neither can overwrite what the other won.
 //
 // Durability: synchronous=NORMAL under WAL. A flushed transaction is in the operating
 // system's hands when Flush returns, so it survives the process being killed at any moment;
@@ -30,15 +39,19 @@
 // has gone, which also saves what OnDestroy handlers set.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "engine/prefs/folder_lock.h"
 #include "engine/prefs/prefs_status.h"
 #include "engine/prefs/sqlite_db.h"
 #include "engine/prefs/sqlite_statement.h"
@@ -48,12 +61,17 @@ namespace gk {
 class PreferenceStore {
  public:
   static constexpr const char* kFileName = "prefs.db";
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kFirstRetry = std::chrono::seconds(1);
+  static constexpr Clock::duration kLongestRetry = std::chrono::seconds(60);
 
   // A store that lives in memory only (tests, and runs without a data folder).
   PreferenceStore();
   // Opens `folder`/prefs.db, creating the folder and the file when missing. Never fails:
   // see openStatus() for what happened.
   explicit PreferenceStore(const std::filesystem::path& folder);
+  // The same, with the clock that times the tries to open the file again (tests set theirs).
+  PreferenceStore(const std::filesystem::path& folder, std::function<Clock::time_point()> clock);
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
   // Flushes what is still pending.
@@ -73,6 +91,9 @@ class PreferenceStore {
 
   // True while the store has a database file behind it.
   [[nodiscard]] bool persistent() const { return static_cast<bool>(db_); }
+  // True when another running game holds the data folder: this store read it and keeps its
+  // own changes in memory only.
+  [[nodiscard]] bool sharedFolder() const { return sharedFolder_; }
   // What opening the file did: an error (running in memory), a notice (a damaged file was
   // set aside) or a plain success.
   [[nodiscard]] const PrefsStatus& openStatus() const { return openStatus_; }
@@ -94,8 +115,19 @@ class PreferenceStore {
   enum class OpenOutcome { kOk, kDamaged, kIoError };
 
   void Open(const std::filesystem::path& folder);
+  // Takes the folder and opens the file for writing; on failure reads what it can and
+  // schedules the next try.
+  PrefsStatus Connect();
+  // Another try of Connect, keeping the run's changes to apply on top of the file's rows.
+  PrefsStatus Reconnect();
+  void ScheduleRetry();
+  // Reads the file through a read-only connection into entries_; false when it cannot.
+  bool ReadOnlyLoad();
   OpenOutcome OpenFile(std::string& reason);
   OpenOutcome LoadRows(std::string& reason);
+  // The checks of the file's shape and the reading of its rows; `hasPrefs` says whether the
+  // table exists.
+  OpenOutcome CheckAndRead(std::string& reason, bool& hasPrefs);
   OpenOutcome ReadEntries(std::string& reason);
   PrefsStatus PrepareWriters();
   PrefsStatus SetAside(std::string& asideName);
@@ -115,11 +147,18 @@ class PreferenceStore {
 
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries_;  // every key
   std::vector<std::string> pending_;            // keys changed since the last flush
+  std::filesystem::path folder_;                // the data folder, or empty in memory
   std::filesystem::path file_;                  // prefs.db, or empty in memory
-  PrefsStatus openStatus_ = PrefsStatus::Ok();  // what Open found
-  std::string lastReported_;                    // the last failure sent to stderr
-  std::int64_t statementsRun_ = 0;              // counted by SQLite's trace callback
-  SqliteDb db_;                                 // the connection; empty in memory
+  PrefsStatus openStatus_ = PrefsStatus::Ok();  // what Open found (or the last try since)
+  std::set<std::string> reported_;              // failures already sent to stderr
+  FolderLock lock_;                             // this game's claim on the folder
+  bool sharedFolder_ = false;                   // another game holds the folder
+  bool retrying_ = false;                       // opening failed and is tried again
+  std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };  // times the tries
+  Clock::time_point nextRetry_{};                                           // no try before this
+  Clock::duration retryDelay_ = kFirstRetry;  // the pause after the next failed try
+  std::int64_t statementsRun_ = 0;            // counted by SQLite's trace callback
+  SqliteDb db_;                               // the connection; empty in memory
   // Statements live after db_ so they are finalised before it closes.
   SqliteStatement begin_;     // BEGIN IMMEDIATE
   SqliteStatement commit_;    // COMMIT

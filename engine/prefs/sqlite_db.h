@@ -21,6 +21,11 @@ class SqliteDb {
   // `error` says why.
   [[nodiscard]] static SqliteDb Open(const std::filesystem::path& file, std::string& error,
                                      int& resultCode);
+  // Opens an existing database file for reading only. `immutable` reads it as it lies, without
+  // the journal's shared memory, which a read-only file system cannot hold (only right when no
+  // journal is waiting to be replayed into it).
+  [[nodiscard]] static SqliteDb OpenReadOnly(const std::filesystem::path& file, bool immutable,
+                                             std::string& error, int& resultCode);
 
   [[nodiscard]] sqlite3* get() const { return db_; }
   [[nodiscard]] explicit operator bool() const { return db_ != nullptr; }
@@ -31,6 +36,8 @@ class SqliteDb {
   void Close();
 
  private:
+  static SqliteDb OpenWith(const char* name, int flags, std::string& error, int& resultCode);
+
   sqlite3* db_ = nullptr;  // the owned connection, or nullptr
 };
 

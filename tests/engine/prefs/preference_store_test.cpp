@@ -10,6 +10,8 @@
 #include <sys/wait.h>      // Required for: waitpid
 #include <unistd.h>        // Required for: fork, _exit
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -413,6 +415,160 @@ TEST(PreferenceStore, AFullDiskFailsTheFlushAndKeepsTheValuesUntilSpaceComesBack
   EXPECT_TRUE(again.openStatus().message().empty()) << again.openStatus().message();
   EXPECT_EQ(again.GetInt("stars"), 2);
   EXPECT_EQ(again.GetString("big").size(), 512u * 1024);
+}
+
+// A clock the test moves by hand.
+struct HandClock {
+  PreferenceStore::Clock::time_point now{};
+  void Advance(double seconds) {
+    now += std::chrono::duration_cast<PreferenceStore::Clock::duration>(
+        std::chrono::duration<double>(seconds));
+  }
+};
+
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(PreferenceStore, AFailedOpenIsTriedAgainWithGrowingPausesAndThenWritesTheRunsChanges) {
+  TempFolder folder;
+  {
+    PreferenceStore earlier(folder.path() / "data");
+    earlier.SetString("Level1", "won earlier");
+  }
+  // The folder's place is taken by a file for a while (as a full or failing disk refuses it).
+  const fs::path data = folder.path() / "data";
+  fs::rename(data, folder.path() / "moved");
+  std::ofstream(data) << "in the way";
+  HandClock clock;
+  ::testing::internal::CaptureStderr();
+  {
+    PreferenceStore store(data, [&clock] { return clock.now; });
+    EXPECT_FALSE(store.openStatus().ok());
+    store.SetInt("stars", 3);
+    for (int frame = 0; frame < 600; ++frame) {  // ten seconds of frames, every try failing
+      EXPECT_FALSE(store.Flush().ok());
+      clock.Advance(1.0 / 60);
+    }
+    // The folder comes back; the next try is due at 1 + 2 + 4 + 8 = 15 s after the start.
+    fs::remove(data);
+    fs::rename(folder.path() / "moved", data);
+    clock.now = {};
+    clock.Advance(14.9);
+    EXPECT_FALSE(store.Flush().ok()) << "still waiting out the pause";
+    EXPECT_TRUE(store.hasPendingChanges());
+    clock.Advance(0.2);
+    const PrefsStatus reopened = store.Flush();
+    EXPECT_TRUE(reopened.ok()) << reopened.message();
+    EXPECT_FALSE(store.hasPendingChanges());
+    EXPECT_EQ(store.GetString("Level1"), "won earlier") << "the file's keys are read on opening";
+    EXPECT_EQ(store.GetInt("stars"), 3);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_LE(Lines(said), 3) << "one line per distinct failure and one for the recovery:\n" << said;
+  PreferenceStore again(data);
+  EXPECT_EQ(again.GetInt("stars"), 3);
+  EXPECT_EQ(again.GetString("Level1"), "won earlier");
+}
+
+// The child's side of the read-only test: it sees the folder as one it may only read.
+[[noreturn]] void ReadOnAReadOnlyFolder(const fs::path& folder) {
+  if (geteuid() == 0 && setuid(65534) != 0) _exit(20);  // root may write anywhere
+  if (access(folder.c_str(), W_OK) == 0) _exit(21);
+  ::testing::internal::CaptureStderr();
+  int code = 0;
+  {
+    PreferenceStore store(folder);
+    if (store.openStatus().ok()) code = 22;
+    if (!code && store.GetInt("stars") != 5) code = 23;
+    if (!code && store.GetString("Level1") != R"({"starAmount":3,"isPassed":true})") code = 24;
+    store.SetInt("stars", 6);
+    for (int frame = 0; frame < 300 && !code; ++frame) {
+      if (store.Flush().ok()) code = 25;
+    }
+    if (!code && store.GetInt("stars") != 6) code = 26;  // the game runs on its own values
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (!code && Lines(said) != 1) code = 27;
+  if (!code && said.find("its preferences were read") == std::string::npos) code = 28;
+  _exit(code);
+}
+
+TEST(PreferenceStore, ASoundStoreOnAReadOnlyFolderIsReadAndTheGameRunsInMemoryWithOneMessage) {
+  TempFolder folder;
+  {
+    PreferenceStore store(folder.path());
+    store.SetInt("stars", 5);
+    store.SetString("Level1", R"({"starAmount":3,"isPassed":true})");
+  }
+  ASSERT_FALSE(fs::exists(folder.path() / "prefs.db-shm")) << "a clean close leaves no journal";
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder.db(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ReadOnAReadOnlyFolder(folder.path());
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::permissions(folder.path(), fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reader crashed";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " of the reader failed";
+}
+
+// The first game's side of the two-game test: it saves, waits for the word, and saves again.
+[[noreturn]] void FirstGame(const fs::path& folder, int ready, int go) {
+  PreferenceStore store(folder);
+  if (!store.openStatus().ok()) _exit(30);
+  store.SetInt("stars", 5);
+  store.SetString("Level1", "first");
+  if (!store.Flush().ok()) _exit(31);
+  char byte = 1;
+  if (write(ready, &byte, 1) != 1) _exit(32);
+  if (read(go, &byte, 1) != 1) _exit(33);
+  store.SetInt("stars", 8);  // won a level while the second game ran
+  if (!store.Flush().ok()) _exit(34);
+  _exit(0);
+}
+
+TEST(PreferenceStore, ASecondGameOnTheSameFolderReadsItSaysSoOnceAndWritesNothing) {
+  TempFolder folder;
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) FirstGame(folder.path(), ready[1], go[0]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the first game did not start";
+
+  ::testing::internal::CaptureStderr();
+  {
+    PreferenceStore second(folder.path());
+    EXPECT_TRUE(second.sharedFolder());
+    EXPECT_EQ(second.GetInt("stars"), 5) << "it reads the first game's progress";
+    EXPECT_EQ(second.GetString("Level1"), "first");
+    second.SetInt("stars", 7);  // a win of its own, counted from what it read
+    second.SetString("Level2", "second");
+    for (int frame = 0; frame < 120; ++frame) EXPECT_FALSE(second.Flush().ok());
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    int status = 0;
+    waitpid(first, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " of the first game";
+    EXPECT_FALSE(second.Flush().ok()) << "still the second game, though the first has gone";
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Lines(said), 1) << said;
+  EXPECT_NE(said.find("another game is using the data folder"), std::string::npos) << said;
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+
+  PreferenceStore after(folder.path());
+  EXPECT_FALSE(after.sharedFolder()) << "the folder is free again";
+  EXPECT_EQ(after.GetInt("stars"), 8) << "the first game's win was not overwritten";
+  EXPECT_FALSE(after.HasKey("Level2"));
 }
 
 TEST(DataFolder, FollowsXdgThenHome) {
