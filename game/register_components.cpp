@@ -24,6 +24,7 @@
 #include "game/campaign/menu_button.h"
 #include "game/campaign/upgrade_purchasing.h"
 #include "game/campaign/upgrades_data.h"
+#include "game/campaign/volume_settings.h"
 #include "game/enemies/buff_panel.h"
 #include "game/enemies/buff_ui.h"
 #include "game/enemies/enemy.h"
@@ -64,6 +65,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<LMCameraController>();
   r.Add<LevelData>();
   r.Add<LevelManager>();
+  r.Add<VolumeSettings>();
   r.Add<LevelStarsUI>();
   r.Add<LevelsController>();
   r.Add<LMUIController>();

@@ -23,6 +23,9 @@
 #include "engine/app/platform.h"
 #include "engine/app/quality.h"
 #include "engine/app/scene_manager.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/music_clips.h"
+#include "engine/audio/music_player.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
@@ -30,10 +33,11 @@
 #include "engine/sdl/frontend.h"
 #include "engine/sdl/window.h"
 #include "game/autoplay/bot.h"
-#include "game/level/game_manager.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
+#include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/player_settings.h"
+#include "game/level/game_manager.h"
 #include "game/register_components.h"
 
 int main(int argc, char** argv) {
@@ -140,6 +144,13 @@ int main(int argc, char** argv) {
   context.Own<gk::Quality>(stored.level.value_or(gk::Quality::kDefaultLevel));
   options.qualityChosen = stored.level.has_value();
   options.qualityOrigin = "stored";
+  // The volumes too, so the first sound is heard at the player's level.
+  const gk::StoredVolumes volumes = gk::ReadStoredVolumes(prefs);
+  for (const std::string& problem : volumes.problems)
+    std::fprintf(stderr, "gridkeep: %s\n", problem.c_str());
+  gk::AudioMixer& mixer = gk::AudioMixer::Of(context);
+  for (int i = 0; i < gk::kVolumeKinds; ++i)
+    gk::ApplyVolume(mixer, static_cast<gk::VolumeKind>(i), volumes.volume[i]);
   // The store reports its own troubles on stderr, once each; keys changed in a frame are
   // written at its end.
   engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
@@ -173,6 +184,19 @@ int main(int argc, char** argv) {
       run->BeforeFrame();
     });
   }
+
+  // The music follows the scene: the menu's loop on the campaign map, the battle loop in a
+  // level, faded over when the scene changes (nothing plays without a sound device).
+  engine.endOfFrame.push_back([&engine, shown = static_cast<const gk::Scene*>(nullptr)]() mutable {
+    const gk::Scene* scene = engine.activeScene();
+    if (scene == shown) return;
+    shown = scene;
+    const char* loop = !scene                                          ? ""
+                       : scene->FindObjectOfType<gk::LMUIController>() ? gk::kMenuMusic
+                       : scene->FindObjectOfType<gk::GameManager>()    ? gk::kBattleMusic
+                                                                       : "";
+    gk::MusicPlayer::Of(engine.context()).Play(loop);
+  });
 
   gk::sdl::Frontend frontend(options);
   gk::sdl::FrontendResult result = frontend.Run(engine);

@@ -33,16 +33,23 @@ AudioMixer& AudioMixer::Of(Context& context) {
 }
 
 AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume,
-                                     float pitch, bool loop) {
+                                     float pitch, bool loop, AudioGroup group) {
   if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
   std::lock_guard lock(mutex_);
-  if (static_cast<int>(voices_.size()) >= kMaxVoices) voices_.erase(voices_.begin());
+  if (static_cast<int>(voices_.size()) >= kMaxVoices) {
+    // The oldest effect gives way; the music only when nothing else plays.
+    auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) {
+      return v.group != static_cast<int>(AudioGroup::kMusic);
+    });
+    voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
+  }
   Voice v;
   v.id = nextId_++;
   v.clip = std::move(clip);
   v.volume = SafeVolume(volume);
   v.pitch = SafePitch(pitch);
   v.loop = loop;
+  v.group = std::clamp(static_cast<int>(group), 0, kGroupCount - 1);
   voices_.push_back(std::move(v));
   return voices_.back().id;
 }
@@ -64,8 +71,39 @@ void AudioMixer::SetVoice(VoiceId voice, float volume, float pitch) {
     if (v.id != voice) continue;
     v.volume = SafeVolume(volume);
     v.pitch = SafePitch(pitch);
+    v.fadeLeft = 0;
     return;
   }
+}
+
+void AudioMixer::FadeVoice(VoiceId voice, float volume, float seconds, bool stopAtEnd) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_) {
+    if (v.id != voice) continue;
+    v.fadeTo = SafeVolume(volume);
+    v.stopAfterFade = stopAtEnd;
+    const auto frames = static_cast<std::int64_t>(
+        std::max(1.0, std::min(static_cast<double>(seconds), 3600.0) * sampleRate_));
+    v.fadeLeft = frames;
+    v.fadeStep = static_cast<float>((v.fadeTo - v.volume) / static_cast<double>(frames));
+    return;
+  }
+}
+
+float AudioMixer::voiceVolume(VoiceId voice) const {
+  std::lock_guard lock(mutex_);
+  for (const Voice& v : voices_) {
+    if (v.id == voice) return v.volume;
+  }
+  return 0;
+}
+
+bool AudioMixer::AdvanceFade(Voice& v, int frames) {
+  if (v.fadeLeft <= 0) return false;
+  const std::int64_t n = std::min<std::int64_t>(frames, v.fadeLeft);
+  v.fadeLeft -= n;
+  v.volume = v.fadeLeft == 0 ? v.fadeTo : v.volume + v.fadeStep * static_cast<float>(n);
+  return v.fadeLeft == 0 && v.stopAfterFade;
 }
 
 bool AudioMixer::IsPlaying(VoiceId voice) const {
@@ -88,6 +126,36 @@ void AudioMixer::SetMasterVolume(float volume) {
 float AudioMixer::masterVolume() const {
   std::lock_guard lock(mutex_);
   return masterVolume_;
+}
+
+void AudioMixer::SetGroupVolume(AudioGroup group, float volume) {
+  const int g = static_cast<int>(group);
+  if (g < 0 || g >= kGroupCount) return;
+  std::lock_guard lock(mutex_);
+  groupVolumes_[g] = std::min(SafeVolume(volume), 1.0f);
+}
+
+float AudioMixer::groupVolume(AudioGroup group) const {
+  const int g = static_cast<int>(group);
+  if (g < 0 || g >= kGroupCount) return 0;
+  std::lock_guard lock(mutex_);
+  return groupVolumes_[g];
+}
+
+void AudioMixer::SetMuted(bool muted) {
+  std::lock_guard lock(mutex_);
+  muted_ = muted;
+}
+
+bool AudioMixer::muted() const {
+  std::lock_guard lock(mutex_);
+  return muted_;
+}
+
+float AudioMixer::Gain(AudioGroup group) const {
+  const int g = std::clamp(static_cast<int>(group), 0, kGroupCount - 1);
+  std::lock_guard lock(mutex_);
+  return muted_ ? 0.0f : masterVolume_ * groupVolumes_[g];
 }
 
 void AudioMixer::AttachDevice(bool attached) {
@@ -128,6 +196,7 @@ void AudioMixer::Render(float* out, int frames) {
     bool finished = false;
     if (!out) {
       // Silent advance: where the voice would be after `frames` frames.
+      if (AdvanceFade(v, frames)) finished = true;
       v.position += step * frames;
       if (v.position >= length) {
         if (v.loop) {
@@ -137,8 +206,13 @@ void AudioMixer::Render(float* out, int frames) {
         }
       }
     } else {
-      const float gain = v.volume * masterVolume_;
+      const float groupGain = muted_ ? 0.0f : masterVolume_ * groupVolumes_[v.group];
       for (int f = 0; f < frames; ++f) {
+        if (AdvanceFade(v, 1)) {
+          finished = true;
+          break;
+        }
+        const float gain = v.volume * groupGain;
         const auto i = static_cast<std::size_t>(v.position);
         const float frac = static_cast<float>(v.position - static_cast<double>(i));
         const float s0 = samples[i];

@@ -11,7 +11,10 @@
 // moves the voices on by real time without producing sound, so sounds still end on time.
 //
 // Pitch scales the playback rate (2 is an octave up and half as long); volume scales the
-// amplitude. The mix is clamped to [-1, 1].
+// amplitude. Every voice belongs to a group (effects or music); what is heard is the voice's
+// volume times its group's volume times the master volume, and nothing while muted. A voice
+// can fade to another volume over some seconds of output (and stop when it reaches it): the
+// music's cross-fades. The mix is clamped to [-1, 1].
 #pragma once
 
 #include <cstdint>
@@ -25,12 +28,16 @@ namespace gk {
 
 class Context;
 
+// The mixer's groups of voices, each with its own volume.
+enum class AudioGroup : int { kEffects = 0, kMusic = 1 };
+
 class AudioMixer {
  public:
-  using VoiceId = std::uint32_t;             // 0 is never a voice
-  static constexpr int kMaxVoices = 64;      // the oldest voice gives way to a new one
-  static constexpr float kMinPitch = 0.01f;  // lower pitches are raised to this
-  static constexpr float kMaxPitch = 100.0f;  // higher pitches are lowered to this
+  static constexpr int kGroupCount = 2;
+  using VoiceId = std::uint32_t;               // 0 is never a voice
+  static constexpr int kMaxVoices = 64;        // the oldest effect gives way to a new voice
+  static constexpr float kMinPitch = 0.01f;    // lower pitches are raised to this
+  static constexpr float kMaxPitch = 100.0f;   // higher pitches are lowered to this
   static constexpr float kMaxVolume = 100.0f;  // louder volumes are lowered to this
 
   explicit AudioMixer(int sampleRate = 44100, int channels = 2);
@@ -46,15 +53,26 @@ class AudioMixer {
   // ---- game thread ----
   // Starts a voice; 0 when `clip` is null or empty.
   VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume = 1, float pitch = 1,
-               bool loop = false);
+               bool loop = false, AudioGroup group = AudioGroup::kEffects);
   void Stop(VoiceId voice);
   void StopAll();
   // Changes a playing voice's volume and pitch.
   void SetVoice(VoiceId voice, float volume, float pitch);
   [[nodiscard]] bool IsPlaying(VoiceId voice) const;
   [[nodiscard]] int voiceCount() const;
+  // Moves a playing voice's volume to `volume` over `seconds` of output, then stops it when
+  // `stopAtEnd`; a later SetVoice or FadeVoice replaces the fade.
+  void FadeVoice(VoiceId voice, float volume, float seconds, bool stopAtEnd);
+  [[nodiscard]] float voiceVolume(VoiceId voice) const;  // 0 when it is not playing
   void SetMasterVolume(float volume);
   [[nodiscard]] float masterVolume() const;
+  // Volumes 0 .. 1 of the groups (louder values are lowered to 1).
+  void SetGroupVolume(AudioGroup group, float volume);
+  [[nodiscard]] float groupVolume(AudioGroup group) const;
+  void SetMuted(bool muted);
+  [[nodiscard]] bool muted() const;
+  // What one sample of a voice of `group` at volume 1 is multiplied by now.
+  [[nodiscard]] float Gain(AudioGroup group) const;
 
   // Whether an audio device pulls from Mix. Without one, Tick moves the voices on.
   void AttachDevice(bool attached);
@@ -75,20 +93,31 @@ class AudioMixer {
     float volume = 1;
     float pitch = 1;
     bool loop = false;
+    int group = 0;              // AudioGroup as an index
+    float fadeTo = 0;           // the volume a fade ends at
+    float fadeStep = 0;         // volume change per output frame
+    std::int64_t fadeLeft = 0;  // output frames the fade still takes; 0 when not fading
+    bool stopAfterFade = false;
   };
+
+  // REQUIRES: mutex_ held. Moves a voice's fade on by `frames` output frames; true when the
+  // voice is to stop.
+  static bool AdvanceFade(Voice& v, int frames);
 
   // REQUIRES: mutex_ held. Mixes (out != nullptr) or just advances the voices.
   void Render(float* out, int frames);
 
-  const int sampleRate_;             // output samples per second
-  const int channels_;               // 1 or 2, interleaved
-  mutable std::mutex mutex_;         // guards everything below
-  std::vector<Voice> voices_;        // the playing voices, oldest first
-  VoiceId nextId_ = 1;               // ids are never reused
-  float masterVolume_ = 1;           // multiplies every voice
-  bool deviceAttached_ = false;      // a device's callback calls Mix
-  std::int64_t lastTickFrame_ = -1;  // the frame Tick last ran in
-  double tickCarry_ = 0;             // fraction of an output frame owed by Tick
+  const int sampleRate_;                      // output samples per second
+  const int channels_;                        // 1 or 2, interleaved
+  mutable std::mutex mutex_;                  // guards everything below
+  std::vector<Voice> voices_;                 // the playing voices, oldest first
+  VoiceId nextId_ = 1;                        // ids are never reused
+  float masterVolume_ = 1;                    // multiplies every voice
+  float groupVolumes_[kGroupCount] = {1, 1};  // multiply the voices of each group
+  bool muted_ = false;                        // silences the mix, voices go on
+  bool deviceAttached_ = false;               // a device's callback calls Mix
+  std::int64_t lastTickFrame_ = -1;           // the frame Tick last ran in
+  double tickCarry_ = 0;                      // fraction of an output frame owed by Tick
 };
 
 }  // namespace gk

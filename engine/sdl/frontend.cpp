@@ -144,7 +144,7 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
   s.feeder = std::make_unique<InputFeeder>(*s.input);
   s.quality = context.Find<Quality>();
   if (!s.quality) s.quality = &context.Own<Quality>();
-  std::string why = options_.qualityChosen                                  ? options_.qualityOrigin
+  std::string why = options_.qualityChosen                                ? options_.qualityOrigin
                     : s.quality->currentLevel() == Quality::kDefaultLevel ? "default"
                                                                           : "set by the program";
   // Nothing has moved the level off the default before the window opens unless the program
@@ -263,6 +263,12 @@ bool Frontend::PumpEvents(Context& context) {
     if (key == KeyCode::kF3) DebugDraw::Of(context).Toggle();
     if (key == KeyCode::kF11) s.window->SetFullscreen(!s.window->fullscreen());
     if (key == KeyCode::kF12) s.screenshotWanted = true;
+    if (key == KeyCode::kM && pointerToGame && keysToGame) {
+      AudioMixer& mixer = AudioMixer::Of(context);
+      mixer.SetMuted(!mixer.muted());
+      s.lastMessage = mixer.muted() ? "Sound off (M)" : "Sound on";
+      s.messageUntil = context.time().unscaledTime() + 1.5;
+    }
   }
   Display& display = Display::Of(context);
   display.width = drawable.x;
@@ -367,8 +373,8 @@ void Frontend::DrawOverlays(Scene& scene, const RenderFrame& frame) {
     const float perPixel = display.x / pixels.x;
     const Rect spot = ClearSpot(scene.Service<UiSystem>().drawList(), pixels,
                                 s.statsPanelSize / perPixel, 12 / perPixel);
-    ImGui::SetNextWindowPos(
-        ImVec2(spot.min.x * perPixel, (pixels.y - spot.max().y) * perPixel), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(spot.min.x * perPixel, (pixels.y - spot.max().y) * perPixel),
+                            ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.55f);
     ImGui::Begin("##stats", nullptr, kPanel);
     s.statsPanelSize = glm::vec2(ImGui::GetWindowSize().x, ImGui::GetWindowSize().y);

@@ -2,7 +2,7 @@
 // the audio device and the engine services it feeds (Input, Display), then runs the loop:
 //
 //   events -> Input (and the front end's own keys: F1 inspector, F3 debug overlay,
-//             F11 full screen, F12 screenshot)
+//             F11 full screen, F12 screenshot, M sound off and on)
 //   Engine::Frame(real frame time), whose draw hook draws the scene (RenderFrame via the
 //             renderer into the quality level's framebuffers), then the user interface
 //             (UiSystem's draw list through ImGui) and the developer windows

@@ -18,6 +18,7 @@ void LMUIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, upgradesPanel);
   GK_FIELD(v, mainPanel);
   GK_FIELD(v, qualityDropdown);
+  GK_FIELD(v, settingsPanel);
 }
 
 void LMUIController::Awake() {
@@ -85,6 +86,14 @@ void LMUIController::ShowUpgradesPanel() {
 void LMUIController::HideUpgradesPanel() {
   if (upgradesPanel) upgradesPanel->SetActive(false);
   if (mainPanel) mainPanel->SetActive(true);
+}
+
+void LMUIController::ShowSettingsPanel() {
+  if (settingsPanel) settingsPanel->SetActive(true);
+}
+
+void LMUIController::HideSettingsPanel() {
+  if (settingsPanel) settingsPanel->SetActive(false);
 }
 
 void LMUIController::QuitGame() {

@@ -23,6 +23,7 @@ class LMUIController : public Component {
   Ref<GameObject> upgradesPanel;  // the upgrade shop
   Ref<GameObject> mainPanel;      // the menu's main panel
   Ref<Dropdown> qualityDropdown;  // four options, index 0 to 3
+  Ref<GameObject> settingsPanel;  // the sound settings; may stay empty
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -31,6 +32,9 @@ class LMUIController : public Component {
 
   void ShowUpgradesPanel();
   void HideUpgradesPanel();
+  // The settings panel shows over the main panel, which stays as it is.
+  void ShowSettingsPanel();
+  void HideSettingsPanel();
   void QuitGame();
   // Switches the engine to the level of dropdown index `qualityLevel` (the fifth option, when
   // shown, is the level running), applies all of its settings even when it is the level in

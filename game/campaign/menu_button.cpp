@@ -29,10 +29,12 @@ struct Binding {
   std::string_view action;
   bool (*run)(Scene&);
 };
-constexpr std::array<Binding, 6> kBindings{{
+constexpr std::array<Binding, 8> kBindings{{
     {"Play", &On<LevelsController, &LevelsController::PlayBtnClick>},
     {"Shop", &On<LMUIController, &LMUIController::ShowUpgradesPanel>},
     {"CloseShop", &On<LMUIController, &LMUIController::HideUpgradesPanel>},
+    {"Settings", &On<LMUIController, &LMUIController::ShowSettingsPanel>},
+    {"CloseSettings", &On<LMUIController, &LMUIController::HideSettingsPanel>},
     {"Buy", &On<UpgradePurchasing, &UpgradePurchasing::PurchaseUpgrade>},
     {"Quit", &On<LMUIController, &LMUIController::QuitGame>},
     {"MainMenu", &On<MainMenuManager, &MainMenuManager::Play>},
@@ -54,7 +56,7 @@ bool MenuButton::IsKnownAction(const std::string& name) { return Find(name) != n
 std::string MenuButton::CheckLoaded() const {
   if (IsKnownAction(action)) return {};
   return "field \"action\": unknown action \"" + action +
-         "\" (expected Play, Shop, CloseShop, Buy, Quit or MainMenu)";
+         "\" (expected Play, Shop, CloseShop, Settings, CloseSettings, Buy, Quit or MainMenu)";
 }
 
 bool MenuButton::Run(Scene& scene, const std::string& action) {

@@ -1,6 +1,7 @@
 // MenuButton: binds a main-menu button to its handler by name, since scene files bind no
 // listeners: "Play" (load the selected level), "Shop" and "CloseShop" (the upgrade panel),
-// "Buy" (the selected upgrade), "Quit", and "MainMenu" (back to the menu scene).
+// "Settings" and "CloseSettings" (the sound settings panel), "Buy" (the selected upgrade),
+// "Quit", and "MainMenu" (back to the menu scene).
 #pragma once
 
 #include <string>

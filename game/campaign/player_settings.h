@@ -6,9 +6,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gk {
 
+class AudioMixer;
 class PreferenceStore;
 
 inline constexpr const char* kQualityKey = "quality";  // the engine quality level, 0 .. 6
@@ -22,5 +24,25 @@ struct StoredQuality {
 [[nodiscard]] StoredQuality ReadStoredQuality(const PreferenceStore& store);
 // Keeps `level` as the player's choice.
 void StoreQuality(PreferenceStore& store, int level);
+
+// The three volumes, 0 .. 100 each, as the sliders show them.
+enum class VolumeKind { kMaster = 0, kEffects = 1, kMusic = 2 };
+inline constexpr int kVolumeKinds = 3;
+inline constexpr int kMaxVolume = 100;
+// The store's key of each volume: "masterVolume", "effectsVolume", "musicVolume".
+[[nodiscard]] const char* VolumeKey(VolumeKind kind);
+// The volume before the player sets one.
+[[nodiscard]] int DefaultVolume(VolumeKind kind);
+
+struct StoredVolumes {
+  int volume[kVolumeKinds] = {kMaxVolume, kMaxVolume, kMaxVolume};  // by VolumeKind
+  std::vector<std::string> problems;  // stored values ignored, and why
+};
+[[nodiscard]] StoredVolumes ReadStoredVolumes(const PreferenceStore& store);
+
+// Sets one volume (0 .. 100, brought within) in the mixer: master, or a group's.
+void ApplyVolume(AudioMixer& mixer, VolumeKind kind, int volume);
+// The mixer's volume of that kind, 0 .. 100.
+[[nodiscard]] int MixerVolume(const AudioMixer& mixer, VolumeKind kind);
 
 }  // namespace gk
