@@ -36,6 +36,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
 #include "game/level/placement_view.h"
+#include "game/level/sound_cues.h"
 #include "game/level/tower_button.h"
 #include "game/level/ui_controller.h"
 #include "game/scenery/destroy_over_time.h"
@@ -84,6 +85,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<GameManager>();
   r.Add<HudButton>();
   r.Add<PlacementView>();
+  r.Add<SoundCues>();
   r.Add<TowerButton>();
   r.Add<UIController>();
   r.Add<DestroyOverTime>();

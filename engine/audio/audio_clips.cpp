@@ -207,11 +207,91 @@ AudioClip MillCreak() {
   return c;
 }
 
+AudioClip HitThud() {
+  AudioClip c = MakeClip("HitThud", 0.12f);
+  Noise noise(59);
+  float phase = 0;
+  float low = 0;
+  for (std::size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float f = 160 + 220 * std::exp(-t * 60);
+    phase += 2 * kPi * f / kRate;
+    low += 0.3f * (noise.Next() - low);
+    c.samples[i] = std::sin(phase) * std::exp(-t * 35) + low * std::exp(-t * 90);
+  }
+  Finish(c, 0.6f);
+  return c;
+}
+
+AudioClip EnemyDeath() {
+  AudioClip c = MakeClip("EnemyDeath", 0.4f);
+  Noise noise(61);
+  float phase = 0;
+  float low = 0;
+  for (std::size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    // A short falling groan over a puff of dust.
+    const float f = 330 * std::exp(-t * 3.5f);
+    phase += 2 * kPi * f / kRate;
+    const float groan = (std::sin(phase) + 0.4f * std::sin(2 * phase)) * std::exp(-t * 6);
+    low += 0.08f * (noise.Next() - low);
+    const float puff = low * 2.5f * std::sin(kPi * std::min(1.0f, t / 0.4f));
+    c.samples[i] = groan * std::min(1.0f, t / 0.01f) + puff;
+  }
+  Finish(c, 0.6f);
+  return c;
+}
+
+AudioClip KeepHit() {
+  AudioClip c = MakeClip("KeepHit", 0.6f);
+  Noise noise(67);
+  float phase = 0;
+  float low = 0;
+  for (std::size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    // A heavy blow on stone: a low boom with a rattle of rubble.
+    const float f = 70 + 50 * std::exp(-t * 20);
+    phase += 2 * kPi * f / kRate;
+    low += 0.15f * (noise.Next() - low);
+    const float rattle = low * std::exp(-t * 9) * (0.6f + 0.4f * std::sin(2 * kPi * 23 * t));
+    c.samples[i] = std::sin(phase) * std::exp(-t * 6) + 1.5f * rattle;
+  }
+  Finish(c, 0.85f);
+  return c;
+}
+
+AudioClip WaveHorn() {
+  AudioClip c = MakeClip("WaveHorn", 1.1f);
+  // Two horn calls, the second longer and a fourth higher.
+  const Note notes[] = {{196.0f, 0.0f, 0.3f}, {261.63f, 0.32f, 0.78f}};
+  for (const Note& note : notes) {
+    const auto first = static_cast<std::size_t>(note.start * kRate);
+    const auto last =
+        std::min(c.samples.size(), static_cast<std::size_t>((note.start + note.length) * kRate));
+    float phase = 0;
+    for (std::size_t i = first; i < last; ++i) {
+      const float t = static_cast<float>(i - first) / kRate;
+      const float attack = std::min(1.0f, t / 0.06f);
+      const float release = std::min(1.0f, (note.length - t) / 0.12f);
+      const float f = note.hz * (1 - 0.02f * std::exp(-t * 12));  // the lip slides up
+      phase += 2 * kPi * f / kRate;
+      // Brassy: odd and even partials growing with the swell.
+      const float bright = 0.3f + 0.5f * attack;
+      const float s = std::sin(phase) + bright * 0.6f * std::sin(2 * phase) +
+                      bright * 0.45f * std::sin(3 * phase) + bright * 0.25f * std::sin(4 * phase);
+      c.samples[i] += s * attack * release;
+    }
+  }
+  Finish(c, 0.6f);
+  return c;
+}
+
 }  // namespace
 
 AudioClips::AudioClips() {
-  for (AudioClip (*make)() : {BowTwang, FireballWhoosh, MortarThump, PotionPop, CoinDing, Click,
-                              VictoryJingle, DefeatTone, MillCreak}) {
+  for (AudioClip (*make)() :
+       {BowTwang, FireballWhoosh, MortarThump, PotionPop, CoinDing, Click, VictoryJingle,
+        DefeatTone, MillCreak, HitThud, EnemyDeath, KeepHit, WaveHorn}) {
     Add(make());
   }
 }

@@ -9,6 +9,10 @@
 //   "VictoryJingle"   level won: a rising major arpeggio
 //   "DefeatTone"      level lost: a falling minor tone
 //   "MillCreak"       ambient mill: a slow wooden creak (made to loop)
+//   "HitThud"         a projectile striking: a short dull knock
+//   "EnemyDeath"      an enemy falling: a falling groan in a puff of dust
+//   "KeepHit"         the main tower struck: a low boom with rattling rubble
+//   "WaveHorn"        a wave setting out: two horn calls
 #pragma once
 
 #include <map>

@@ -4,6 +4,7 @@
 #include "engine/core/transform.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/level/game_manager.h"
+#include "game/level/sound_cues.h"
 
 namespace gk {
 
@@ -50,6 +51,7 @@ void MainTower::OnDestroy() {
 
 void MainTower::TakeDamage(float damage) {
   health -= damage;
+  SoundCues::Play(SoundCues::Cue::kKeepHit);
   if (healthSlider) healthSlider->SetValue(healthSlider->value() - damage);
   // Every blow at or below zero health reports the defeat again; the controller keeps it once.
   if (health <= 0) CallGameOver();

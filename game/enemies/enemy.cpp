@@ -43,6 +43,7 @@ void Enemy::Reflect(FieldVisitor& v) {
   GK_FIELD(v, PDef);
   GK_FIELD(v, damageEffect);
   GK_FIELD(v, deathEffect);
+  GK_FIELD(v, spawnEffect);
   GK_FIELD(v, enemyPanel);
   GK_FIELD(v, offset);
   GK_FIELD(v, damagePoint);
@@ -65,6 +66,7 @@ void Enemy::Start() {
     registered_ = true;
   }
   position = transform().position();
+  if (spawnEffect) Play(Instantiate(spawnEffect, position, glm::quat(1, 0, 0, 0)));
   UpdatePath();
   CreateEnemyPanel();
   if (panel_) HPBar = panel_->GetHPBar();

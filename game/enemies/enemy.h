@@ -32,6 +32,7 @@ class Enemy : public Component {
   float PDef = 0;          // fraction of physical damage blocked
   Prefab damageEffect;     // played at every hit
   Prefab deathEffect;      // played at death
+  Prefab spawnEffect;      // played where the enemy enters, before its first step
   Ref<GameObject> target;  // the main tower's object, taken from the wave spawner at start
   PathFinder* path =
       nullptr;                // the route finder on the enemy's own object; its `path` is the route

@@ -10,6 +10,7 @@
 #include "game/battlefield/path_finder.h"
 #include "game/enemies/enemy.h"
 #include "game/level/level_events.h"
+#include "game/level/sound_cues.h"
 #include "game/level/ui_controller.h"
 
 namespace gk {
@@ -112,6 +113,7 @@ void EnemyFactory::NextWave() {
 void EnemyFactory::ShowWave() {
   const int total = static_cast<int>(waves.size());
   if (UIController::current) UIController::current->SetWaveText(waveCounter, total);
+  SoundCues::Play(SoundCues::Cue::kWave);
   if (auto* events = LevelEvents::Of(context()); events && events->onWave) {
     events->onWave(waveCounter + 1, total);
   }

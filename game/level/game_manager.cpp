@@ -14,6 +14,7 @@
 #include "game/enemies/enemy.h"
 #include "game/level/game_camera.h"
 #include "game/level/level_events.h"
+#include "game/level/sound_cues.h"
 #include "game/level/ui_controller.h"
 
 namespace gk {
@@ -65,6 +66,7 @@ void GameManager::Update() {
 
 void GameManager::ChangeCoins(int value) {
   coins += value;
+  if (value > 0) SoundCues::Play(SoundCues::Cue::kCoins);
   if (auto* events = LevelEvents::Of(context()); events && events->onCoins) {
     events->onCoins(coins, value);
   }
@@ -113,6 +115,7 @@ void GameManager::GoToMenu() {
 }
 
 void GameManager::GameOver() {
+  if (!lost_) SoundCues::Play(SoundCues::Cue::kDefeat);
   lost_ = true;
   time().SetTimeScale(0);
   if (UIController::current) UIController::current->ShowGameOverPanel();
@@ -131,6 +134,7 @@ void GameManager::Victory() {
   if (lost_ || won_) return;
   won_ = true;
   time().SetTimeScale(0);
+  SoundCues::Play(SoundCues::Cue::kVictory);
   if (UIController::current) UIController::current->ShowVictoryPanel();
   const float percent = mainTower ? mainTower->HealthPercent() : 100;
   const int stars = StarsFor(percent);

@@ -51,6 +51,7 @@ void Tower::Reflect(FieldVisitor& v) {
   PointListAccess points(occupiedPoints);
   v.List("occupiedPoints", points);
   GK_FIELD(v, nextLvlTower);
+  GK_FIELD(v, shotSound);
   GK_FIELD(v, isStand);
   GK_FIELD(v, nextAttack);
 }
@@ -83,6 +84,7 @@ void Tower::FixedUpdate() {
     const float now = time().time();
     if (now > nextAttack) {
       Attack();
+      if (shotSound) scene().Instantiate(shotSound, transform().position(), glm::quat(1, 0, 0, 0));
       nextAttack = now + cooldown;
     }
     LookTarget();

@@ -35,6 +35,7 @@ class Tower : public Component, public BuildableTower {
   MeshKind circleMesh = MeshKind::kCylinder;  // kept for scene data; nothing reads it
   std::vector<Point> occupiedPoints;          // the cells this tower blocks
   Prefab nextLvlTower;   // the template that replaces this tower on upgrade; may be empty
+  Prefab shotSound;      // copied at the tower at every attack (a sound that removes itself)
   bool isStand = false;  // true once the tower stands on the field
   float nextAttack = 0;  // the game time that must be passed before the next attack
 

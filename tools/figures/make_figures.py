@@ -8,8 +8,8 @@
                                                     (every tower at its three levels), for
                                                     screenshots with a copy of the game in D
 
-Only the figures are written: a template's root "children", and for enemies the overhead panel
-and its height. Everything else in the files (the Enemy's and the Tower's numbers, the
+Only the looks are written: a template's root "children", for enemies the overhead panel, its
+height and the spawn effect, for towers the shot's sound. Everything else in the files (the Enemy's and the Tower's numbers, the
 colliders) stays byte for byte, so the script can be re-run after others change those.
 """
 
@@ -62,6 +62,7 @@ def write_enemies(found):
         text = replace_root_children(read(path), children)
         text = set_field(text, "enemyPanel", json.dumps("$" + spec["panel"]))
         text = set_field(text, "offset", dumps(list(spec["offset"])))
+        text = set_field(text, "spawnEffect", json.dumps("$SpawnFlash"), after="deathEffect")
         write(path, text)
 
 
@@ -126,7 +127,9 @@ def write_towers(found):
             children = build(level)
             for child in children:
                 materials_of(child, found, name)
-            write(path, replace_root_children(read(path), children))
+            text = replace_root_children(read(path), children)
+            text = set_field(text, "shotSound", json.dumps("$%sShotSound" % kind), after="attackPosition")
+            write(path, text)
 
 
 # ---- showcase -------------------------------------------------------------------------

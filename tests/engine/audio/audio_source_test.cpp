@@ -26,9 +26,10 @@ class PitchInStart : public Component {
 TEST(AudioClipsTest, TheGamesSoundsAreMadeInRangeAndTheSameEveryRun) {
   const AudioClips a;
   const AudioClips b;
-  const std::vector<std::string> expected{"BowTwang",    "Click",          "CoinDing",
-                                          "DefeatTone",  "FireballWhoosh", "MillCreak",
-                                          "MortarThump", "PotionPop",      "VictoryJingle"};
+  const std::vector<std::string> expected{
+      "BowTwang",       "Click",         "CoinDing", "DefeatTone", "EnemyDeath",
+      "FireballWhoosh", "HitThud",       "KeepHit",  "MillCreak",  "MortarThump",
+      "PotionPop",      "VictoryJingle", "WaveHorn"};
   EXPECT_EQ(a.names(), expected);
   for (const std::string& name : expected) {
     SCOPED_TRACE(name);

@@ -1,5 +1,5 @@
-// The ambient effects: a mill turning per physics step, a sound's random pitch from the run's
-// seeded generator, and timed self-removal on the scaled clock.
+// The ambient effects: a mill turning per physics step, a sound's random pitch from the
+// sounds' own seeded generator, and timed self-removal on the scaled clock.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +58,7 @@ class Field {
   Scene& scene() { return *engine_.activeScene(); }
   Time& time() { return engine_.context().time(); }
   Random& random() { return engine_.context().random(); }
+  Context& context() { return engine_.context(); }
   int steps() { return scene().Find("Steps")->GetComponent<StepCounter>()->steps; }
   template <class T>
   T* Get(const std::string& object) {
@@ -139,8 +140,8 @@ TEST(RandomPitcher, SetsAPitchWithinItsRangeBeforeTheFirstFrame) {
     if (c.minRange == c.maxRange) {
       EXPECT_EQ(pitch, c.minRange);
     }
-    // The draw is the run's generator's first float: the same seed gives the same pitch.
-    Random expected(301);
+    // The draw is the pitchers' own generator's first float, whatever the run's seed.
+    Random expected(RandomPitcher::kSeed);
     EXPECT_EQ(pitch, expected.Range(c.minRange, c.maxRange));
   }
 }
@@ -157,11 +158,15 @@ TEST(RandomPitcher, EachSoundDrawsOnceAndTheRunRepeats) {
     }
     if (run == 0) {
       first = pitches;
-      // Distinct draws, one per sound, in creation order; nothing more drawn later.
-      Random expected(301);
+      // Distinct draws, one per sound, in creation order; nothing more drawn later, and
+      // nothing at all from the run's generator, which a game's rolls depend on.
+      Random expected(RandomPitcher::kSeed);
       for (float p : pitches) EXPECT_EQ(p, expected.Range(0.5f, 1.5f));
       EXPECT_NE(pitches[0], pitches[1]);
-      EXPECT_EQ(f.random().Range(0.5f, 1.5f), expected.Range(0.5f, 1.5f));
+      EXPECT_EQ(RandomPitcher::Generator(f.context()).Range(0.5f, 1.5f),
+                expected.Range(0.5f, 1.5f));
+      Random untouched(301);
+      EXPECT_EQ(f.random().Range(0.5f, 1.5f), untouched.Range(0.5f, 1.5f));
     } else {
       EXPECT_EQ(pitches, first);
     }
@@ -172,8 +177,8 @@ TEST(RandomPitcher, WithoutASourceNothingIsDrawn) {
   Field f(Pitched({{0.5f, 1.5f}}, false));
   f.Frames(2);
   EXPECT_EQ(f.Get<AudioSource>("Sound0")->pitch, 1);
-  Random expected(301);
-  EXPECT_EQ(f.random().Range(0.0f, 1.0f), expected.Range(0.0f, 1.0f));
+  Random expected(RandomPitcher::kSeed);
+  EXPECT_EQ(RandomPitcher::Generator(f.context()).Range(0.0f, 1.0f), expected.Range(0.0f, 1.0f));
 }
 
 // ---- DestroyOverTime ----
