@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import enemies  # noqa: E402
+import mill  # noqa: E402
 import towers  # noqa: E402
 from figure_json import dumps, load, replace_root_children, set_field, strip_comments  # noqa: E402
 
@@ -119,6 +120,13 @@ def write_panels():
         write(os.path.join(TEMPLATES, name + ".json"), panel_template(name, width, height, fill))
 
 
+def write_mill():
+    header = ("// A water mill: a stone-and-timber house with a paddle wheel on its +x side that a\n"
+              "// MillRotator turns (about x: place it unturned, the wheel in water flowing along z),\n"
+              "// creaking quietly. Written by tools/figures/make_figures.py.\n")
+    write(os.path.join(TEMPLATES, "FieldMill.json"), header + dumps(mill.mill()) + "\n")
+
+
 def write_towers(found):
     for kind, build in towers.TOWERS.items():
         for level in (1, 2, 3):
@@ -174,7 +182,10 @@ def showcase_scene(size, target):
 
 def tower_scene(size, target):
     objects = level_lighting()
-    objects.append(patch("Grass", "FieldGrass", (3, 6), (12, 18)))
+    objects.append(patch("Grass", "FieldGrass", (1, 6), (16, 18)))
+    objects.append(patch("Water", "FieldWater", (-2.5, 6), (1.4, 18)))
+    objects[-1]["position"][1] = -0.05
+    objects.append({"template": "$FieldMill", "position": [-3.5, 0, 1]})
     for k, kind in enumerate(towers.TOWERS):
         for level in (1, 2, 3):
             objects.append({"template": "$%sTower%d" % (kind, level), "position": [(level - 1) * 3, 0, k * 4],
@@ -205,6 +216,7 @@ def main(argv):
     write_enemies(found)
     write_panels()
     write_towers(found)
+    write_mill()
 
 
 if __name__ == "__main__":
