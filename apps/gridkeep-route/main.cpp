@@ -7,10 +7,12 @@
 // or "none". A bad query line is reported on standard error with its line number and the
 // program goes on; the exit code is then 1. A grid file that does not read gives exit code 2.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "apps/common/option_values.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/grid_text.h"
 #include "game/battlefield/path_finder.h"
@@ -21,16 +23,28 @@ int main(int argc, char** argv) {
   std::string gridPath;
   app.add_option("grid", gridPath, "grid file: '.' free, '#' blocked, one row per line")
       ->required();
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);  // prints the help, or what is wrong with the options
+    return code == 0 ? 0 : 2;      // CLI11's own codes (106, 109, ...) mean bad options here
+  }
 
-  std::ifstream file(gridPath);
-  if (!file) {
-    std::cerr << "gridkeep-route: cannot open grid file '" << gridPath << "'\n";
+  const std::string shownPath = gk::options::Quote(gridPath, 200);
+  if (gridPath.empty()) {
+    std::cerr << "gridkeep-route: grid: " << gk::options::ReadNonEmpty(gridPath) << '\n';
+    return 2;
+  }
+  std::error_code ec;
+  std::ifstream file;
+  if (!std::filesystem::is_directory(gridPath, ec)) file.open(gridPath, std::ios::binary);
+  if (!file.is_open()) {
+    std::cerr << "gridkeep-route: cannot open grid file " << shownPath << '\n';
     return 2;
   }
   gk::GridText::GridResult grid = gk::GridText::ParseGrid(file);
   if (!grid.ok()) {
-    std::cerr << "gridkeep-route: " << gridPath << ": " << grid.error << '\n';
+    std::cerr << "gridkeep-route: " << shownPath << ": " << grid.error << '\n';
     return 2;
   }
   gk::GraphBuilder::obstaclesMap = std::move(grid.grid);

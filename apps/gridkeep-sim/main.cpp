@@ -21,9 +21,12 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "apps/common/option_values.h"
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
@@ -32,6 +35,7 @@
 #include "game/autoplay/campaign_run.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
+#include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 
@@ -67,20 +71,25 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   CLI::App app{"gridkeep-sim: plays a Gridkeep level headless and prints its events"};
   std::string level = "Level1", scriptFile, bot = "none", dataDir, assets, expect = "end";
+  std::string seedText = "1", maxSecondsText = "3600";
   std::uint64_t seed = 1;
   double maxSeconds = 3600;
   bool campaign = false;
+  // Values are taken as text and read by the checks below, which refuse what CLI11's own
+  // conversions let through (a seed of -1 wraps, "nan" passes a range).
   app.add_option("--level", level, "the level to play (a scene name)");
-  app.add_option("--seed", seed, "seed of the run's random numbers");
-  app.add_option("--script", scriptFile, "timed player actions, one a line");
+  app.add_option("--seed", seedText, "seed of the run's random numbers (0 .. 2^64 - 1)");
+  CLI::Option* scriptOption =
+      app.add_option("--script", scriptFile, "timed player actions, one a line");
   app.add_option("--bot", bot, "a built-in player: none or " + gk::Bot::Names());
   app.add_flag("--campaign", campaign, "play every level in order with the bot");
-  app.add_option("--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
-  app.add_option("--assets", assets,
-                 "folder holding scenes/ and templates/ (default: found next to the program)");
-  app.add_option("--max-seconds", maxSeconds,
-                 "stop an unfinished run after this many seconds of frames")
-      ->check(CLI::Range(0.0, 86400.0 * 7));
+  CLI::Option* dataDirOption = app.add_option(
+      "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
+  CLI::Option* assetsOption =
+      app.add_option("--assets", assets,
+                     "folder holding scenes/ and templates/ (default: found next to the program)");
+  app.add_option("--max-seconds", maxSecondsText,
+                 "stop an unfinished run after this many seconds of frames (0 .. 604800)");
   CLI::Option* expectOption =
       app.add_option("--expect", expect,
                      "the result that counts as success: victory, defeat, end (either) or any "
@@ -94,8 +103,23 @@ int main(int argc, char** argv) {
   }
 
   // ---- everything is checked before the run starts ----
+  namespace opt = gk::options;
+  if (std::string e = opt::ReadSeed(seedText, seed); !e.empty()) return Fail("--seed: " + e);
+  if (std::string e = opt::ReadNumber(maxSecondsText, 0, 86400.0 * 7, maxSeconds); !e.empty()) {
+    return Fail("--max-seconds: " + e);
+  }
+  // An empty folder or file name would quietly mean the default (for --data-dir the player's
+  // own folder), so a given option must have a value.
+  for (const auto& [option, value] :
+       {std::pair{dataDirOption, &dataDir}, std::pair{assetsOption, &assets},
+        std::pair{scriptOption, &scriptFile}}) {
+    if (option->count() > 0 && value->empty()) {
+      return Fail(option->get_name() + ": " + opt::ReadNonEmpty(*value));
+    }
+  }
   if (!gk::SceneManager::IsValidSceneName(level)) {
-    return Fail("--level \"" + level + "\": a level name has only letters, digits, '_' and '-'");
+    return Fail("--level " + opt::Quote(level) +
+                ": a level name has only letters, digits, '_' and '-'");
   }
   std::unique_ptr<gk::Bot> player;
   if (bot != "none") {
@@ -143,6 +167,10 @@ int main(int argc, char** argv) {
   }
   gk::LevelRun run(engine, std::cout, std::cerr);
   if (std::string error = run.Load(level); !error.empty()) return 2;  // the manager said why
+  if (!engine.activeScene() || !engine.activeScene()->FindObjectOfType<gk::GameManager>()) {
+    return Fail("--level " + opt::Quote(level) + ": that scene is no level (the main menu is " +
+                "played with --campaign)");
+  }
   gk::LevelRun::Player live;
   if (player) {
     live = [&](int frame) -> std::optional<gk::ScriptAction> {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/common/option_values.h"
 #include "apps/gridkeep/game_setup.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
@@ -42,14 +43,18 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"Gridkeep: a tower-defence game"};
-  std::string level, dataDir, windowed, screenshot, scriptFile, botName;
+  std::string level, dataDir, windowed, screenshot, scriptFile, botName, seedText = "1";
   std::uint64_t seed = 1;
   int frames = 1;
-  app.add_option("--level", level, "start in this level (a scene name) instead of the main menu");
-  app.add_option("--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
-  app.add_option("--seed", seed, "seed of the run's random numbers");
-  app.add_option("--windowed", windowed,
-                 "play in a window of this size, e.g. 1280x720 (default: full screen)");
+  CLI::Option* levelOption = app.add_option(
+      "--level", level, "start in this level (a scene name) instead of the main menu");
+  CLI::Option* dataDirOption = app.add_option(
+      "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
+  // Taken as text and read below: CLI11's own conversion wraps -1 round to 2^64 - 1.
+  app.add_option("--seed", seedText, "seed of the run's random numbers (0 .. 2^64 - 1)");
+  CLI::Option* windowedOption =
+      app.add_option("--windowed", windowed,
+                     "play in a window of this size, e.g. 1280x720 (default: full screen)");
   CLI::Option* shot =
       app.add_option("--screenshot", screenshot, "draw --frames frames, write this PNG and exit");
   app.add_option("--frames", frames, "frames to draw before the screenshot (1 or more)")
@@ -57,13 +62,30 @@ int main(int argc, char** argv) {
       ->needs(shot);
   CLI::Option* scripted =
       app.add_option("--script", scriptFile, "timed player actions for the level, one a line");
-  app.add_option("--bot", botName, "let a built-in player play the level: " + gk::Bot::Names())
-      ->excludes(scripted);
+  CLI::Option* botOption =
+      app.add_option("--bot", botName, "let a built-in player play the level: " + gk::Bot::Names())
+          ->excludes(scripted);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);  // prints the message (or the help)
     return code == 0 ? 0 : 2;
+  }
+
+  namespace opt = gk::options;
+  if (std::string e = opt::ReadSeed(seedText, seed); !e.empty()) {
+    std::fprintf(stderr, "gridkeep: --seed: %s\n", e.c_str());
+    return 2;
+  }
+  // An empty value would quietly mean the default: the menu, the player's own folder, full
+  // screen, or (for --screenshot) a window that never closes.
+  for (CLI::Option* given :
+       {levelOption, dataDirOption, windowedOption, shot, scripted, botOption}) {
+    if (given->count() > 0 && given->as<std::string>().empty()) {
+      std::fprintf(stderr, "gridkeep: %s: %s\n", given->get_name().c_str(),
+                   opt::ReadNonEmpty("").c_str());
+      return 2;
+    }
   }
 
   gk::sdl::FrontendOptions options;
@@ -77,8 +99,8 @@ int main(int argc, char** argv) {
   }
   if (!level.empty() && !gk::SceneManager::IsValidSceneName(level)) {
     std::fprintf(stderr,
-                 "gridkeep: --level \"%s\": a level name has only letters, digits, '_' and '-'\n",
-                 level.c_str());
+                 "gridkeep: --level %s: a level name has only letters, digits, '_' and '-'\n",
+                 opt::Quote(level).c_str());
     return 2;
   }
   if (!screenshot.empty()) {
@@ -87,7 +109,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
       std::fprintf(stderr, "gridkeep: --screenshot %s: folder %s does not exist\n",
-                   screenshot.c_str(), parent.string().c_str());
+                   opt::Quote(screenshot).c_str(), opt::Quote(parent.string()).c_str());
       return 2;
     }
   }

@@ -2,10 +2,10 @@
 // output, messages naming the line on standard error, and going on after a bad line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>  // WIFEXITED, WEXITSTATUS for the status pclose gives
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,14 +60,15 @@ TEST_F(RouteTool, AnswersEveryGoodQueryAndNamesTheBadLines) {
       RunTool("'" + kFixtures + "corridor.txt'", "'" + kFixtures + "corridor_queries.txt'");
   EXPECT_EQ(run.out, Read(kFixtures + "corridor_routes.txt"));
   EXPECT_EQ(run.status, 1);  // some lines were bad
-  EXPECT_NE(run.err.find("query line 6: 'x' is not a whole number"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("query line 6: \"x\" is not a whole number"), std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("query line 8:"), std::string::npos) << run.err;
 }
 
 TEST_F(RouteTool, BadOrMissingGridFilesAreRefusedWithTheLine) {
   const std::pair<const char*, const char*> cases[] = {
-      {"bad_char.txt", "bad_char.txt: line 2, column 3: 'x'"},
-      {"ragged.txt", "ragged.txt: line 2: row has 3 cells, the first row has 4"},
+      {"bad_char.txt", "bad_char.txt\": line 2, column 3: \"x\""},
+      {"ragged.txt", "ragged.txt\": line 2, column 4: row ends after 3 cells, the first row has 4"},
       {"missing.txt", "cannot open grid file"},
   };
   for (const auto& [file, expected] : cases) {
