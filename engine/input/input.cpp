@@ -128,6 +128,11 @@ float Input::GetAxis(std::string_view name) const {
 // ---- pointer ---------------------------------------------------------------------------
 
 void Input::MouseMove(glm::vec2 position) {
+  if (position != mousePosition_) touchInUse_ = false;  // a real mouse moved: back to it
+  MovePointer(position);
+}
+
+void Input::MovePointer(glm::vec2 position) {
   mouseDelta_ += position - mousePosition_;
   mousePosition_ = position;
 }
@@ -149,6 +154,7 @@ Input::TouchRecord* Input::LiveTouch(int fingerId) {
 
 void Input::TouchDown(int fingerId, glm::vec2 position) {
   if (LiveTouch(fingerId)) return;
+  touchInUse_ = true;
   TouchRecord r;
   r.touch.fingerId = fingerId;
   r.touch.position = position;
@@ -164,12 +170,13 @@ void Input::TouchDown(int fingerId, glm::vec2 position) {
 void Input::TouchMove(int fingerId, glm::vec2 position) {
   TouchRecord* r = LiveTouch(fingerId);
   if (!r) return;
+  touchInUse_ = true;
   if (r->touch.phase != TouchPhase::kBegan) {
     r->touch.deltaPosition += position - r->touch.position;
     if (r->touch.deltaPosition != glm::vec2(0)) r->touch.phase = TouchPhase::kMoved;
   }
   r->touch.position = position;
-  if (fingerId == mouseFinger_) MouseMove(position);
+  if (fingerId == mouseFinger_) MovePointer(position);
 }
 
 void Input::EndTouch(int fingerId, glm::vec2 position, TouchPhase phase, bool move) {

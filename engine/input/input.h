@@ -95,6 +95,9 @@ class Input {
   [[nodiscard]] bool mousePresent() const { return mousePresent_; }
   [[nodiscard]] bool touchSupported() const { return touchSupported_; }
   [[nodiscard]] bool simulateMouseWithTouches() const { return simulateMouseWithTouches_; }
+  // The player is using the touch screen: a touch went down or moved since the mouse last
+  // moved. The pointer a touch drives (simulateMouseWithTouches) does not count as the mouse.
+  [[nodiscard]] bool touchInUse() const { return touchInUse_; }
 
   // ---- feeding (the front end, scripted input) ----------------------------------------
 
@@ -148,6 +151,8 @@ class Input {
   [[nodiscard]] const Button* NamedButton(std::string_view name) const;
   [[nodiscard]] TouchRecord* LiveTouch(int fingerId);
   void EndTouch(int fingerId, glm::vec2 position, TouchPhase phase, bool move);
+  // Moves the pointer as the mouse or a touch driving it.
+  void MovePointer(glm::vec2 position);
   void ReportUnknownName(std::string_view kind, std::string_view name) const;
 
   std::array<Button, kKeyCodeCount> keys_{};                  // by KeyCode
@@ -162,6 +167,7 @@ class Input {
   bool mousePresent_ = true;                                  // a mouse is attached
   bool touchSupported_ = false;                               // the screen takes touches
   bool simulateMouseWithTouches_ = true;                      // the first finger drives the mouse
+  bool touchInUse_ = false;                                   // touches came after the mouse moved
   mutable std::set<std::string, std::less<>> reportedNames_;  // unknown names told once
 };
 

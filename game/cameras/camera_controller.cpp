@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/input/event_system.h"
 #include "engine/input/input.h"
 
 namespace gk {
@@ -43,6 +44,8 @@ void CameraController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, maxAngle);
   GK_FIELD(v, sensitivity);
   GK_FIELD(v, androidSensitivity);
+  GK_FIELD(v, minOrtSize);
+  GK_FIELD(v, maxOrtSize);
   GK_FIELD(v, initialT1Pos);
   GK_FIELD(v, initialT2Pos);
   GK_FIELD(v, Android);
@@ -55,6 +58,10 @@ std::string CameraController::CheckLoaded() const {
   if (minAngle > maxAngle) {
     return "minAngle (" + std::to_string(minAngle) + ") must not be above maxAngle (" +
            std::to_string(maxAngle) + ")";
+  }
+  if (!(minOrtSize > 0) || !(minOrtSize <= maxOrtSize)) {
+    return "zoom limits minOrtSize (" + std::to_string(minOrtSize) + ") and maxOrtSize (" +
+           std::to_string(maxOrtSize) + ") must be above 0 and in order";
   }
   return {};
 }
@@ -73,14 +80,35 @@ void CameraController::Start() {
   mouseX = euler.y;
   mouseY = euler.x;
 
-  // Flags are only ever set here, never cleared: a scene may have set one already.
+  // Android keeps its flag; on a desktop run the device in use decides from now on.
   if (const Platform* platform = context().Find<Platform>()) {
     if (platform->isPC()) {
       PC = true;
+      followsDevice_ = true;
     } else if (platform->isAndroid()) {
       Android = true;
     }
   }
+  FollowDevice();
+}
+
+bool CameraController::TouchNow() const {
+  const Input* in = input();
+  return followsDevice_ && in && in->touchInUse();
+}
+
+void CameraController::FollowDevice() {
+  if (!followsDevice_) return;
+  const bool touch = TouchNow();
+  Android = touch;
+  PC = !touch;
+}
+
+bool CameraController::AndroidFlag() const { return followsDevice_ ? TouchNow() : Android; }
+bool CameraController::PCFlag() const { return followsDevice_ ? !TouchNow() : PC; }
+
+float CameraController::ClampZoom(float size) const {
+  return std::clamp(size, minOrtSize, std::max(minOrtSize, maxOrtSize));
 }
 
 void CameraController::Update() {
@@ -89,6 +117,7 @@ void CameraController::Update() {
 }
 
 void CameraController::CameraMoving() {
+  FollowDevice();
   if (PC) {
     WindowsControll();
   } else if (Android) {
@@ -125,7 +154,8 @@ void CameraController::WindowsControll() {
       mouseY -= in->GetAxis("Mouse Y") * sensitivity;
     }
     // A wheel turned forward (positive) lowers the size: the view zooms in.
-    ortSize -= in->GetAxis("Mouse ScrollWheel") * sensitivity;
+    const float wheel = in->GetAxis("Mouse ScrollWheel");
+    if (wheel != 0) ortSize = ClampZoom(ortSize - wheel * sensitivity);
   } else if (mode == CameraMode::Normal) {
     if (in->GetMouseButton(1)) mouseX += in->GetAxis("Mouse X") * sensitivity;
   }
@@ -133,16 +163,30 @@ void CameraController::WindowsControll() {
 
 void CameraController::AndroidControll() {
   const Input* in = input();
-  if (!in || in->touchCount() == 0) return;
-  // Only the first finger turns; a finger that has just gone down has no movement yet.
-  const glm::vec2 d = in->GetTouch(0).deltaPosition;
+  if (!in || in->touchCount() == 0) {
+    heldFinger_ = turnFinger_ = -1;
+    return;
+  }
+  // Only the first finger turns, and only one that went down on the field: a finger on a
+  // button presses it (or drags a tower) instead. A finger that has just gone down has no
+  // movement yet.
+  const Touch& first = in->GetTouch(0);
+  if (first.fingerId != heldFinger_ || first.phase == TouchPhase::kBegan) {
+    heldFinger_ = first.fingerId;
+    const bool onInterface = scene().Service<EventSystem>().IsPointerOverGameObject(first.fingerId);
+    turnFinger_ = onInterface ? -1 : first.fingerId;
+  }
   const CameraMode mode = cameraMode;
+  // Two fingers pinch; they do not turn the view while they do.
+  const bool pinching = mode == CameraMode::Game && in->touchCount() == 2;
+  const glm::vec2 d =
+      turnFinger_ == first.fingerId && !pinching ? first.deltaPosition : glm::vec2(0);
   if (mode == CameraMode::Normal) {
     mouseX += d.x * androidSensitivity;
   } else if (mode == CameraMode::Game) {
     mouseX += d.x * androidSensitivity;
     mouseY -= d.y * androidSensitivity;
-    if (in->touchCount() == 2) TwoFingerTouch(*in);
+    if (pinching) TwoFingerTouch(*in);
   }
 }
 
@@ -157,6 +201,13 @@ void CameraController::TwoFingerTouch(const Input& input) {
   twoFinger_.movement = glm::distance(first.deltaPosition, second.deltaPosition);
   std::fprintf(stderr, "CameraController: two-finger movement distance %.3f\n",
                static_cast<double>(twoFinger_.movement));
+  // The pinch: the zoom target scales as the fingers' distance does since the last frame, so
+  // the field under them keeps its size on the screen. Fingers (nearly) on one spot say nothing.
+  const float before =
+      glm::distance(first.position - first.deltaPosition, second.position - second.deltaPosition);
+  constexpr float kLeastSpread = 8;  // pixels
+  if (before < kLeastSpread || twoFinger_.current < kLeastSpread) return;
+  ortSize = ClampZoom(ortSize * before / twoFinger_.current);
 }
 
 }  // namespace gk

@@ -4,6 +4,12 @@
 // mouse drives it on desktop runs, the touch screen on Android. In Normal mode only the yaw
 // turns; in Game mode the pitch turns too and the mouse wheel zooms. The placement tool
 // freezes it while a tower is dragged; the level controller switches it to Game mode on Play.
+//
+// On a desktop run the platform flags follow the device in use: while touches arrive the
+// camera is in touch mode (Android set, PC clear), and a mouse move puts it back. In touch mode
+// one finger that went down on the field (not on the interface) turns the camera, and in Game
+// mode two fingers pinch the zoom: the zoom target scales with the fingers' distance. Both
+// the wheel and the pinch keep the zoom target within [minOrtSize, maxOrtSize].
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -38,6 +44,8 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   float maxAngle = 90;              // highest pitch, degrees
   float sensitivity = 1;            // degrees (and zoom units) per unit of the mouse axes
   float androidSensitivity = 0.1f;  // degrees per pixel of finger movement
+  float minOrtSize = 3;             // the closest zoom the wheel and the pinch reach
+  float maxOrtSize = 20;            // the farthest
   glm::vec2 initialT1Pos{0};        // where the first finger of a two-finger touch went down
   glm::vec2 initialT2Pos{0};        // where the second finger went down
   bool Android = false;             // touch control; set by code on Android, never cleared
@@ -73,17 +81,26 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   [[nodiscard]] const TwoFingerDistances& lastTwoFingerDistances() const { return twoFinger_; }
 
  protected:
-  [[nodiscard]] bool AndroidFlag() const override { return Android; }
-  [[nodiscard]] bool PCFlag() const override { return PC; }
+  // Live on a desktop run, so the placement tool sees the device in use even before this
+  // frame's Update has set the fields.
+  [[nodiscard]] bool AndroidFlag() const override;
+  [[nodiscard]] bool PCFlag() const override;
 
  private:
   // Input, pitch clamp, then one easing step of rotation and zoom.
   void CameraMoving();
-  // The two-finger bookkeeping and its debug line; changes nothing on the camera.
+  // The two-finger bookkeeping and its debug line, then the pinch.
   void TwoFingerTouch(const Input& input);
   [[nodiscard]] const Input* input() const;
+  // Touch mode by the device in use, on a run whose platform lets the device decide.
+  [[nodiscard]] bool TouchNow() const;
+  void FollowDevice();
+  [[nodiscard]] float ClampZoom(float size) const;
 
   TwoFingerDistances twoFinger_;  // the latest two-finger frame's distances
+  bool followsDevice_ = false;    // a desktop run: the flags follow mouse and touch
+  int turnFinger_ = -1;           // the finger that turns the camera, -1 when none does
+  int heldFinger_ = -1;           // the first finger, while it stays down
 };
 
 inline Ref<CameraController> CameraController::current;

@@ -2,11 +2,13 @@
 #include "game/cameras/lm_camera_controller.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/input/event_system.h"
 #include "engine/input/input.h"
 
 namespace gk {
@@ -27,11 +29,17 @@ void LMCameraController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, foollowVel);
   GK_FIELD(v, maxX);
   GK_FIELD(v, maxY);
+  GK_FIELD(v, minSize);
+  GK_FIELD(v, maxSize);
 }
 
 std::string LMCameraController::CheckLoaded() const {
   if (maxX < 0) return "maxX must be 0 or more, got " + std::to_string(maxX);
   if (maxY < 0) return "maxY must be 0 or more, got " + std::to_string(maxY);
+  if (!(minSize > 0) || !(minSize <= maxSize)) {
+    return "zoom limits minSize (" + std::to_string(minSize) + ") and maxSize (" +
+           std::to_string(maxSize) + ") must be above 0 and in order";
+  }
   return {};
 }
 
@@ -42,16 +50,49 @@ void LMCameraController::Start() {
   translation_ = transform().position();
 }
 
+void LMCameraController::Pan(float dx, float dy) {
+  mouseX_ = ClampToBound(mouseX_ + dx * sensitivity, maxX);
+  mouseY_ = ClampToBound(mouseY_ - dy * sensitivity, maxY);
+  // The offsets are absolute; only z is carried over, through the object's local space
+  // (inverse rotation and scale, no translation).
+  const glm::vec4 world(-mouseX_, mouseY_, translation_.z, 0);
+  translation_ = glm::vec3(transform().worldToLocalMatrix() * world);
+}
+
+void LMCameraController::TouchControl(const Input& in) {
+  const Touch& first = in.GetTouch(0);
+  if (first.fingerId != heldFinger_ || first.phase == TouchPhase::kBegan) {
+    heldFinger_ = first.fingerId;
+    fingerPans_ = !scene().Service<EventSystem>().IsPointerOverGameObject(first.fingerId);
+  }
+  if (in.touchCount() == 1) {
+    // A finger's pixels count as the mouse's, so a drag pans as far either way.
+    if (fingerPans_ && first.deltaPosition != glm::vec2(0)) {
+      Pan(first.deltaPosition.x * Input::kMouseAxisPerPixel,
+          first.deltaPosition.y * Input::kMouseAxisPerPixel);
+    }
+    return;
+  }
+  if (in.touchCount() != 2) return;
+  const Touch& second = in.GetTouch(1);
+  const float before =
+      glm::distance(first.position - first.deltaPosition, second.position - second.deltaPosition);
+  const float now = glm::distance(first.position, second.position);
+  constexpr float kLeastSpread = 8;  // pixels: fingers on one spot say nothing
+  if (before < kLeastSpread || now < kLeastSpread) return;
+  wheel_ = std::clamp(wheel_ * before / now, minSize, std::max(minSize, maxSize));
+}
+
 void LMCameraController::Update() {
   if (const Input* in = context().Find<Input>()) {
-    wheel_ += in->GetAxis("Mouse ScrollWheel") * kWheelFactor;
-    if (in->GetMouseButton(1)) {
-      mouseX_ = ClampToBound(mouseX_ + in->GetAxis("Mouse X") * sensitivity, maxX);
-      mouseY_ = ClampToBound(mouseY_ - in->GetAxis("Mouse Y") * sensitivity, maxY);
-      // The offsets are absolute; only z is carried over, through the object's local space
-      // (inverse rotation and scale, no translation).
-      const glm::vec4 world(-mouseX_, mouseY_, translation_.z, 0);
-      translation_ = glm::vec3(transform().worldToLocalMatrix() * world);
+    if (const float turned = in->GetAxis("Mouse ScrollWheel"); turned != 0) {
+      wheel_ = std::clamp(wheel_ + turned * kWheelFactor, minSize, std::max(minSize, maxSize));
+    }
+    if (in->touchCount() > 0) {
+      TouchControl(*in);
+    } else {
+      heldFinger_ = -1;
+      if (in->GetMouseButton(1)) Pan(in->GetAxis("Mouse X"), in->GetAxis("Mouse Y"));
     }
   }
 

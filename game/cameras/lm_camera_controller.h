@@ -1,6 +1,8 @@
 // LMCameraController: the camera of the main menu's campaign map. Holding the right mouse
 // button and moving the mouse pans the view within ±maxX and ±maxY of where it started; the
-// wheel zooms. Position and zoom ease towards their targets at the rate foollowVel.
+// wheel zooms. Position and zoom ease towards their targets at the rate foollowVel. On a touch
+// screen one finger that went down on the map (not on a button) pans it the same way, and two
+// fingers pinch the zoom. The zoom target stays within [minSize, maxSize].
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -12,6 +14,8 @@
 
 namespace gk {
 
+class Input;
+
 class LMCameraController : public Component {
   GK_COMPONENT(LMCameraController)
 
@@ -22,6 +26,8 @@ class LMCameraController : public Component {
   float foollowVel = 5;   // easing rate of position and zoom, per second
   float maxX = 0;         // the horizontal pan offset stays within [-maxX, maxX]
   float maxY = 0;         // the vertical pan offset stays within [-maxY, maxY]
+  float minSize = 3;      // the closest zoom (orthographic size) the wheel and the pinch reach
+  float maxSize = 14;     // the farthest
 
   void Reflect(FieldVisitor& v) override;
   // Refuses a negative bound, which would turn the clamp inside out.
@@ -36,11 +42,17 @@ class LMCameraController : public Component {
   [[nodiscard]] glm::vec3 translation() const { return translation_; }
 
  private:
-  float mouseX_ = 0;          // horizontal pan offset, accumulated and stored clamped
-  float mouseY_ = 0;          // vertical pan offset, accumulated and stored clamped
-  float wheel_ = 0;           // zoom target: the orthographic size eased towards; unbounded
+  float mouseX_ = 0;  // horizontal pan offset, accumulated and stored clamped
+  float mouseY_ = 0;  // vertical pan offset, accumulated and stored clamped
+  // One step of touch input: the pan of one finger, the pinch of two.
+  void TouchControl(const Input& in);
+  void Pan(float dx, float dy);
+
+  float wheel_ = 0;           // zoom target: the orthographic size eased towards
   Ref<Camera> cam_;           // the camera on this object; without one only the position eases
   glm::vec3 translation_{0};  // position target, world coordinates
+  int heldFinger_ = -1;       // the first finger, while it stays down
+  bool fingerPans_ = false;   // it went down on the map, not on the interface
 };
 
 }  // namespace gk

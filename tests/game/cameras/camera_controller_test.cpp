@@ -92,7 +92,9 @@ TEST(CameraController, StartsFromTheSceneAndBringsThePitchIntoItsLimits) {
   EXPECT_NEAR(Controller().mouseY, 350, 1e-3);
 }
 
-TEST(CameraController, ThePlatformSetsAFlagAndNeverClearsOne) {
+// On a desktop run the device decides (the mouse until a touch comes); elsewhere the platform
+// sets a flag and never clears one.
+TEST(CameraController, ThePlatformSetsAFlagAndOnDesktopTheDeviceDecides) {
   struct Case {
     const char* name;
     std::optional<RuntimePlatform> platform;
@@ -106,7 +108,7 @@ TEST(CameraController, ThePlatformSetsAFlagAndNeverClearsOne) {
       {"other", std::nullopt, false, false, false, false},
       {"other, scene says PC", std::nullopt, true, false, true, false},
       {"android, scene says PC", RuntimePlatform::kAndroid, true, false, true, true},
-      {"desktop, scene says Android", RuntimePlatform::kDesktopPlayer, false, true, true, true},
+      {"desktop, scene says Android", RuntimePlatform::kDesktopPlayer, false, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,8 +186,9 @@ TEST(CameraController, ModesDecideWhatTheMouseAndWheelDo) {
       {"game", CameraMode::Game, 1, 3, 5, 35, 9.7f},
       {"game, sensitivity 2", CameraMode::Game, 2, 3, 10, 25, 9.4f},
       {"game, wheel backwards", CameraMode::Game, 1, -5, 5, 35, 10.5f},
-      // The zoom target has no bounds: it runs through zero.
-      {"game, far forward", CameraMode::Game, 1, 150, 5, 35, -5},
+      // The zoom target stops at the zoom limits (3 .. 20 by default).
+      {"game, far forward", CameraMode::Game, 1, 150, 5, 35, 3},
+      {"game, far back", CameraMode::Game, 1, -500, 5, 35, 20},
       // Normal turns the yaw with the right button only; no pitch, no zoom.
       {"normal", CameraMode::Normal, 1, 3, 5, 45, 10},
       {"other value", static_cast<CameraMode>(7), 1, 3, 0, 45, 10},
@@ -359,7 +362,7 @@ TEST(CameraController, WithoutCamerasItStillTurns) {
   rig.script.AtFrame(2).Wheel(10);
   rig.Frames(120);
   EXPECT_LT(rig.DegreesFrom(10, 45), 0.05f);
-  EXPECT_NEAR(Controller().ortSize, -1, 1e-4);  // the scene's 0, less one wheel unit
+  EXPECT_NEAR(Controller().ortSize, 3, 1e-4);  // the scene's 0 less one, held at the limit
   EXPECT_FLOAT_EQ(rig.Cam("MainCamera")->orthographicSize, 10);
 }
 
@@ -389,18 +392,27 @@ TEST(CameraController, TheFirstTouchTurnsTheCamera) {
   }
 }
 
-TEST(CameraController, OnDesktopTouchesDoNotTurnAndWithBothFlagsTheMouseWins) {
+// On a desktop run touches switch the camera to touch mode, and a mouse move back.
+TEST(CameraController, OnDesktopTouchesTurnInTouchModeAndAMouseMoveSwitchesBack) {
   CameraRig rig(RuntimePlatform::kDesktopPlayer);
-  AddController(rig, {.Android = true});
+  AddController(rig, {});
   rig.Load();
   rig.script.AtFrame(1).TouchDown(0, {300, 300});
   rig.script.AtFrame(2).TouchMove(0, {340, 320});
   rig.Frames(3);
-  EXPECT_NEAR(Controller().mouseX, 0, 1e-4);
-  EXPECT_NEAR(Controller().mouseY, 45, 1e-4);
+  EXPECT_NEAR(Controller().mouseX, 20, 1e-4);
+  EXPECT_NEAR(Controller().mouseY, 35, 1e-4);
+  EXPECT_TRUE(Controller().Android);
+  EXPECT_FALSE(Controller().PC);
+  rig.script.AtFrame(3).TouchUp(0, {340, 320});
+  rig.script.AtFrame(4).MoveMouse({500, 500});
+  rig.Frames(2);
+  EXPECT_FALSE(Controller().Android);
+  EXPECT_TRUE(Controller().PC);
 }
 
-TEST(CameraController, TwoFingersLogTheirMovementDistanceAndOnlyTheFirstTurns) {
+// Two fingers pinch: the zoom target scales with their distance, and they do not turn the view.
+TEST(CameraController, TwoFingersLogTheirMovementDistanceAndPinchTheZoom) {
   CameraRig rig(RuntimePlatform::kAndroid);
   AddController(rig, {});
   rig.Load();
@@ -423,10 +435,10 @@ TEST(CameraController, TwoFingersLogTheirMovementDistanceAndOnlyTheFirstTurns) {
   EXPECT_FLOAT_EQ(d.initial, 500);
   EXPECT_FLOAT_EQ(d.current, glm::distance(glm::vec2(110, 100), glm::vec2(380, 500)));
   EXPECT_FLOAT_EQ(d.movement, 30);
-  // The first finger turns as it would alone; nothing zooms.
-  EXPECT_NEAR(Controller().mouseX, 5, 1e-4);
+  // Closer fingers zoom out: 500 pixels apart, now d.current.
+  EXPECT_NEAR(Controller().ortSize, 10 * 500 / d.current, 1e-3);
+  EXPECT_NEAR(Controller().mouseX, 0, 1e-4);
   EXPECT_NEAR(Controller().mouseY, 45, 1e-4);
-  EXPECT_FLOAT_EQ(Controller().ortSize, 10);
 }
 
 TEST(CameraController, TwoFingersOnOneSpotGiveZeroDistances) {
@@ -443,8 +455,8 @@ TEST(CameraController, TwoFingersOnOneSpotGiveZeroDistances) {
   EXPECT_EQ(d.current, 0);
   EXPECT_EQ(d.movement, 0);
   EXPECT_EQ(log.find("nan"), std::string::npos) << log;
-  EXPECT_FLOAT_EQ(Controller().ortSize, 10);
-  EXPECT_NEAR(Controller().mouseX, 5, 1e-4);
+  EXPECT_FLOAT_EQ(Controller().ortSize, 10) << "fingers on one spot do not zoom";
+  EXPECT_NEAR(Controller().mouseX, 0, 1e-4) << "nor turn";
 }
 
 TEST(CameraController, TheTwoFingerLineIsOnlyForExactlyTwoTouchesInGameMode) {

@@ -123,13 +123,14 @@ TEST(LMCameraController, MovingWithoutTheRightButtonDoesNotPan) {
   ExpectNear(Map(rig).translation(), kStart, 1e-6f);
 }
 
-TEST(LMCameraController, TheWheelMovesTheZoomTargetByMinusFiveAUnitWithoutBounds) {
+// Within the zoom limits (3 .. 14 by default): a turn past one stops there.
+TEST(LMCameraController, TheWheelMovesTheZoomTargetByMinusFiveAUnitWithinTheLimits) {
   struct Case {
     float notches;  // 0.1 axis units each
     float sensitivity;
     float wheel;
   };
-  const Case cases[] = {{1, 1, 9.5f}, {1, 3, 9.5f}, {-4, 1, 12}, {30, 1, -5}};
+  const Case cases[] = {{1, 1, 9.5f}, {1, 3, 9.5f}, {-4, 1, 12}, {30, 1, 3}, {-30, 1, 14}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notches);
     CameraRig rig(RuntimePlatform::kDesktopPlayer);
@@ -211,7 +212,7 @@ TEST(LMCameraController, WithoutACameraOnlyThePositionEases) {
   rig.Frames(120);
   LMCameraController& map = *rig.scene().Find("Map")->GetComponent<LMCameraController>();
   EXPECT_EQ(map.cam(), nullptr);
-  EXPECT_NEAR(map.wheel(), -1, 1e-4);
+  EXPECT_NEAR(map.wheel(), 3, 1e-4) << "the scene's 0 less one, held at the closest zoom";
   EXPECT_NEAR(rig.scene().Find("Map")->transform().position().x, -3, 1e-3);
 }
 
