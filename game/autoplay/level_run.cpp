@@ -51,6 +51,8 @@ const char* HudActionOf(ScriptAction::Kind kind) {
       return "Menu";
     case ScriptAction::Kind::Retry:
       return "Retry";
+    case ScriptAction::Kind::Next:
+      return "NextWave";
     default:
       return nullptr;
   }
@@ -109,6 +111,7 @@ void LevelRun::Watch() {
     Line("coins", "\"coins\":" + std::to_string(after) + ",\"change\":" + std::to_string(change));
   };
   events_.onPause = [this] { Line("pause", ""); };
+  events_.onSpeed = [this](int speed) { Line("speed", "\"speed\":" + std::to_string(speed)); };
   events_.onResume = [this] { Line("resume", ""); };
   events_.onVictory = [this](int stars, float health) {
     summary_.result = "victory";
@@ -180,10 +183,16 @@ void LevelRun::Carry(const ScriptAction& action) {
     case ScriptAction::Kind::Upgrade:
     case ScriptAction::Kind::Remove:
       return StartSelect(action);
+    case ScriptAction::Kind::Speed:
+      // The speed changes how many frames a window shows at once, never the frames: the
+      // headless run reports it and plays on as before.
+      if (GameManager::current) return GameManager::current->SetSpeed(action.speed);
+      return Fail(action, "the level has no controller; skipped");
     default:
       break;
   }
   const char* hud = HudActionOf(action.kind);
+  if (!hud) return Fail(action, "not an action of the HUD; skipped");
   if (Press(hud)) {
     if (action.kind == ScriptAction::Kind::Menu) ended_ = true;  // the player left the level
     return;
@@ -199,12 +208,19 @@ TowerBuilder* LevelRun::Builder() {
 
 void LevelRun::StartPlace(const ScriptAction& action) {
   TowerButton* button = nullptr;
+  bool dimmed = false;  // the kind's button is there, dimmed: the coins do not pay for it
   if (Scene* scene = engine_.activeScene()) {
     for (TowerButton* b : scene->FindObjectsOfType<TowerButton>()) {
-      if (b->kind == action.tower && b->IsInteractable()) button = b;
+      if (b->kind != action.tower) continue;
+      if (b->IsInteractable()) button = b;
+      dimmed = dimmed || (b->isActiveAndEnabled() && !b->affordable());
     }
   }
   TowerBuilder* builder = Builder();
+  const std::string refusedForCoins =
+      "\"tower\":" + Quote(action.tower) + ",\"x\":" + std::to_string(action.x) +
+      ",\"y\":" + std::to_string(action.y) + ",\"accepted\":false,\"reason\":\"coins\"";
+  if (!button && dimmed && builder) return Line("place", refusedForCoins);
   if (!button || !builder)
     return Fail(action, "no " + action.tower + " button on the screen; skipped");
   // The drop puts the tower's centre at (X + 0.5, Y + 0.5): cells X .. X+1, Y .. Y+1.
@@ -213,9 +229,7 @@ void LevelRun::StartPlace(const ScriptAction& action) {
   if (!builder->isPressed) {
     // The coins do not cover the tower: no drag starts.
     button->Release();
-    Line("place", "\"tower\":" + Quote(action.tower) + ",\"x\":" + std::to_string(action.x) +
-                      ",\"y\":" + std::to_string(action.y) + ",\"accepted\":false" +
-                      ",\"reason\":\"coins\"");
+    Line("place", refusedForCoins);
     return;
   }
   pending_ = Pending{action, button};  // dropped after one frame of dragging

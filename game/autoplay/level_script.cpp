@@ -22,7 +22,7 @@ struct Word {
   const char* name;
   int arguments;  // words after the action's name
 };
-constexpr std::array<Word, 8> kWords{{
+constexpr std::array<Word, 10> kWords{{
     {ScriptAction::Kind::Play, "play", 0},
     {ScriptAction::Kind::Pause, "pause", 0},
     {ScriptAction::Kind::Resume, "resume", 0},
@@ -31,6 +31,8 @@ constexpr std::array<Word, 8> kWords{{
     {ScriptAction::Kind::Remove, "remove", 2},
     {ScriptAction::Kind::Menu, "menu", 0},
     {ScriptAction::Kind::Retry, "retry", 0},
+    {ScriptAction::Kind::Speed, "speed", 1},
+    {ScriptAction::Kind::Next, "next", 0},
 }};
 constexpr std::array<const char*, 4> kTowerKinds{"archer", "wizard", "mortar", "sorcerer"};
 
@@ -89,18 +91,26 @@ LevelScript LevelScript::Parse(const std::string& text, const std::string& file)
     }
     if (!word) {
       return fail("unknown action \"" + words[1] +
-                  "\" (expected play, pause, resume, place, upgrade, remove, menu or retry)");
+                  "\" (expected play, pause, resume, place, upgrade, remove, menu, retry, speed or "
+                  "next)");
     }
     action.kind = word->kind;
     const int given = static_cast<int>(words.size()) - 2;
     if (given != word->arguments) {
-      const std::string usage = word->kind == ScriptAction::Kind::Place ? "place KIND X Y"
+      const std::string usage = word->kind == ScriptAction::Kind::Place   ? "place KIND X Y"
+                                : word->kind == ScriptAction::Kind::Speed ? "speed N"
                                 : word->arguments == 2 ? std::string(word->name) + " X Y"
                                                        : std::string(word->name);
       return fail(std::string(word->name) + " takes " + std::to_string(word->arguments) +
                   " argument(s): " + usage);
     }
     std::size_t next = 2;
+    if (word->kind == ScriptAction::Kind::Speed) {
+      if (words[2] != "1" && words[2] != "2" && words[2] != "4") {
+        return fail("speed \"" + words[2] + "\" is not 1, 2 or 4");
+      }
+      action.speed = words[2][0] - '0';
+    }
     if (word->kind == ScriptAction::Kind::Place) {
       action.tower = words[2];
       if (std::find_if(kTowerKinds.begin(), kTowerKinds.end(),

@@ -19,7 +19,7 @@
 namespace gk {
 
 struct ScriptAction {
-  enum class Kind { Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry };
+  enum class Kind { Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry, Speed, Next };
 
   int line = 0;     // in the script file, from 1
   double time = 0;  // seconds since the level started
@@ -28,6 +28,7 @@ struct ScriptAction {
   std::string tower;  // for Place: the tower kind
   int x = 0;          // for Place, Upgrade, Remove: the cell
   int y = 0;
+  int speed = 1;  // for Speed: 1, 2 or 4 engine frames per shown frame
 };
 
 struct LevelScript {

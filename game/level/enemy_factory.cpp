@@ -85,6 +85,7 @@ void EnemyFactory::StartGenerate() {
 
 void EnemyFactory::BeginWaves() {
   building_ = false;
+  started_ = true;
   StartRoutine(Wave::StartWave(*this, static_cast<std::size_t>(waveCounter)));
   ShowWave();
 }
@@ -108,6 +109,28 @@ void EnemyFactory::NextWave() {
   ++waveCounter;
   ShowWave();
   StartRoutine(Wave::StartWave(*this, static_cast<std::size_t>(waveCounter)));
+}
+
+bool EnemyFactory::CanCallNextWave() const {
+  return building_ || (relaxing_ && waveCounter < static_cast<int>(waves.size()) - 1);
+}
+
+bool EnemyFactory::NextWaveNow() {
+  if (!CanCallNextWave()) return false;
+  if (building_) {  // the build period before the first wave ends the same way
+    EndBuildPeriod();
+    return true;
+  }
+  relaxing_ = false;
+  ++relaxTicket_;  // the waiting routine's end now belongs to no relax period
+  NextWave();
+  return true;
+}
+
+double EnemyFactory::SecondsToNextWave() const {
+  if (building_) return BuildTimeLeft();
+  if (!relaxing_) return 0;
+  return std::max(0.0, relaxEnds_ - time().timePrecise());
 }
 
 void EnemyFactory::ShowWave() {
@@ -159,7 +182,12 @@ Routine Wave::StartWave(EnemyFactory& factory, std::size_t index) {
   }
   if (!wave()) co_return;
   wave()->workedOut = true;
+  const int ticket = ++factory.relaxTicket_;
+  factory.relaxing_ = true;
+  factory.relaxEnds_ = factory.time().timePrecise() + wave()->relaxPeriod;
   co_await WaitSeconds(wave()->relaxPeriod);
+  if (factory.relaxTicket_ != ticket) co_return;  // ended early: the next wave already runs
+  factory.relaxing_ = false;
   factory.NextWave();
 }
 

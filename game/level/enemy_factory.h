@@ -43,12 +43,23 @@ class EnemyFactory : public Component {
   [[nodiscard]] float BuildTimeLeft() const;
   // Moves on to the next wave, if there is one.
   void NextWave();
+  // Ends the relax period before the next wave early ("next wave now"): the next wave starts
+  // at once and the relax period's own end does nothing. False outside a relax period or
+  // when no wave follows.
+  bool NextWaveNow();
+  // The first wave has begun.
+  [[nodiscard]] bool started() const { return started_; }
+  // In the build period, or in a relax period with a wave after it.
+  [[nodiscard]] bool CanCallNextWave() const;
+  // Seconds of game time until the build or relax period ends (0 outside one).
+  [[nodiscard]] double SecondsToNextWave() const;
   // Spawns a copy of `enemy` at `position` under the factory's object.
   GameObject* Generate(const Prefab& enemy, const glm::vec3& position);
   // A random point of the spawn circle: a whole number of degrees in [0, 360).
   [[nodiscard]] glm::vec3 RandomPosition();
 
  private:
+  friend struct Wave;
   // Shows the running wave's number on the HUD and reports it.
   void ShowWave();
   // Runs the wave at `waveCounter`.
@@ -58,6 +69,10 @@ class EnemyFactory : public Component {
 
   bool building_ = false;  // between Play and the end of the build period
   float buildEnds_ = 0;    // the game time at which the build period ends
+  bool started_ = false;   // the first wave has begun
+  bool relaxing_ = false;  // a wave's relax period runs
+  int relaxTicket_ = 0;    // numbers the relax periods, so a skipped one's end does nothing
+  double relaxEnds_ = 0;   // game time at which it ends
 };
 
 inline Ref<EnemyFactory> EnemyFactory::current;

@@ -88,6 +88,21 @@ void GameManager::StartGame() {
   }
 }
 
+void GameManager::SetSpeed(int speed) {
+  if (speed != 1 && speed != 2 && speed != 4) return;
+  speed_ = speed;
+  if (auto* events = LevelEvents::Of(context()); events && events->onSpeed) events->onSpeed(speed);
+}
+
+void GameManager::CycleSpeed() { SetSpeed(speed_ == 4 ? 1 : speed_ * 2); }
+
+void GameManager::ChangeSpeed(int steps) {
+  int speed = speed_;
+  for (; steps > 0 && speed < 4; --steps) speed *= 2;
+  for (; steps < 0 && speed > 1; ++steps) speed /= 2;
+  if (speed != speed_) SetSpeed(speed);
+}
+
 void GameManager::PauseGame() {
   paused_ = true;
   time().SetTimeScale(0);

@@ -70,6 +70,15 @@ class GameManager : public Component {
   // Ends the level in victory; reached through the delayed call "Victory".
   void Victory();
   [[nodiscard]] int GetFPS() const { return FPS; }
+  // The game speed: how many whole engine frames of 1/60 s the front end runs per frame it
+  // shows (1, 2 or 4). Every frame runs as at 1, so nothing of the play changes with it.
+  [[nodiscard]] int speed() const { return speed_; }
+  // Sets 1, 2 or 4 (anything else is ignored) and reports it.
+  void SetSpeed(int speed);
+  // 1 > 2 > 4 > 1, and one step up or down (held at the ends).
+  void CycleSpeed();
+  void ChangeSpeed(int steps);
+
   // Between PauseGame and ResumeGame.
   [[nodiscard]] bool IsPaused() const { return paused_; }
   // Won or lost: the level has ended.
@@ -98,6 +107,7 @@ class GameManager : public Component {
   bool lost_ = false;         // the defeat came; a victory scheduled before it never counts
   bool won_ = false;          // the victory ran; it runs once
   bool paused_ = false;       // between PauseGame and ResumeGame
+  int speed_ = 1;             // engine frames per shown frame
   TowerUpgrades upgrades_;    // the shop's upgrades of this level, see upgrades()
 };
 

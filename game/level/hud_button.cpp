@@ -16,7 +16,7 @@ struct Binding {
   std::string_view action;
   Handler handler;
 };
-constexpr std::array<Binding, 7> kBindings{{
+constexpr std::array<Binding, 8> kBindings{{
     {"Play", &UIController::PlayBtnClick},
     {"Pause", &UIController::PauseBtnClick},
     {"Resume", &UIController::ResumeBtnClick},
@@ -24,6 +24,7 @@ constexpr std::array<Binding, 7> kBindings{{
     {"Retry", &UIController::RetryBtnClick},
     {"Remove", &UIController::RemoveBtnClick},
     {"Upgrade", &UIController::UpgradeBtnClick},
+    {"NextWave", &UIController::NextWaveBtnClick},
 }};
 
 Handler HandlerFor(const std::string& action) {

@@ -24,6 +24,7 @@ struct LevelEvents {
   std::function<void()> onResume;
   std::function<void(int stars, float healthPercent)> onVictory;
   std::function<void()> onDefeat;
+  std::function<void(int speed)> onSpeed;  // the game speed set: 1, 2 or 4
 
   // The watcher of `context`'s run, or nullptr.
   static LevelEvents* Of(Context& context);

@@ -33,6 +33,23 @@ Prefab TowerButton::TemplateOf(const std::string& k) {
   return {};
 }
 
+void TowerButton::SetAffordable(bool affordable) {
+  if (lit_.empty()) {
+    std::vector<Graphic*> graphics;
+    gameObject()->GetComponentsInChildren<Graphic>(graphics, true);
+    for (Graphic* g : graphics) {
+      if (g->gameObject() != gameObject()) lit_.emplace_back(g, g->color);
+    }
+  }
+  interactable = affordable;
+  if (affordable == affordable_) return;
+  affordable_ = affordable;
+  for (auto& [graphic, color] : lit_) {
+    if (!graphic) continue;
+    graphic->color = affordable ? color : glm::vec4(glm::vec3(color) * 0.6f, color.a * 0.55f);
+  }
+}
+
 void TowerButton::OnPointerDown(glm::vec2) { Press(); }
 
 void TowerButton::Press() {

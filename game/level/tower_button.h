@@ -3,9 +3,14 @@
 // pointer, wherever it is by then, drops the tower.
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 
 namespace gk {
@@ -26,12 +31,19 @@ class TowerButton : public Selectable {
   void Release();
   [[nodiscard]] bool dragging() const { return dragging_; }
 
+  // Lights the button up when the coins pay for its tower, else dims it (its icon and words
+  // too) and makes it not interactable.
+  void SetAffordable(bool affordable);
+  [[nodiscard]] bool affordable() const { return affordable_; }
+
   // The HUD's template for a tower kind, or an empty one.
   [[nodiscard]] static Prefab TemplateOf(const std::string& kind);
   [[nodiscard]] static bool IsKind(const std::string& kind);
 
  private:
   bool dragging_ = false;  // pressed, not yet released
+  bool affordable_ = true;
+  std::vector<std::pair<Ref<Graphic>, glm::vec4>> lit_;  // the children's own colours
 };
 
 }  // namespace gk

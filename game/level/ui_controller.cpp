@@ -1,14 +1,27 @@
 // UIController: panels, texts, buttons, the tower edit panel and the pop-ups of the HUD.
 #include "game/level/ui_controller.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "engine/core/scene.h"
+#include "engine/render/debug_draw.h"
 #include "game/battlefield/buildable_tower.h"
+#include "game/battlefield/main_tower.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/level/tower_button.h"
+#include "game/towers/archer_tower.h"
+#include "game/towers/mortar_tower.h"
+#include "game/towers/sorcerer_tower.h"
 #include "game/towers/tower.h"
+#include "game/towers/tower_upgrades.h"
+#include "game/towers/wizard_tower.h"
 
 namespace gk {
 
@@ -21,6 +34,25 @@ void Show(const Ref<GameObject>& panel, bool shown) {
 
 void Write(const Ref<Text>& text, const std::string& value) {
   if (text) text->text = value;
+}
+
+// The colour an enemy kind wears, for its mark in the wave preview (others by their name).
+glm::vec4 KindColor(const std::string& kind) {
+  struct Known {
+    const char* name;
+    glm::vec4 color;
+  };
+  static const Known kKnown[] = {
+      {"Goblin", {0.95f, 0.55f, 0.2f, 1}},       {"Orc", {0.8f, 0.15f, 0.2f, 1}},
+      {"Wolf", {0.45f, 0.45f, 0.5f, 1}},         {"Troll", {0.6f, 0.35f, 0.85f, 1}},
+      {"Shieldbearer", {0.95f, 0.8f, 0.25f, 1}}, {"Ogre", {0.6f, 0.4f, 0.25f, 1}}};
+  for (const Known& k : kKnown) {
+    if (kind == k.name) return k.color;
+  }
+  const std::size_t h = std::hash<std::string>{}(kind);
+  return {0.4f + 0.5f * static_cast<float>(h % 7) / 6,
+          0.4f + 0.5f * static_cast<float>(h / 7 % 7) / 6,
+          0.4f + 0.5f * static_cast<float>(h / 49 % 7) / 6, 1};
 }
 
 // The tower component of a live tower or a tower template's root, or nullptr.
@@ -70,6 +102,14 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, enemyPanelParent);
   GK_FIELD(v, levelTitle);
   GK_FIELD(v, levelHint);
+  GK_FIELD(v, healthText);
+  GK_FIELD(v, healthFill);
+  GK_FIELD(v, nextWaveText);
+  GK_FIELD(v, nextWaveButton);
+  GK_FIELD(v, wavePreview);
+  GK_FIELD(v, wavePreviewItem);
+  GK_FIELD(v, editTitle);
+  GK_FIELD(v, editFacts);
 }
 
 void UIController::Awake() { current = this; }
@@ -88,6 +128,9 @@ void UIController::Start() {
     Write(levelTitle, GameManager::current->Title());
     Write(levelHint, GameManager::current->hint);
   }
+  RefreshTowerButtons();
+  ShowHealth();
+  ShowWaveInfo();
 }
 
 void UIController::Update() {
@@ -99,6 +142,86 @@ void UIController::Update() {
   EditPanelMovement(editPanelPos);
   if (GameManager::current)
     Write(FPSText, "FPS: " + std::to_string(GameManager::current->GetFPS()));
+  // The frame rate is a developer's figure: shown only with the debug overlay (F3).
+  if (FPSText) {
+    const bool overlay = DebugDraw::Of(context()).enabled();
+    if (FPSText->gameObject()->activeSelf() != overlay) FPSText->gameObject()->SetActive(overlay);
+  }
+  ShowHealth();
+  ShowWaveInfo();
+}
+
+void UIController::ShowHealth() {
+  const MainTower* tower = MainTower::current.get();
+  if (!tower) return;
+  const float start = tower->startHealth > 0 ? tower->startHealth : tower->health;
+  const int shown = static_cast<int>(std::ceil(std::max(0.0f, tower->health)));
+  Write(healthText, std::to_string(shown) + " / " + std::to_string(static_cast<int>(start)));
+  if (healthFill)
+    healthFill->fillAmount = start > 0 ? std::clamp(tower->health / start, 0.0f, 1.0f) : 0;
+}
+
+std::vector<std::pair<std::string, int>> UIController::NextWaveKinds() {
+  std::vector<std::pair<std::string, int>> kinds;
+  const EnemyFactory* factory = EnemyFactory::current.get();
+  if (!factory) return kinds;
+  const std::size_t next = static_cast<std::size_t>(factory->waveCounter) + 1;
+  if (next >= factory->waves.size()) return kinds;
+  for (const EnemyWave& group : factory->waves[next].enemyList) {
+    const std::string& name = group.enemy.name;
+    auto it =
+        std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == name; });
+    if (it == kinds.end()) {
+      kinds.emplace_back(name, std::max(group.amount, 0));
+    } else {
+      it->second += std::max(group.amount, 0);
+    }
+  }
+  return kinds;
+}
+
+void UIController::ShowWaveInfo() {
+  const EnemyFactory* factory = EnemyFactory::current.get();
+  const bool relax = factory && factory->CanCallNextWave();
+  Show(nextWaveButton, relax);
+  const int seconds = relax ? static_cast<int>(std::ceil(factory->SecondsToNextWave())) : -1;
+  if (seconds != nextWaveSecond_) {
+    nextWaveSecond_ = seconds;
+    Write(nextWaveText, relax ? "Next wave in " + std::to_string(seconds) + " s" : std::string());
+  }
+  // The preview: the first wave before Play, then the wave after the running one.
+  const bool started = factory && factory->started();
+  const int wave = factory ? factory->waveCounter : -1;
+  const bool show = factory != nullptr;
+  if (wave == previewWave_ && show == previewShown_ && started == previewStarted_) return;
+  previewWave_ = wave;
+  previewShown_ = show;
+  previewStarted_ = started;
+  if (!wavePreview) return;
+  Transform& row = wavePreview->transform();
+  for (std::size_t i = 0; i < row.childCount(); ++i) Destroy(&row.GetChild(i)->gameObject());
+  if (!show || !wavePreviewItem) return;
+  // Before Play the first wave is next: it is the running one's index.
+  std::vector<std::pair<std::string, int>> kinds;
+  if (!started && factory && !factory->waves.empty()) {
+    for (const EnemyWave& group : factory->waves[static_cast<std::size_t>(wave)].enemyList) {
+      auto it = std::find_if(kinds.begin(), kinds.end(),
+                             [&](const auto& k) { return k.first == group.enemy.name; });
+      if (it == kinds.end())
+        kinds.emplace_back(group.enemy.name, std::max(group.amount, 0));
+      else
+        it->second += std::max(group.amount, 0);
+    }
+  } else {
+    kinds = NextWaveKinds();
+  }
+  for (const auto& [name, count] : kinds) {
+    GameObject* item =
+        scene().Instantiate(wavePreviewItem, row.position(), glm::quat(1, 0, 0, 0), &row);
+    if (Image* icon = item->GetComponentInChildren<Image>(true)) icon->color = KindColor(name);
+    if (Text* text = item->GetComponentInChildren<Text>(true))
+      text->text = std::to_string(count) + " " + name;
+  }
 }
 
 void UIController::PlayBtnClick() {
@@ -136,9 +259,22 @@ void UIController::UpgradeBtnClick() {
   if (TowerBuilder::current) TowerBuilder::current->UpgradeTower();
 }
 
+void UIController::NextWaveBtnClick() {
+  if (EnemyFactory::current) EnemyFactory::current->NextWaveNow();
+}
+
+void UIController::RefreshTowerButtons() {
+  const int coins = GameManager::current ? GameManager::current->GetCoins() : 0;
+  for (TowerButton* button : scene().FindObjectsOfType<TowerButton>()) {
+    const BuildableTower* prices = TowerOn(TowerButton::TemplateOf(button->kind).root);
+    if (prices) button->SetAffordable(coins >= prices->BuildCost());
+  }
+}
+
 void UIController::UpdateCoins() {
   if (GameManager::current)
     Write(coinsAmountText, std::to_string(GameManager::current->GetCoins()));
+  RefreshTowerButtons();
   CheckEditTwrPanel();
 }
 
@@ -183,6 +319,89 @@ void UIController::CheckEditTwrPanel() {
   const bool hasNext = !NextLevelOf(*tower).empty();
   if (upgradeTwrBtn) upgradeTwrBtn->gameObject()->SetActive(hasNext);
   Show(maxLvlUpgradeImage, !hasNext);
+  Write(editTitle, TowerTitle(*tower));
+  Write(editFacts, TowerFacts(*tower));
+}
+
+namespace {
+// A figure with at most `decimals` decimals, trailing zeros cut: 10, 1.5, 0.75.
+std::string Figure(float value, int decimals = 2) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+  std::string s(buffer);
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
+// "Damage 10", or "Damage 10 > 14" when the next level changes it.
+std::string Line(const char* label, float now, const TowerFigures* next, float TowerFigures::*f,
+                 const char* unit = "") {
+  std::string s = std::string(label) + " " + Figure(now) + unit;
+  if (next && std::abs(next->*f - now) > 1e-4f) s += "  >  " + Figure(next->*f) + unit;
+  return s + "\n";
+}
+
+const char* KindName(const Component& tower) {
+  if (dynamic_cast<const ArcherTower*>(&tower)) return "Archer";
+  if (dynamic_cast<const WizardTower*>(&tower)) return "Wizard";
+  if (dynamic_cast<const MortarTower*>(&tower)) return "Mortar";
+  if (dynamic_cast<const SorcererTower*>(&tower)) return "Sorcerer";
+  return nullptr;
+}
+}  // namespace
+
+std::string UIController::TowerTitle(const Component& tower) {
+  // Tower templates are named by kind and level: "ArcherTower2".
+  const std::string& name = tower.gameObject()->name();
+  std::size_t digits = name.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+  const std::string level = digits < name.size() ? name.substr(digits) : "1";
+  const char* kind = KindName(tower);
+  return (kind ? std::string(kind) + " tower" : std::string("Tower")) + ", level " + level;
+}
+
+std::string UIController::TowerFacts(Component& tower) {
+  const auto* t = dynamic_cast<const Tower*>(&tower);
+  if (!t) return {};
+  const TowerFigures now = EffectiveFigures(*t);
+  TowerFigures after;
+  const TowerFigures* next = nullptr;
+  if (const Prefab up = NextLevelOf(tower)) {
+    const Tower* n = up.root->GetComponent<Tower>();
+    if (!n) n = up.root->GetComponentInChildren<Tower>(true);
+    if (n) {
+      after = EffectiveFigures(*n);
+      next = &after;
+    }
+  }
+  std::string s;
+  if (now.damage > 0 || (next && next->damage > 0))
+    s += Line("Damage", now.damage, next, &TowerFigures::damage);
+  s += Line("Interval", now.cooldown, next, &TowerFigures::cooldown, " s");
+  s += Line("Range", now.range, next, &TowerFigures::range);
+  if (now.criticalChance > 0) {
+    s += "Critical " + Figure(now.criticalChance * 100, 0) + "% x" + Figure(now.damageMultiplier);
+    if (next && (next->criticalChance != now.criticalChance ||
+                 next->damageMultiplier != now.damageMultiplier))
+      s += "  >  " + Figure(next->criticalChance * 100, 0) + "% x" + Figure(next->damageMultiplier);
+    s += "\n";
+  }
+  if (now.accuracy > 0)
+    s += Line("Accuracy (against evasion)", now.accuracy, next, &TowerFigures::accuracy);
+  if (now.AOERadius > 0) s += Line("Area", now.AOERadius, next, &TowerFigures::AOERadius);
+  if (dynamic_cast<const SorcererTower*>(t)) {
+    s += "Poisons and weakens";
+    if (now.poisonSeconds > 0 || now.poisonDamage > 0 || now.weaknessPercent > 0) {
+      s += " (+" + Figure(now.poisonSeconds) + " s, +" + Figure(now.poisonDamage) + " a tick, +" +
+           Figure(now.weaknessPercent) + "%)";
+    }
+    s += "\n";
+  }
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
 }
 
 void UIController::MissingMessage(const glm::vec3& point) {

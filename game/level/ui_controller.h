@@ -5,6 +5,8 @@
 
 #include <glm/vec3.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
@@ -12,6 +14,7 @@
 #include "engine/render/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -53,6 +56,14 @@ class UIController : public Component {
   Ref<GameObject> enemyPanelParent;    // parent of the enemies' overhead panels
   Ref<Text> levelTitle;                // start panel: the level's name
   Ref<Text> levelHint;                 // start panel: the level's hint
+  Ref<Text> healthText;                // the main tower's health, as a number
+  Ref<Image> healthFill;               // and as a filled bar
+  Ref<Text> nextWaveText;              // "Next wave in 5 s" during a relax period
+  Ref<GameObject> nextWaveButton;      // "next wave now", shown during a relax period
+  Ref<GameObject> wavePreview;         // a row of the next wave's kinds and counts
+  Prefab wavePreviewItem;              // one entry of the row: an Image and a Text inside
+  Ref<Text> editTitle;                 // edit panel: the tower's name and level
+  Ref<Text> editFacts;                 // edit panel: its figures, and after the upgrade
   glm::vec3 editPanelPos{0};           // world point over which the edit panel floats
 
   void Reflect(FieldVisitor& v) override;
@@ -67,6 +78,7 @@ class UIController : public Component {
   void RetryBtnClick();
   void RemoveBtnClick();
   void UpgradeBtnClick();
+  void NextWaveBtnClick();
 
   // Redraws the coin text, then refreshes the edit panel.
   void UpdateCoins();
@@ -84,12 +96,26 @@ class UIController : public Component {
 
   // The template a tower is upgraded to (its `nextLvlTower`), or an empty one.
   [[nodiscard]] static Prefab NextLevelOf(Component& tower);
+  // The tower buttons light up when the coins pay for their kind, and dim when not.
+  void RefreshTowerButtons();
+  // "Archer tower, level 2" and the figures of the edit panel ("Damage 10 > 14", ...).
+  [[nodiscard]] static std::string TowerTitle(const Component& tower);
+  [[nodiscard]] static std::string TowerFacts(Component& tower);
+  // The next wave's kinds and counts, in order of first appearance: ("Goblin", 5), ...
+  [[nodiscard]] static std::vector<std::pair<std::string, int>> NextWaveKinds();
 
  private:
   GameObject* CreatePopupMessage(const Prefab& message, const glm::vec3& point);
   void EditPanelMovement(const glm::vec3& point);
 
+  void ShowWaveInfo();
+  void ShowHealth();
+
   bool panelTowerShown_ = false;  // the open edit panel was opened on a live tower
+  int previewWave_ = -2;          // the wave whose preview the row shows
+  bool previewShown_ = false;
+  bool previewStarted_ = false;
+  int nextWaveSecond_ = -1;  // the whole seconds nextWaveText shows
 };
 
 inline Ref<UIController> UIController::current;
