@@ -53,7 +53,7 @@ class CampaignRunTest : public ::testing::Test {
     engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
     std::ostringstream out, err;
     Played p;
-    p.summary = CampaignRun(engine, out, err).Run("greedy", 300, maxLevels);
+    p.summary = CampaignRun(engine, out, err).Run("paced", 600, maxLevels);
     std::istringstream lines(out.str());
     for (std::string l; std::getline(lines, l);) p.lines.push_back(l);
     p.errors = err.str();

@@ -1,5 +1,6 @@
-// Headless runs of the first real level from its files: the event lines, their determinism,
-// the defeat when nobody builds, a script pausing and resuming through the HUD, and leaving.
+// Headless runs of a level from its files (the runner's own test level): the event lines, their
+// determinism, the defeat when nobody builds, a script pausing and resuming through the HUD, and
+// leaving.
 #include "game/autoplay/level_run.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ struct RunResult {
 };
 
 RunResult Play(const std::string& script, std::uint64_t seed = 1, double maxSeconds = 600) {
-  const std::string assets = std::string(GK_SOURCE_DIR) + "/assets";
+  // A level of its own for these tests (the first Level1, which shipped with three waves on a
+  // 20 x 20 meadow), so that the runner's lines do not follow the campaign's design.
+  const std::string assets = std::string(GK_SOURCE_DIR) + "/tests/fixtures/runner";
   const SceneList list = ReadSceneList(assets);
   EXPECT_EQ(list.error, "");
   Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), list.scenes);

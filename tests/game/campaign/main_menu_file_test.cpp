@@ -110,8 +110,9 @@ TEST_F(MainMenuFile, ShopOpensBuildsAndCloses) {
   EXPECT_FALSE(scene().Find("UpgradesPanel")->activeSelf());
 }
 
-// What a description promises is what the upgrade does.
-TEST_F(MainMenuFile, ShopDescriptionsStateTheEffects) {
+// What a description promises is what the upgrade does, and the campaign pays for the shop:
+// three stars on every level buy all of it, two stars on every level two thirds of its price.
+TEST_F(MainMenuFile, ShopDescriptionsStateTheEffectsAndTheCampaignPaysForTheShop) {
   Load();
   Get<Button>("MainPanel/bottomBar/shopButton").Press();
   driver_.RunFrames(1);
@@ -129,7 +130,10 @@ TEST_F(MainMenuFile, ShopDescriptionsStateTheEffects) {
       total += entries[i - 1].cost;
     }
   }
-  EXPECT_EQ(total, 24);
+  const int levels =
+      static_cast<int>(scene().FindObjectOfType<LevelsController>()->levels().size());
+  EXPECT_EQ(total, 3 * levels) << "three stars on every level buy all of it";
+  EXPECT_EQ(3 * 2 * levels, 2 * total) << "two on every level, two thirds";
 }
 
 TEST_F(MainMenuFile, ClicksOnTheScreenReachTheMapAndTheButtons) {

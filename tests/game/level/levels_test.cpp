@@ -1,8 +1,11 @@
-// The game's level files: each loads through the level checks, grows on the one before it,
-// ends in defeat when nobody builds, and opens from its button on the menu once the stars
-// pay for it.
+// The campaign's level files: each loads through the level checks, is a field of its own that
+// grows with the campaign, lets its enemies in outside the building rectangle after a build
+// period, ends in defeat when nobody builds, and opens from its button on the menu once the
+// stars pay for it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/trigonometric.hpp>
 #include <set>
 #include <sstream>
 
@@ -10,12 +13,13 @@
 #include "engine/app/scene_file_source.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/button.h"
+#include "game/autoplay/level_run.h"
 #include "game/battlefield/graph_builder.h"
+#include "game/battlefield/restricted_area.h"
 #include "game/campaign/levels_controller.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
-#include "game/autoplay/level_run.h"
 #include "game/register_components.h"
 
 namespace gk {
@@ -23,52 +27,59 @@ namespace {
 
 const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
 
-TEST(LevelFiles, EachLevelLoadsGrowsOnTheOneBeforeAndIsLostWithoutTowers) {
-  struct Case {
-    const char* level;
-    int gridSide;
-    int waves;
-    int coins;
-    std::set<std::string> enemies;
-  };
-  const Case cases[] = {
-      {"Level1", 20, 3, 300, {"Goblin", "Orc"}},
-      {"Level2", 26, 5, 420, {"Goblin", "Orc", "Wolf"}},
-      {"Level3", 30, 6, 450, {"Goblin", "Orc", "Wolf", "Troll"}},
-  };
+TEST(LevelFiles, EachLevelIsAFieldOfItsOwnAndIsLostWithoutTowers) {
   const SceneList list = ReadSceneList(kAssets);
   ASSERT_EQ(list.error, "");
-  EXPECT_EQ(list.scenes, (std::vector<std::string>{"MainMenu", "Level1", "Level2", "Level3"}));
-  for (const Case& c : cases) {
+  ASSERT_EQ(list.scenes.size(), 9u) << "the menu and eight levels";
+  std::set<std::string> titles;
+  int lastSide = 0;
+  for (std::size_t i = 1; i < list.scenes.size(); ++i) {
+    const std::string level = list.scenes[i];
+    SCOPED_TRACE(level);
+    EXPECT_EQ(level, "Level" + std::to_string(i));
     Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
     engine.context().random().Seed(7);
     RegisterAllComponents(engine.context());
     engine.context().Own<PreferenceStore>();
     std::ostringstream out, err;
     LevelRun run(engine, out, err);
-    ASSERT_EQ(run.Load(c.level), "") << c.level;
+    ASSERT_EQ(run.Load(level), "");
     const Scene& scene = *engine.activeScene();
     const auto* grid = scene.FindObjectOfType<GraphBuilder>();
-    ASSERT_NE(grid, nullptr) << c.level;
-    EXPECT_EQ(grid->gridSize.x, c.gridSide) << c.level;
-    EXPECT_EQ(grid->gridSize.y, c.gridSide) << c.level;
+    ASSERT_NE(grid, nullptr);
+    const int side = grid->gridSize.x;
+    EXPECT_EQ(grid->gridSize.y, side);
+    EXPECT_GE(side, 16);
+    EXPECT_LE(side, 40);
+    EXPECT_GE(side, lastSide) << "the fields grow with the campaign";
+    lastSide = side;
+    const auto* gm = scene.FindObjectOfType<GameManager>();
+    EXPECT_TRUE(titles.insert(gm->title).second) << "a name of its own: " << gm->title;
     const auto* factory = scene.FindObjectOfType<EnemyFactory>();
-    ASSERT_EQ(static_cast<int>(factory->waves.size()), c.waves) << c.level;
-    std::set<std::string> kinds;
-    for (const Wave& wave : factory->waves) {
-      for (const EnemyWave& group : wave.enemyList) kinds.insert(group.enemy.name);
+    EXPECT_GE(factory->waves.size(), 6u);
+    EXPECT_LE(factory->waves.size(), 15u);
+    EXPECT_GE(factory->buildPeriod, 15);
+    // Enemies enter outside the building rectangle: no point of the spawn arc lies in it.
+    const auto* area = scene.FindObjectOfType<RestrictedArea>();
+    const glm::vec3 keep = factory->target->transform().position();
+    for (int d = static_cast<int>(factory->spawnArc.x); d < static_cast<int>(factory->spawnArc.y);
+         ++d) {
+      const float t = glm::radians(static_cast<float>(d));
+      const float x = keep.x + factory->respDistance * std::cos(t);
+      const float z = keep.z + factory->respDistance * std::sin(t);
+      const bool inside = x >= area->pointA.x - 0.5f && x <= area->pointB.x + 0.5f &&
+                          z >= area->pointA.z - 0.5f && z <= area->pointB.z + 0.5f;
+      EXPECT_FALSE(inside) << "spawn point at " << d << " degrees";
     }
-    EXPECT_EQ(kinds, c.enemies) << c.level;
-    EXPECT_EQ(scene.FindObjectOfType<GameManager>()->coins, c.coins) << c.level;
 
     const LevelRunSummary summary = run.Run(LevelScript::Parse("", "script"), 900);
-    EXPECT_EQ(summary.result, "defeat") << c.level;
-    EXPECT_EQ(summary.killed, 0) << c.level;
-    EXPECT_EQ(err.str(), "") << c.level;
+    EXPECT_EQ(summary.result, "defeat");
+    EXPECT_EQ(summary.killed, 0);
+    EXPECT_EQ(err.str(), "");
   }
 }
 
-TEST(LevelFiles, TheRiverOfLevel2IsCrossedOnlyByTheBridge) {
+TEST(LevelFiles, TheBrookOfLevel2IsCrossedOnlyByTheBridge) {
   const SceneList list = ReadSceneList(kAssets);
   Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
   RegisterAllComponents(engine.context());
@@ -76,13 +87,11 @@ TEST(LevelFiles, TheRiverOfLevel2IsCrossedOnlyByTheBridge) {
   ASSERT_EQ(engine.scenes().LoadNow("Level2"), "");
   HeadlessDriver(engine).RunFrames(2);
   const BoolGrid& map = GraphBuilder::obstaclesMap;
-  for (int z : {14, 15}) {
-    std::vector<int> open;
-    for (int x = 0; x < 26; ++x) {
-      if (!map.Get(x, z)) open.push_back(x);
-    }
-    EXPECT_EQ(open, (std::vector<int>{12, 13, 14})) << "row " << z;
+  std::vector<int> open;
+  for (int x = 0; x < map.width(); ++x) {
+    if (!map.Get(x, 12)) open.push_back(x);
   }
+  EXPECT_EQ(open, (std::vector<int>{10, 11})) << "the brook's middle row";
 }
 
 TEST(LevelFiles, TheMenuOpensLevel2AndLevel3OnceTheStarsPayForThem) {
@@ -95,8 +104,8 @@ TEST(LevelFiles, TheMenuOpensLevel2AndLevel3OnceTheStarsPayForThem) {
   const Case cases[] = {
       {"Level2", nullptr, nullptr, false},
       {"Level2", R"({"starAmount":2,"isPassed":true})", nullptr, true},
-      {"Level3", R"({"starAmount":3,"isPassed":true})", nullptr, false},
-      {"Level3", R"({"starAmount":3,"isPassed":true})", R"({"starAmount":2,"isPassed":true})",
+      {"Level3", R"({"starAmount":2,"isPassed":true})", nullptr, false},
+      {"Level3", R"({"starAmount":2,"isPassed":true})", R"({"starAmount":1,"isPassed":true})",
        true},
   };
   const SceneList list = ReadSceneList(kAssets);
