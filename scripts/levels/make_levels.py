@@ -567,6 +567,9 @@ def build_scene(d):
         x, z = [(along, -out), (along, n - 1 + out), (-out, along), (n - 1 + out, along)][side]
         t = rng.choice(["$FieldTree", "$FieldTree", "$FieldPine", "$FieldRock"])
         s = round(rng.uniform(0.85, 1.3), 2)
+        if any(abs(o["position"][0] - x) < 3 and abs(o["position"][2] - z) < 3
+               for o in d.get("extra", [])):
+            continue  # not on the level's own pieces beyond the fence
         add({"template": t, "position": [round(x, 3), 0, round(z, 3)],
              "rotation": [0, rng.randrange(0, 360, 15), 0], "scale": [s, s, s]}, "t")
 
