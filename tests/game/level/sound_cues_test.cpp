@@ -15,6 +15,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/button.h"
 #include "game/battlefield/main_tower.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
@@ -111,6 +112,7 @@ TEST(SoundCues, TheLevelsEventsSoundTheirCues) {
   s.Quiet();
 
   gm->StartGame();
+  EnemyFactory::current->EndBuildPeriod();  // the first wave now, not after the build period
   s.Frames(1);
   EXPECT_TRUE(s.Playing(Cue::kWave));
   EXPECT_GE(mixer.voiceCount(), 1);
