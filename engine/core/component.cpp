@@ -27,6 +27,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  if (gameObject_ && gameObject_->scene()) gameObject_->scene()->Relist(*this);
   if (!awoken_ || !gameObject_ || !gameObject_->activeInHierarchy()) return;
   if (enabled) {
     OnEnable();

@@ -5,18 +5,19 @@
 // calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
-#include "engine/core/routine.h"
 #include "engine/core/reflect.h"
+#include "engine/core/routine.h"
 
 namespace gk {
 
@@ -52,6 +53,25 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // The per-frame calls a class overrides, as bits: the scene's per-phase lists hold only the
+  // components that have something to do in that phase. GK_COMPONENT works them out.
+  enum Phase : unsigned {
+    kFixedUpdatePhase = 1u << 0,
+    kUpdatePhase = 1u << 1,
+    kLatePhase = 1u << 2
+  };
+  static constexpr unsigned kAllPhases = kFixedUpdatePhase | kUpdatePhase | kLatePhase;
+  [[nodiscard]] virtual unsigned Phases() const { return kAllPhases; }
+  // The phase bits from the types of a class's &T::FixedUpdate, &T::Update, &T::LateUpdate:
+  // still Component's own member when the class (and its bases) never overrode it.
+  template <class Fixed, class Frame, class Late>
+  [[nodiscard]] static constexpr unsigned PhasesOf() {
+    using Plain = void (Component::*)();
+    return (std::is_same_v<Fixed, Plain> ? 0u : kFixedUpdatePhase) |
+           (std::is_same_v<Frame, Plain> ? 0u : kUpdatePhase) |
+           (std::is_same_v<Late, Plain> ? 0u : kLatePhase);
+  }
+
   [[nodiscard]] GameObject* gameObject() const { return gameObject_; }
   [[nodiscard]] Transform& transform() const;
   [[nodiscard]] Scene& scene() const;
@@ -80,8 +100,8 @@ class Component : public Object {
   bool CallOperation(const std::string& name);
 
   // Spawning and removal through the component's own scene.
-  GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
-                          Transform* parent = nullptr) const;
+  GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position,
+                          const glm::quat& rotation, Transform* parent = nullptr) const;
   void Destroy(GameObject* object) const;
   void Destroy(Component* component) const;
 
@@ -93,20 +113,27 @@ class Component : public Object {
   bool awoken_ = false;               // Awake has run
   bool started_ = false;              // Start has run
   bool destroyed_ = false;            // marked by Destroy; removed at the end of the frame
+  bool listed_ = false;               // in its scene's phase lists (enabled on an active object)
+  unsigned phases_ = 0;               // Phases(), read when it joins a scene
+  std::uint64_t sceneOrder_ = 0;      // when it joined its scene: the order the phases run in
   std::vector<std::pair<std::string, std::function<void()>>> operations_;  // for Invoke
 };
 
 }  // namespace gk
 
 // Declares a component class's name and copy. Place it first in the class body.
-#define GK_COMPONENT(Type)                                                         \
- public:                                                                           \
-  static constexpr const char* kTypeName = #Type;                                  \
-  [[nodiscard]] const char* TypeName() const override { return kTypeName; }        \
-  [[nodiscard]] std::unique_ptr<::gk::Component> Clone() const override {          \
-    return std::make_unique<Type>(*this);                                          \
-  }                                                                                \
-                                                                                   \
+#define GK_COMPONENT(Type)                                                  \
+ public:                                                                    \
+  static constexpr const char* kTypeName = #Type;                           \
+  [[nodiscard]] const char* TypeName() const override { return kTypeName; } \
+  [[nodiscard]] std::unique_ptr<::gk::Component> Clone() const override {   \
+    return std::make_unique<Type>(*this);                                   \
+  }                                                                         \
+  [[nodiscard]] unsigned Phases() const override {                          \
+    return PhasesOf<decltype(&Type::FixedUpdate), decltype(&Type::Update),  \
+                    decltype(&Type::LateUpdate)>();                         \
+  }                                                                         \
+                                                                            \
  public:
 
 #include "engine/core/game_object.h"

@@ -26,17 +26,18 @@ void GameObject::MarkTreeDestroyed(GameObject& object) {
   for (auto& child : object.children_) MarkTreeDestroyed(*child);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_) {
-    if (!o->activeSelf_) return false;
-  }
-  return true;
+void GameObject::UpdateActiveInHierarchy() {
+  const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // then nothing below changes either
+  activeInHierarchy_ = now;
+  for (auto& child : children_) child->UpdateActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   const bool wasActive = activeInHierarchy();
   activeSelf_ = active;
+  UpdateActiveInHierarchy();
   PropagateActive(wasActive);
 }
 
@@ -65,6 +66,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
   GameObject* raw = child.get();
   if (const std::uint32_t w = raw->transform_.watchedBelow_) transform_.CountWatchers(w);
+  raw->UpdateActiveInHierarchy();
   if (destroyed_) MarkTreeDestroyed(*raw);  // as for components: it goes with its parent
   children_.push_back(std::move(child));
   if (raw->scene_ != scene_) raw->SetSceneRecursive(scene_);
@@ -77,6 +79,7 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  owned->UpdateActiveInHierarchy();
   if (const std::uint32_t w = owned->transform_.watchedBelow_) {
     transform_.CountWatchers(-static_cast<std::int64_t>(w));
   }

@@ -2,6 +2,7 @@
 // components, and children that it owns.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ class GameObject : public Object {
   [[nodiscard]] Scene* scene() const { return scene_; }
 
   [[nodiscard]] bool activeSelf() const { return activeSelf_; }
-  [[nodiscard]] bool activeInHierarchy() const;
+  // Kept up to date as the object or a parent changes (SetActive, re-parenting).
+  [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
   // Activating wakes components that have not had their Awake yet; OnEnable and OnDisable
   // follow the change of activeInHierarchy.
   void SetActive(bool active);
@@ -107,13 +109,18 @@ class GameObject : public Object {
   std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
   void SetSceneRecursive(Scene* scene);
   void PropagateActive(bool wasActive);
+  // Recomputes the cached activeInHierarchy here and below, after a change of this object's
+  // flag or parent.
+  void UpdateActiveInHierarchy();
 
-  Transform transform_{*this};                        // placement, relative to parent_
-  Scene* scene_ = nullptr;                            // owner of the root, or nullptr
-  GameObject* parent_ = nullptr;                      // nullptr for a scene root
+  Transform transform_{*this};                          // placement, relative to parent_
+  Scene* scene_ = nullptr;                              // owner of the root, or nullptr
+  GameObject* parent_ = nullptr;                        // nullptr for a scene root
   std::vector<std::unique_ptr<Component>> components_;  // in order of addition
   std::vector<std::unique_ptr<GameObject>> children_;   // in order of adoption
   bool activeSelf_ = true;                              // the object's own flag
+  bool activeInHierarchy_ = true;                       // this flag and every parent's
+  std::uint64_t rootOrder_ = 0;                         // scene root: when it became one
   bool destroyed_ = false;                              // marked by Destroy
 };
 

@@ -22,6 +22,9 @@ void Scene::DestroyEverything() {
   for (std::size_t i = 0; i < roots_.size(); ++i) RunDestroyCallbacks(*roots_[i]);
   pendingStart_.clear();
   components_.clear();
+  fixedUpdates_.items.clear();
+  updates_.items.clear();
+  lateUpdates_.items.clear();
   roots_.clear();
   services_.clear();
 }
@@ -40,14 +43,16 @@ GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
 GameObject* Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
   GameObject* raw = root.get();
   root->parent_ = nullptr;
+  root->rootOrder_ = nextRootOrder_++;
+  root->UpdateActiveInHierarchy();
   roots_.push_back(std::move(root));
   if (raw->scene_ != this) raw->SetSceneRecursive(this);
   return raw;
 }
 
 std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* root) {
-  auto it = std::find_if(roots_.begin(), roots_.end(),
-                         [root](const auto& r) { return r.get() == root; });
+  auto it =
+      std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
   assert(it != roots_.end() && "not a root of this scene");
   std::unique_ptr<GameObject> owned = std::move(*it);
   roots_.erase(it);
@@ -74,14 +79,62 @@ GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position,
   // An empty reference comes from content (a field a file left null), so it is reported,
   // not asserted: the caller gets nullptr and the run goes on.
   if (!prefab.root) {
-    std::fprintf(stderr, "gridkeep: Instantiate of an empty template reference \"%s\" in scene \"%s\"\n",
+    std::fprintf(stderr,
+                 "gridkeep: Instantiate of an empty template reference \"%s\" in scene \"%s\"\n",
                  prefab.name.c_str(), name_.c_str());
     return nullptr;
   }
   return Instantiate(*prefab.root, position, rotation, parent);
 }
 
-void Scene::Register(Component& c) { components_.push_back(&c); }
+void Scene::Register(Component& c) {
+  components_.push_back(&c);
+  c.sceneOrder_ = nextOrder_++;
+  c.phases_ = c.Phases();
+  c.listed_ = false;
+  Relist(c);
+}
+
+void Scene::Relist(Component& c) {
+  const bool want = !c.destroyed_ && c.enabled_ && c.gameObject_->activeInHierarchy();
+  if (want == c.listed_) return;
+  c.listed_ = want;
+  const auto earlier = [](const Component* a, std::uint64_t order) {
+    return a->sceneOrder_ < order;
+  };
+  for (PhaseList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+    const unsigned bit = list == &fixedUpdates_ ? Component::kFixedUpdatePhase
+                         : list == &updates_    ? Component::kUpdatePhase
+                                                : Component::kLatePhase;
+    if ((c.phases_ & bit) == 0) continue;
+    auto& items = list->items;
+    auto it = std::lower_bound(items.begin(), items.end(), c.sceneOrder_, earlier);
+    const std::size_t at = static_cast<std::size_t>(it - items.begin());
+    if (want) {
+      items.insert(it, &c);
+      if (list->running && at < list->next) ++list->next;  // the pass keeps its place
+    } else if (it != items.end() && *it == &c) {
+      items.erase(it);
+      if (list->running && at < list->next) --list->next;
+    }
+  }
+}
+
+void Scene::RunPhase(PhaseList& list, void (Component::*call)()) {
+  // Components that join during the pass wait for the next one, as do those enabled at a
+  // place the pass has left behind; one enabled ahead of it runs in this pass.
+  const std::uint64_t limit = nextOrder_;
+  const std::size_t outerNext = list.next;
+  const bool outerRunning = list.running;
+  list.running = true;
+  for (list.next = 0; list.next < list.items.size();) {
+    Component* c = list.items[list.next++];
+    if (c->sceneOrder_ >= limit) break;  // sorted: the rest joined during the pass
+    if (c->started_ && c->isActiveAndEnabled()) (c->*call)();
+  }
+  list.next = outerNext;
+  list.running = outerRunning;
+}
 
 void Scene::Wake(Component& c) {
   if (c.awoken_ || c.destroyed_ || tearingDown_) return;
@@ -109,6 +162,7 @@ void Scene::AwakeAll() {
 void Scene::ActiveChanged(GameObject& object, bool nowActive) {
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
+    Relist(c);
     if (c.destroyed_) continue;
     if (nowActive) {
       if (!c.awoken_) {
@@ -143,7 +197,8 @@ GameObject* Scene::Find(const std::string& name) const {
         if (Transform* t = o->transform().Find(below)) return &t->gameObject();
       }
       if (fromRoot) continue;
-      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+        stack.push_back(it->get());
     }
     return nullptr;
   }
@@ -153,7 +208,8 @@ GameObject* Scene::Find(const std::string& name) const {
     GameObject* o = stack.back();
     stack.pop_back();
     if (o->name() == name && !o->destroyed_) return o;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+      stack.push_back(it->get());
   }
   return nullptr;
 }
@@ -165,7 +221,8 @@ GameObject* Scene::FindWithTag(const std::string& tag) const {
     GameObject* o = stack.back();
     stack.pop_back();
     if (o->tag == tag && !o->destroyed_ && o->activeInHierarchy()) return o;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+      stack.push_back(it->get());
   }
   return nullptr;
 }
@@ -196,30 +253,16 @@ void Scene::StartPending() {
 void Scene::FixedUpdate() {
   StartPending();
   for (auto& hook : beforeFixedUpdate) hook();
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-  }
+  RunPhase(fixedUpdates_, &Component::FixedUpdate);
 }
 
 void Scene::Update() {
   StartPending();
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->Update();
-  }
+  RunPhase(updates_, &Component::Update);
   for (auto& hook : afterUpdate) hook();
 }
 
-void Scene::LateUpdate() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-  }
-}
+void Scene::LateUpdate() { RunPhase(lateUpdates_, &Component::LateUpdate); }
 
 void Scene::StartRoutine(Component& owner, Routine routine) {
   if (!routine.valid() || owner.destroyed_) return;
@@ -350,7 +393,8 @@ void Scene::RunDestroyCallbacks(GameObject& object) {
     }
     c.EndLife();
   }
-  for (std::size_t i = 0; i < object.children_.size(); ++i) RunDestroyCallbacks(*object.children_[i]);
+  for (std::size_t i = 0; i < object.children_.size(); ++i)
+    RunDestroyCallbacks(*object.children_[i]);
   object.EndLife();
 }
 
@@ -391,6 +435,9 @@ void Scene::Sweep() {
 
     auto gone = [](const Component* c) { return c->destroyed_ && !c->alive(); };
     std::erase_if(components_, gone);
+    std::erase_if(fixedUpdates_.items, gone);
+    std::erase_if(updates_.items, gone);
+    std::erase_if(lateUpdates_.items, gone);
     std::erase_if(pendingStart_, gone);
     std::erase_if(routines_, [&](const RoutineEntry& e) { return gone(e.owner); });
     std::erase_if(delayedCalls_, [&](const DelayedCall& d) { return gone(d.owner); });

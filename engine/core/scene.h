@@ -6,14 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/context.h"
@@ -112,6 +111,10 @@ class Scene {
   void Invoke(Component& owner, const std::string& operation, float delaySeconds);
   void CancelInvoke(const Component& owner, const std::string& operation);
   [[nodiscard]] std::size_t routineCount() const { return routines_.size(); }
+  // How many components each phase would visit (tests, the debug overlay).
+  [[nodiscard]] std::size_t fixedUpdateCount() const { return fixedUpdates_.items.size(); }
+  [[nodiscard]] std::size_t updateCount() const { return updates_.items.size(); }
+  [[nodiscard]] std::size_t lateUpdateCount() const { return lateUpdates_.items.size(); }
 
  private:
   friend class GameObject;
@@ -119,9 +122,9 @@ class Scene {
   friend class Transform;
 
   struct RoutineEntry {
-    Component* owner;            // the routine ends with it
-    Routine routine;             // the suspended body
-    double wakeAt;               // for time waits: the scaled time to resume at
+    Component* owner;             // the routine ends with it
+    Routine routine;              // the suspended body
+    double wakeAt;                // for time waits: the scaled time to resume at
     std::int64_t suspendedFrame;  // never resumed in the frame it suspended in
     bool stopped = false;         // StopRoutines hit it while the pass was running it
   };
@@ -132,7 +135,19 @@ class Scene {
     std::uint64_t order;    // when it was requested, counted per scene
   };
 
+  // Components enabled on active objects, in the order they joined the scene, per phase;
+  // only those whose class overrides the phase's call. A pass visits them by index, and
+  // Relist during a pass keeps its place.
+  struct PhaseList {
+    std::vector<Component*> items;  // sorted by sceneOrder_
+    std::size_t next = 0;           // the pass's next index
+    bool running = false;           // a pass is under way
+  };
   void Register(Component& c);
+  // Puts a component into or takes it out of the phase lists after a change of its enabled
+  // flag, its object's activeInHierarchy or its destruction.
+  void Relist(Component& c);
+  void RunPhase(PhaseList& list, void (Component::*call)());
   void Wake(Component& c);
   void WakeTree(GameObject& object);
   void ActiveChanged(GameObject& object, bool nowActive);
@@ -146,23 +161,28 @@ class Scene {
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
   void DestroyEverything();
 
-  Context* context_;                                   // the run's services
-  std::string name_;                                   // as in the scene list
-  int buildIndex_;                                     // position in the scene list, or -1
-  std::vector<std::unique_ptr<GameObject>> roots_;     // owned trees, in creation order
-  std::vector<Component*> components_;                 // every component, in creation order
-  std::vector<Component*> pendingStart_;               // awake, not yet started
-  std::vector<Component*> startBatch_;                 // the pending starts of the pass under way
-  bool starting_ = false;                              // inside StartPending
-  std::vector<RoutineEntry> routines_;                 // suspended routines
-  std::vector<RoutineEntry> running_;                  // the routines of the pass under way
-  std::vector<DelayedCall> delayedCalls_;              // Invoke requests in order of request
-  std::uint64_t nextCallOrder_ = 0;                    // the order of the next Invoke
-  std::vector<GameObject*> destroyedObjects_;          // marked this frame
-  std::vector<Component*> destroyedComponents_;        // marked this frame (object stays)
+  Context* context_;                                // the run's services
+  std::string name_;                                // as in the scene list
+  int buildIndex_;                                  // position in the scene list, or -1
+  std::vector<std::unique_ptr<GameObject>> roots_;  // owned trees, in creation order
+  std::vector<Component*> components_;              // every component, in creation order
+  PhaseList fixedUpdates_;                          // components with a FixedUpdate
+  PhaseList updates_;                               // components with an Update
+  PhaseList lateUpdates_;                           // components with a LateUpdate
+  std::uint64_t nextOrder_ = 1;                     // sceneOrder_ of the next component
+  std::uint64_t nextRootOrder_ = 1;                 // rootOrder_ of the next root
+  std::vector<Component*> pendingStart_;            // awake, not yet started
+  std::vector<Component*> startBatch_;              // the pending starts of the pass under way
+  bool starting_ = false;                           // inside StartPending
+  std::vector<RoutineEntry> routines_;              // suspended routines
+  std::vector<RoutineEntry> running_;               // the routines of the pass under way
+  std::vector<DelayedCall> delayedCalls_;           // Invoke requests in order of request
+  std::uint64_t nextCallOrder_ = 0;                 // the order of the next Invoke
+  std::vector<GameObject*> destroyedObjects_;       // marked this frame
+  std::vector<Component*> destroyedComponents_;     // marked this frame (object stays)
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;  // per-scene services
-  bool sweeping_ = false;                              // inside Sweep
-  bool tearingDown_ = false;                           // the scene is ending: nothing wakes
+  bool sweeping_ = false;                                                // inside Sweep
+  bool tearingDown_ = false;  // the scene is ending: nothing wakes
 };
 
 }  // namespace gk
