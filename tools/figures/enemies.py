@@ -217,7 +217,7 @@ def ogre():
         mesh("Belly", SPHERE, (0, 1.7, 0.1), (1.55, 1.45, 1.3), "OgreSkin", skin),
         mesh("Belt", CYLINDER, (0, 1.25, 0.05), (1.32, 0.07, 1.1), "OgreGold", gold),
         mesh("Shoulders", CAPSULE, (0, 2.35, 0), (0.7, 0.9, 0.7), "OgreSkin", skin, rot=(0, 0, 90)),
-        mesh("Cape", CUBE, (0, 1.75, -0.62), (1.7, 1.7, 0.08), "OgreCape", cape, rot=(-8, 0, 0)),
+        mesh("Cape", CUBE, (0, 1.6, -0.66), (1.5, 1.35, 0.08), "OgreCape", cape, rot=(-14, 0, 0)),
         mesh("Head", SPHERE, (0, 2.85, 0.18), (0.7, 0.66, 0.66), "OgreSkin", skin),
         mesh("Jaw", CUBE, (0, 2.66, 0.42), (0.5, 0.2, 0.26), "OgreSkin", skin),
         mesh("TuskL", CONE, (-0.16, 2.78, 0.54), (0.08, 0.2, 0.08), "EnemyBone", bone),

@@ -26,6 +26,11 @@ def mesh(name, kind, pos, scale, material, color, rot=None, shadows=True, ident=
     return node
 
 
+def part(name, kind, pos, scale, look, rot=None, ident=None, shadows=True):
+    """A mesh part in a look: a (material name, colour) pair."""
+    return mesh(name, kind, pos, scale, look[0], look[1], rot=rot, ident=ident, shadows=shadows)
+
+
 def group(name, pos=(0, 0, 0), children=(), rot=None, ident=None, components=(), scale=None):
     """An empty object that holds parts (a pivot for a swinging limb, a figure's root)."""
     node = {"name": name}

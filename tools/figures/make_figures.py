@@ -194,6 +194,19 @@ def tower_scene(size, target):
     return {"objects": objects}
 
 
+def showcase_level():
+    """Level1 with a wave of every enemy kind, two of each, and coins for every tower level."""
+    level = load(os.path.join(ROOT, "assets", "scenes", "Level1.json"))
+    for o in level["objects"]:
+        for c in o.get("components", []):
+            if c["type"] == "EnemyFactory":
+                c["fields"]["waves"] = [{"enemyList": [{"amount": 2, "timeBetween": 1.2, "enemy": "$" + k}
+                                                       for k in enemies.ENEMIES], "relaxPeriod": 3}]
+            if c["type"] == "GameManager":
+                c["fields"]["coins"] = 20000
+    return level
+
+
 def showcase(folder, size, target):
     assets = os.path.join(folder, "assets")
     if os.path.exists(assets):
@@ -201,9 +214,10 @@ def showcase(folder, size, target):
     shutil.copytree(os.path.join(ROOT, "assets"), assets)
     write(os.path.join(assets, "scenes", "Showcase.json"), dumps(showcase_scene(size, target)))
     write(os.path.join(assets, "scenes", "TowerShowcase.json"), dumps(tower_scene(size, target)))
+    write(os.path.join(assets, "scenes", "ShowcaseLevel.json"), dumps(showcase_level()))
     listing = os.path.join(assets, "scenes", "scenes.json")
     scenes = json.loads(strip_comments(read(listing)))
-    write(listing, json.dumps(scenes + ["Showcase", "TowerShowcase"]))
+    write(listing, json.dumps(scenes + ["Showcase", "TowerShowcase", "ShowcaseLevel"]))
 
 
 def main(argv):

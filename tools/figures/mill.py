@@ -9,7 +9,7 @@ paddles are seen rising out of the water and dipping back.
 
 import math
 
-from figure_json import group, mesh
+from figure_json import group, part as m
 
 CUBE, SPHERE, CYLINDER, CONE, CAPSULE = 0, 1, 2, 3, 4
 
@@ -19,10 +19,6 @@ BEAM = ("MillBeam", (0.42, 0.28, 0.16, 1))
 ROOF = ("MillRoof", (0.72, 0.24, 0.16, 1))
 WHEEL = ("MillWheel", (0.5, 0.34, 0.2, 1))
 DOOR = ("MillDoor", (0.3, 0.2, 0.12, 1))
-
-
-def m(name, kind, pos, scale, look, rot=None):
-    return mesh(name, kind, pos, scale, look[0], look[1], rot=rot)
 
 
 def wheel(speed):

@@ -11,7 +11,7 @@ The archer's roof is a low, wide cone of red shingles under a pennant, not a tal
 
 import math
 
-from figure_json import animator, group, mesh, state, track
+from figure_json import animator, group, part as m, state, track
 
 CUBE, SPHERE, CYLINDER, CONE, CAPSULE = 0, 1, 2, 3, 4
 
@@ -24,29 +24,25 @@ SKIN = ("Skin", (0.93, 0.76, 0.6, 1))
 IRON = ("TowerIron", (0.2, 0.2, 0.23, 1))
 
 
-def m(name, kind, pos, scale, look, rot=None, ident=None, shadows=True):
-    return mesh(name, kind, pos, scale, look[0], look[1], rot=rot, ident=ident, shadows=shadows)
-
-
 def plinth(width):
     return [m("Base", CUBE, (0, 0.17, 0), (width, 0.34, width), STONE_DARK),
             m("BaseTop", CUBE, (0, 0.36, 0), (width - 0.12, 0.06, width - 0.12), STONE)]
 
 
+def square_ring(radius, count):
+    """Points around a square of half-side `radius`, `count` along each side, corners once."""
+    step = 2 * radius / (count - 1)
+    points = []
+    for i in range(count):
+        points += [(-radius + i * step, -radius), (-radius + i * step, radius)]
+    for i in range(1, count - 1):
+        points += [(-radius, -radius + i * step), (radius, -radius + i * step)]
+    return points
+
+
 def merlons(radius, y, count, size, look):
     """Crenellations around a square top: `count` per side."""
-    parts = []
-    step = 2 * radius / (count - 1)
-    n = 0
-    for i in range(count):
-        for x, z in ((-radius + i * step, -radius), (-radius + i * step, radius)):
-            parts.append(m("Merlon%d" % n, CUBE, (x, y, z), size, look))
-            n += 1
-    for i in range(1, count - 1):
-        for x, z in ((-radius, -radius + i * step), (radius, -radius + i * step)):
-            parts.append(m("Merlon%d" % n, CUBE, (x, y, z), size, look))
-            n += 1
-    return parts
+    return [m("Merlon%d" % n, CUBE, (x, y, z), size, look) for n, (x, z) in enumerate(square_ring(radius, count))]
 
 
 def banner(name, pos, look, rot_y=0, length=0.6):
@@ -112,19 +108,9 @@ def archer(level):
     half = platform / 2 - 0.05
     if level < 3:
         # A palisade of stakes around the platform, sharpened at the top.
-        stakes = 5 if level == 1 else 6
-        step = 2 * half / (stakes - 1)
-        n = 0
-        for i in range(stakes):
-            for x, z in ((-half + i * step, half), (-half + i * step, -half)):
-                parts.append(m("Stake%d" % n, CYLINDER, (x, body_top + 0.3, z), (0.1, 0.22, 0.1), WOOD))
-                parts.append(m("StakeTip%d" % n, CONE, (x, body_top + 0.6, z), (0.1, 0.16, 0.1), WOOD))
-                n += 1
-        for i in range(1, stakes - 1):
-            for x, z in ((-half, -half + i * step), (half, -half + i * step)):
-                parts.append(m("Stake%d" % n, CYLINDER, (x, body_top + 0.3, z), (0.1, 0.22, 0.1), WOOD))
-                parts.append(m("StakeTip%d" % n, CONE, (x, body_top + 0.6, z), (0.1, 0.16, 0.1), WOOD))
-                n += 1
+        for n, (x, z) in enumerate(square_ring(half, 5 if level == 1 else 6)):
+            parts.append(m("Stake%d" % n, CYLINDER, (x, body_top + 0.3, z), (0.1, 0.22, 0.1), WOOD))
+            parts.append(m("StakeTip%d" % n, CONE, (x, body_top + 0.6, z), (0.1, 0.16, 0.1), WOOD))
     else:
         parts += merlons(half, body_top + 0.26, 4, (0.22, 0.32, 0.22), STONE)
         # The corner turret with its red cone roof, away from the archer.
