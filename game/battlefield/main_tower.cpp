@@ -53,7 +53,8 @@ void MainTower::TakeDamage(float damage) {
   health -= damage;
   SoundCues::Play(SoundCues::Cue::kKeepHit);
   if (healthSlider) healthSlider->SetValue(healthSlider->value() - damage);
-  // Every blow at or below zero health reports the defeat again; the controller keeps it once.
+  // Every blow at or below zero health reports the defeat again, and GameOver runs each time
+  // (it stops time and shows the defeat panel again; only its sound is kept to the first).
   if (health <= 0) CallGameOver();
 }
 

@@ -1,8 +1,10 @@
 // LMCameraController: the camera of the main menu's campaign map. Holding the right mouse
-// button and moving the mouse pans the view within ±maxX and ±maxY of where it started; the
-// wheel zooms. Position and zoom ease towards their targets at the rate foollowVel. On a touch
-// screen one finger that went down on the map (not on a button) pans it the same way, and two
-// fingers pinch the zoom. The zoom target stays within [minSize, maxSize].
+// button and moving the mouse pans the view: the mouse moves an offset held within ±maxX and
+// ±maxY, and the camera eases to that offset itself, not to the offset added to where it
+// started (only its depth is kept from there); the wheel zooms. Position and zoom ease towards
+// their targets at the rate foollowVel. On a touch screen one finger that went down on the map
+// (not on a button) pans it the same way, and two fingers pinch the zoom. The zoom target stays
+// within [minSize, maxSize].
 #pragma once
 
 #include <glm/vec3.hpp>
