@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "battlefield_scene.h"
@@ -32,6 +35,9 @@ class FakeTower : public Component, public BuildableTower {
   bool standing = false;
   int upgrades = 0;
   bool upgradeReplaces = false;  // the upgrade destroys this object, as a real tower's does
+  // When set, the upgrade takes these prices (upgrade, removal), as the next level's tower
+  // has its own: a builder that read the price after upgrading would charge the new one.
+  std::optional<std::pair<int, int>> nextPrices;
 
   [[nodiscard]] int BuildCost() const override { return buildCost; }
   [[nodiscard]] int UpgradeCost() const override { return upgradeCost; }
@@ -41,6 +47,7 @@ class FakeTower : public Component, public BuildableTower {
   bool Upgrade() override {
     if (gameObject()->destroyed()) return false;
     ++upgrades;
+    if (nextPrices) std::tie(upgradeCost, removeCost) = *nextPrices;
     if (upgradeReplaces) Destroy(gameObject());
     return true;
   }
@@ -373,13 +380,14 @@ TEST_F(TowerBuilderTest, RemovalRefundsAndFreesUpgradeChargesTheOldPrice) {
   level.manager->SetCoins(100);
   Ref<FakeTower> tower = Build(3.5f, 3.5f);
   ASSERT_TRUE(tower);
+  tower->nextPrices = std::pair{45, 35};
   builder->UpgradeTower();
   EXPECT_EQ(tower->upgrades, 1);
-  EXPECT_EQ(level.manager->GetCoins(), 50);
+  EXPECT_EQ(level.manager->GetCoins(), 50) << "100 - 30 built - 20 upgrade (the old price, not 45)";
   EXPECT_TRUE(ObstacleController::GetObstacle({3, 3}));
 
   builder->RemoveTower();
-  EXPECT_EQ(level.manager->GetCoins(), 65);
+  EXPECT_EQ(level.manager->GetCoins(), 85) << "the upgraded tower's own refund, 35";
   EXPECT_FALSE(ObstacleController::GetObstacle({3, 3}));
   EXPECT_FALSE(ObstacleController::GetObstacle({4, 4}));
   level.Frame();

@@ -38,9 +38,11 @@ std::string Rig(const std::string& controllerFields) {
 
 TEST(CameraSceneFile, EveryEditorFieldLoadsByName) {
   Context context;
+  // Every value differs from the field's default, so a field the loader skipped shows.
   ObjectsBuild built = Build(context, Rig(R"({"mainCamera": "@main", "UICamera": "@ui",
-      "minAngle": 20, "maxAngle": 70, "sensitivity": 3, "androidSensitivity": 0.2,
-      "Android": false, "PC": true, "cameraMode": 1})"));
+      "mouseX": 15, "mouseY": 35, "ortSize": 6, "minAngle": 20, "maxAngle": 70,
+      "sensitivity": 3, "androidSensitivity": 0.2, "initialT1Pos": [1, 2],
+      "initialT2Pos": [3, 4], "Android": true, "PC": true, "isBlock": true, "cameraMode": 0})"));
   ASSERT_EQ(built.error, "");
   Scene scene(context);
   for (auto& root : built.roots) scene.AdoptRoot(std::move(root));
@@ -51,15 +53,31 @@ TEST(CameraSceneFile, EveryEditorFieldLoadsByName) {
   EXPECT_EQ(c->gameObject(), scene.Find("rig"));
   EXPECT_EQ(c->mainCamera.get(), scene.Find("rig/main")->GetComponent<Camera>());
   EXPECT_EQ(c->UICamera.get(), scene.Find("rig/ui")->GetComponent<Camera>());
+  const CameraController defaults;
+  EXPECT_FLOAT_EQ(c->mouseX, 15);
+  EXPECT_FLOAT_EQ(c->mouseY, 35);
+  EXPECT_FLOAT_EQ(c->ortSize, 6);
   EXPECT_FLOAT_EQ(c->minAngle, 20);
   EXPECT_FLOAT_EQ(c->maxAngle, 70);
   EXPECT_FLOAT_EQ(c->sensitivity, 3);
   EXPECT_FLOAT_EQ(c->androidSensitivity, 0.2f);
+  EXPECT_EQ(c->initialT1Pos, glm::vec2(1, 2));
+  EXPECT_EQ(c->initialT2Pos, glm::vec2(3, 4));
+  EXPECT_TRUE(c->Android);
   EXPECT_TRUE(c->PC);
-  EXPECT_EQ(c->cameraMode, CameraMode::Normal);
+  EXPECT_TRUE(c->isBlock);
+  EXPECT_EQ(c->cameraMode, CameraMode::Game);
+  // The file's values are not the defaults: each check above could fail.
+  EXPECT_NE(defaults.Android, c->Android);
+  EXPECT_NE(defaults.PC, c->PC);
+  EXPECT_NE(defaults.isBlock, c->isBlock);
+  EXPECT_NE(defaults.cameraMode, c->cameraMode);
 
   const auto* map = scene.Find("map")->GetComponent<LMCameraController>();
   ASSERT_NE(map, nullptr);
+  const LMCameraController mapDefaults;
+  EXPECT_NE(mapDefaults.sensitivity, 2);
+  EXPECT_NE(mapDefaults.foollowVel, 4);
   EXPECT_FLOAT_EQ(map->sensitivity, 2);
   EXPECT_FLOAT_EQ(map->foollowVel, 4);
   EXPECT_FLOAT_EQ(map->maxX, 6);

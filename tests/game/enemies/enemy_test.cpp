@@ -3,7 +3,10 @@
 // arriving or dying only once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "game/level/test_level.h"
 
@@ -65,6 +68,24 @@ TEST_F(EnemyTest, SettersStoreZeroForValuesAtOrBelowZero) {
     EXPECT_EQ(e.MDefence(), want);
     EXPECT_EQ(e.PDefence(), want);
   }
+}
+
+TEST_F(EnemyTest, TurnsTowardsItsWayAtItsTurnRateNotAtOnce) {
+  level.Load();
+  // Spawned facing +z (the factory's rotation), its route runs along +x: a quarter turn.
+  Enemy& e = Spawn({.velocity = 2}, {4, 0, 10});
+  e.rotateSpeed = glm::radians(90.0f);  // a quarter turn a second
+  auto offWay = [&] {
+    return glm::degrees(
+        std::acos(std::clamp(glm::dot(e.transform().forward(), {1, 0, 0}), -1.0f, 1.0f)));
+  };
+  const float before = offWay();
+  ASSERT_GT(before, 80) << "still facing nearly +z after its first frame";
+  level.Seconds(0.5);
+  // 25 physics steps of 1.8 degrees, give or take a step either side.
+  EXPECT_NEAR(before - offWay(), 45, 2 * 1.8f + 0.1f) << "turned at its rate, not at once";
+  level.Seconds(1.5);
+  EXPECT_LT(offWay(), 0.5f) << "and faces its way once the turn is done";
 }
 
 TEST_F(EnemyTest, WalksItsRouteToTheMainTowerAndDamagesItOnceWithoutPaying) {

@@ -2,6 +2,9 @@
 // record, retry and the menu, re-routing, and the frame-rate figure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/level/game_camera.h"
 #include "game/level/test_level.h"
 
@@ -231,15 +234,33 @@ TEST_F(GameManagerTest, AnEnemyPaysItsCoinsOnceHoweverOftenItIsHitInOneStep) {
 TEST_F(GameManagerTest, UpdateAllPathsWalksEveryEnemyInOrderAndDoesNothingWhenEmpty) {
   level.Load();
   level.Frames(1);
+  const std::int64_t before = PathFinder::SharedSearch().pickedCount();
   level.gm().UpdateAllPaths();  // nobody in play: nothing happens, nothing breaks
+  EXPECT_EQ(PathFinder::SharedSearch().pickedCount(), before) << "no search ran";
   OneWaveOf(3, 0.1f);
   level.Load();
   level.Play();
   level.Seconds(0.5);
-  ASSERT_EQ(level.gm().enemies.size(), 3u);
-  for (Enemy* e : level.gm().enemies) e->curPointId = 5;
-  level.gm().UpdateAllPaths();
-  for (Enemy* e : level.gm().enemies) EXPECT_EQ(e->curPointId, 1);
+  std::vector<Enemy*>& list = level.gm().enemies;
+  ASSERT_EQ(list.size(), 3u);
+  // Every enemy searches once per call, and the walk goes through the list in its order: the
+  // shared search ends on the route of the list's last enemy, whichever order the list is in.
+  for (bool reversed : {false, true}) {
+    if (reversed) std::reverse(list.begin(), list.end());
+    std::vector<std::int64_t> finds;
+    for (Enemy* e : list) finds.push_back(e->GetComponent<PathFinder>()->findCount());
+    for (Enemy* e : list) e->curPointId = 5;
+    level.gm().UpdateAllPaths();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i]->GetComponent<PathFinder>()->findCount(), finds[i] + 1) << i;
+      EXPECT_EQ(list[i]->curPointId, 1) << i;
+    }
+    std::vector<Node> last;
+    PathFinder::SharedSearch().Restore(last);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.front(), list.back()->selfPos) << (reversed ? "reversed" : "as registered");
+    EXPECT_NE(list.front()->selfPos, list.back()->selfPos) << "the test needs apart enemies";
+  }
 }
 
 TEST_F(GameManagerTest, RetryReloadsWithStartingCoinsAndWavesAndMenuLoadsTheMainMenu) {

@@ -105,7 +105,11 @@ TEST_F(HudTest, ButtonsCallTheirHandlersByName) {
       Attach<HudButton>(*o)->action = action;
     }
   };
+  ::testing::internal::CaptureStderr();
   level.Load();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("HUD button \"BogusButton\": unknown action \"Bogus\""), std::string::npos)
+      << said;
   level.Frames(1);
   auto press = [&](const char* action) {
     level.scene().Find(std::string(action) + "Button")->GetComponent<Button>()->Press();
@@ -115,9 +119,15 @@ TEST_F(HudTest, ButtonsCallTheirHandlersByName) {
   EXPECT_EQ(level.CountOf("wave"), 1);
   press("Pause");
   EXPECT_EQ(level.time().timeScale(), 0);
+  // The unknown action does nothing at all: no handler runs (Resume or Play would change these).
+  const std::size_t happenings = level.log.size();
+  press("Bogus");
+  EXPECT_EQ(level.time().timeScale(), 0);
+  EXPECT_TRUE(level.Shown("PausePanel"));
+  EXPECT_FALSE(level.Shown("GamePanel"));
+  EXPECT_EQ(level.log.size(), happenings);
   press("Resume");
   EXPECT_EQ(level.time().timeScale(), 1);
-  press("Bogus");  // reported at load, does nothing
   EXPECT_TRUE(HudButton::IsKnownAction("Retry"));
   EXPECT_FALSE(HudButton::IsKnownAction("Bogus"));
 }
@@ -186,13 +196,23 @@ TEST_F(HudTest, AGoneTowerLeavesThePanelsWidgetsAsTheyWere) {
   PricedTower& tower = SelectTower(70, true);
   level.gm().SetCoins(100);
   level.hud().ShowEditPanel({4, 0, 6});
-  level.hud().HideEditPanel();
-  EXPECT_FALSE(level.Shown("EditPanel"));
+  ASSERT_TRUE(level.hud().upgradeTwrBtn->interactable);
+  // While the tower stands a coin change re-tests the panel: what this test watches can change.
+  level.gm().ChangeCoins(-40);
+  EXPECT_FALSE(level.hud().upgradeTwrBtn->interactable) << "60 coins, upgrade at 70";
+  level.gm().ChangeCoins(40);
+  EXPECT_TRUE(level.hud().upgradeTwrBtn->interactable);
+  // Removed in this frame: until the frame's end its fields stay readable and the builder's
+  // reference to it stays set, yet the panel must not read a tower that is gone.
+  tower.upgradeCost = 500;
+  tower.removeCost = 1;
   level.scene().Destroy(tower.gameObject());
-  level.Frames(1);
   level.gm().ChangeCoins(-90);
   EXPECT_TRUE(level.hud().upgradeTwrBtn->interactable) << "untouched: no live tower selected";
   EXPECT_EQ(level.TextOf("UpgradeCost"), "70");
+  EXPECT_EQ(level.TextOf("RemoveCost"), "25");
+  level.Frames(1);
+  EXPECT_FALSE(level.Shown("EditPanel")) << "and the panel closes once its tower has gone";
 }
 
 TEST_F(HudTest, ATowerButtonStartsADragWhenTheCoinsCoverItAndItsReleaseDropsIt) {

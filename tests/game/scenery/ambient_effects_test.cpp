@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "game/scenery/destroy_over_time.h"
 #include "game/scenery/mill_rotator.h"
 #include "game/scenery/random_pitcher.h"
@@ -97,6 +98,42 @@ TEST(MillRotator, TurnsItsSpeedPerPhysicsStepWhateverTheFrameRate) {
     // About the sails' right axis (the world x here), the negative way, speed degrees a step.
     const glm::quat want = glm::angleAxis(glm::radians(-c.speed * f.steps()), kRight);
     EXPECT_LT(Angle(f.scene().Find("Sails")->transform().rotation(), want), 0.01f);
+  }
+}
+
+TEST(MillRotator, ATurnedMillTakesItsWorldRightAsEulerAnglesAboutItsOwnAxes) {
+  // Unturned, the rule and a plain turn about the sails' own right axis agree; turned, they
+  // part. Turned 90 degrees about y, the world right is -z, so a step is +speed about the
+  // object's own z; turned 90 about z, the world right is +y, so a step is -speed about its
+  // own y. A plain turn would be -speed about its own x either way.
+  struct Case {
+    glm::vec3 euler;  // the mill's starting rotation
+    glm::vec3 ownAxis;
+    float signedSpeed;  // degrees about ownAxis in one step
+  };
+  constexpr float kSpeed = 10;
+  const Case cases[] = {
+      {{0, 90, 0}, {0, 0, 1}, kSpeed},
+      {{0, 0, 90}, {0, 1, 0}, -kSpeed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "turned " << c.euler.x << ", " << c.euler.y << ", " << c.euler.z);
+    Field f(
+        [&c](Scene& s) {
+          GameObject* sails = s.CreateObject("Sails");
+          sails->transform().SetLocalEulerAngles(c.euler);
+          Attach<MillRotator>(*sails)->speed = kSpeed;
+        },
+        Time::kFixedDeltaTime);
+    const glm::quat start = f.scene().Find("Sails")->transform().rotation();
+    f.Frames(1);
+    ASSERT_EQ(f.steps(), 1);
+    const glm::quat now = f.scene().Find("Sails")->transform().rotation();
+    const glm::quat want = start * glm::angleAxis(glm::radians(c.signedSpeed), c.ownAxis);
+    const glm::quat plain = start * glm::angleAxis(glm::radians(-kSpeed), kRight);
+    EXPECT_LT(Angle(now, want), 0.01f);
+    EXPECT_GT(Angle(now, plain), 1.0f) << "a plain turn about the own right axis is not the rule";
   }
 }
 
