@@ -295,7 +295,7 @@ def sorcerer(level):
         parts.append(m("Spire", CONE, (0.42, top + 0.7, 0.35), (0.3, 1.2, 0.3), SORC_STONE, rot=(0, 0, -8)))
         parts.append(m("Skull", SPHERE, (0.47, top + 1.35, 0.35), (0.2, 0.18, 0.2), ("SorcererBone", (0.95, 0.92, 0.8, 1))))
         parts.append(m("Glow", SPHERE, (-0.42, top + 0.45, -0.3), (0.2, 0.2, 0.2), BREW, shadows=False))
-        parts.append(banner("BannerF", (0, top - 0.08, body * 0.72), SORC_ROBE, length=0.7))
+        parts.append(banner("BannerR", (body * 0.72, top - 0.08, 0), SORC_ROBE, rot_y=90, length=0.7))
     parts.append(sorcerer_figure(top + 0.03, level))
     return parts
 
