@@ -90,6 +90,8 @@ class GameObject : public Object {
     return children_;
   }
   [[nodiscard]] GameObject* parent() const { return parent_; }
+  // A scene root's place among the roots: roots made later have larger numbers.
+  [[nodiscard]] std::uint64_t rootOrder() const { return rootOrder_; }
 
   // Takes a free tree as the last child (scene loading, copies); wakes nothing.
   void AdoptChild(std::unique_ptr<GameObject> child);

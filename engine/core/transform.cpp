@@ -154,6 +154,7 @@ void Transform::CountWatchers(std::int64_t delta) {
 
 void Transform::NotifyWatchers() {
   for (PlacementWatcher* w : watchers_) w->PlacementChanged();
+  if (watchedBelow_ == watchers_.size()) return;  // none further down
   for (const auto& child : owner_->children_) {
     if (child->transform_.watchedBelow_ != 0) child->transform_.NotifyWatchers();
   }

@@ -4,6 +4,9 @@
 #include <algorithm>  // Required for: std::clamp
 #include <cmath>
 
+#include "engine/core/scene.h"
+#include "engine/ui/ui_system.h"
+
 namespace gk {
 
 void Canvas::Reflect(FieldVisitor& v) {
@@ -14,6 +17,14 @@ void Canvas::Reflect(FieldVisitor& v) {
   GK_FIELD(v, matchWidthOrHeight);
   GK_FIELD(v, scaleFactor);
   GK_FIELD(v, raycasting);
+}
+
+void Canvas::OnEnable() {
+  if (auto* ui = scene().FindService<UiSystem>()) ui->AddCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+  if (auto* ui = scene().FindService<UiSystem>()) ui->RemoveCanvas(*this);
 }
 
 float Canvas::ScaleFor(glm::vec2 screenSize) const {

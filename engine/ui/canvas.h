@@ -27,6 +27,9 @@ class Canvas : public Component {
   bool raycasting = true;           // false: never under a pointer (display only)
 
   void Reflect(FieldVisitor& v) override;
+  // Tell the scene's UiSystem (when it has one) that the canvas shows or no longer does.
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Canvas units to pixels for a screen of that size.
   [[nodiscard]] float ScaleFor(glm::vec2 screenSize) const;

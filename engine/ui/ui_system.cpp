@@ -35,10 +35,68 @@ T* EnabledComponent(const GameObject& object) {
 }  // namespace
 
 UiSystem::UiSystem(Scene& scene) : scene_(&scene), events_(&scene.Service<EventSystem>()) {
+  // Canvases woken before we were made told nobody: find them once.
+  for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+    if (c->isActiveAndEnabled()) AddCanvas(*c);
+  }
   // The event system may outlive us while the scene's services go: it then finds nothing.
   std::weak_ptr<int> alive = life_;
   events_->SetHitTest([this, alive](glm::vec2 point) -> Object* {
     return alive.expired() ? nullptr : HitTest(point);
+  });
+}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+  for (const Ref<Canvas>& k : known_) {
+    if (k.get() == &canvas) return;
+  }
+  known_.emplace_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(const Canvas& canvas) {
+  std::erase_if(known_, [&canvas](const Ref<Canvas>& k) { return k.get() == &canvas; });
+}
+
+void UiSystem::CollectTopCanvases() {
+  tops_.clear();
+  keys_.clear();
+  std::erase_if(known_, [](const Ref<Canvas>& k) { return !k; });
+  for (const Ref<Canvas>& k : known_) {
+    const Canvas* canvas = k.get();
+    GameObject* object = canvas->gameObject();
+    if (canvas->destroyed() || !canvas->enabled() || object->destroyed() ||
+        !object->activeInHierarchy()) {
+      continue;
+    }
+    // The object's first canvas decides for it; a canvas above (even a switched-off one)
+    // takes this tree into its own.
+    if (Scan(*object).canvas != canvas) continue;
+    bool nested = false;
+    keyScratch_.clear();
+    const GameObject* o = object;
+    for (; o->parent(); o = o->parent()) {
+      const GameObject* parent = o->parent();
+      if (Scan(*parent).canvas) {
+        nested = true;
+        break;
+      }
+      const auto& siblings = parent->children();
+      std::size_t i = 0;
+      while (siblings[i].get() != o) ++i;
+      keyScratch_.push_back(i);
+    }
+    if (nested) continue;
+    keyScratch_.push_back(o->rootOrder());
+    const auto begin = static_cast<std::uint32_t>(keys_.size());
+    keys_.insert(keys_.end(), keyScratch_.rbegin(), keyScratch_.rend());
+    tops_.push_back({object, begin, static_cast<std::uint32_t>(keyScratch_.size())});
+  }
+  // Depth first: a shorter key that is a prefix of a longer one cannot occur (no top canvas
+  // lies under another), so the plain lexicographic order is the hierarchy order.
+  std::sort(tops_.begin(), tops_.end(), [this](const TopCanvas& a, const TopCanvas& b) {
+    return std::lexicographical_compare(
+        keys_.begin() + a.keyBegin, keys_.begin() + a.keyBegin + a.keyLength,
+        keys_.begin() + b.keyBegin, keys_.begin() + b.keyBegin + b.keyLength);
   });
 }
 
@@ -92,8 +150,10 @@ void UiSystem::Layout(glm::vec2 screenSize) {
   scratchSizes_.clear();
   scratchRects_.clear();
   sequence_ = 0;
-  const auto& roots = scene_->roots();
-  for (std::size_t i = 0; i < roots.size(); ++i) Visit(*roots[i], nullptr, -1, nullptr);
+  // Every object above a top canvas is active and has no canvas: the walk from the roots
+  // would pass them by without a mark, so it starts at the canvases.
+  CollectTopCanvases();
+  for (const TopCanvas& top : tops_) Visit(*top.object, nullptr, -1, nullptr);
   std::sort(items_.begin(), items_.end(), [](const UiDrawItem& a, const UiDrawItem& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.canvas != b.canvas) return a.canvas < b.canvas;

@@ -4,6 +4,9 @@
 // pointers: a press and a release on the same widget click it, a drag across a slider sets
 // its value, a click on a dropdown opens its list and a click on an option chooses it.
 //
+// It keeps the scene's canvases (each enabled canvas on an active object tells it) and lays
+// out only their trees, in hierarchy order, so objects outside any canvas cost nothing.
+//
 // The front end runs it from the frame loop: before Update (Engine's beforeUpdate), Frame()
 // reads the run's Input; when it draws, Layout(screenSize) then drawList(), so the picture
 // shows the positions that Update and LateUpdate left:
@@ -83,6 +86,10 @@ class UiSystem {
 
   // Set by whoever owns the camera. Until it is set, world-anchored canvases are not shown.
   void SetWorldToScreen(WorldToScreen worldToScreen) { worldToScreen_ = std::move(worldToScreen); }
+
+  // A canvas that became enabled on an active object, or stopped being one.
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(const Canvas& canvas);
 
   // Lays out every active canvas for a screen of that size and rebuilds the draw list.
   void Layout(glm::vec2 screenSize);
@@ -171,6 +178,9 @@ class UiSystem {
   };
   [[nodiscard]] unsigned RoleOf(const Component& c);
   [[nodiscard]] Parts Scan(const GameObject& object);
+  // The canvases whose trees the layout walks: enabled, on active objects, and with no
+  // canvas (switched on or not) above them, in hierarchy order.
+  void CollectTopCanvases();
 
   void Visit(GameObject& object, const Frame2D* parent, int canvas, const Rect* chosen);
   void Emit(GameObject& object, const Frame2D& frame, int canvas);
@@ -186,18 +196,27 @@ class UiSystem {
   void Press(Pointer& p);
   void Release(Pointer& p, bool canceled);
 
-  Scene* scene_;                         // the scene whose canvases this lays out
-  WorldToScreen worldToScreen_;          // from the camera's owner
-  glm::vec2 screenSize_{0};              // of the last layout
-  std::vector<UiDrawItem> items_;        // the draw list, back to front
-  std::vector<CanvasEntry> canvases_;    // canvases met in the last layout, in hierarchy order
-  std::vector<OpenList> lists_;          // dropdown lists open at the last layout
-  std::vector<Selectable*> widgets_;     // widgets met in the last layout, for tints
-  std::vector<Tint> tints_;              // the widgets' tints by target graphic
-  std::vector<glm::vec2> scratchSizes_;  // layout groups' child sizes, stacked by depth
-  std::vector<Rect> scratchRects_;       // layout groups' chosen rectangles, stacked by depth
-  std::vector<Pointer> pointers_;        // the mouse and the touches down
-  std::vector<PointerState> samples_;    // this frame's pointers from Input, reused each frame
+  Scene* scene_;                       // the scene whose canvases this lays out
+  WorldToScreen worldToScreen_;        // from the camera's owner
+  glm::vec2 screenSize_{0};            // of the last layout
+  std::vector<UiDrawItem> items_;      // the draw list, back to front
+  std::vector<CanvasEntry> canvases_;  // canvases met in the last layout, in hierarchy order
+  std::vector<Ref<Canvas>> known_;     // enabled canvases on active objects, in no order
+  struct TopCanvas {
+    GameObject* object;      // the canvas's object
+    std::uint32_t keyBegin;  // its place in the hierarchy: keys_[keyBegin, keyBegin + keyLength)
+    std::uint32_t keyLength;
+  };
+  std::vector<TopCanvas> tops_;            // the layout's starting points, in hierarchy order
+  std::vector<std::uint64_t> keys_;        // tops_'s places: root order, then child indices
+  std::vector<std::uint64_t> keyScratch_;  // one place, built leaf first
+  std::vector<OpenList> lists_;            // dropdown lists open at the last layout
+  std::vector<Selectable*> widgets_;       // widgets met in the last layout, for tints
+  std::vector<Tint> tints_;                // the widgets' tints by target graphic
+  std::vector<glm::vec2> scratchSizes_;    // layout groups' child sizes, stacked by depth
+  std::vector<Rect> scratchRects_;         // layout groups' chosen rectangles, stacked by depth
+  std::vector<Pointer> pointers_;          // the mouse and the touches down
+  std::vector<PointerState> samples_;      // this frame's pointers from Input, reused each frame
   std::unordered_map<const std::type_info*, unsigned> roles_;  // component type -> Role bits
   EventSystem* events_;                                   // the scene's; keeps the selected element
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hit test's check that we live
