@@ -1,6 +1,6 @@
 // Route search speed: the literal reference search against the game's finder on the same
-// seeded grids, and the game's finder against a plain breadth-first search (the floor: every
-// reachable cell visited once) on a 2000 x 2000 grid.
+// seeded grids, and the game's finder against two breadth-first floors that visit every
+// reachable cell once: the leanest walk there is, and one with the finder's own neighbour rule.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -81,15 +81,59 @@ void BM_Fast(benchmark::State& state, const std::string& name) {
   state.counters["picked"] = static_cast<double>(finder.pickedCount());
 }
 
-// Breadth-first over the same neighbour rule, with its memory reused between runs: the least
-// any search that visits every reachable cell can cost.
+// The floor: breadth-first over the four orthogonal steps, on a copy of the grid with a
+// blocked border, so a step is one add and one test, with no bounds check and no division.
+// Under the finder's rule a diagonal step needs both cells beside it free, so this reaches
+// exactly the cells the finder can: every reachable cell visited once, as cheaply as can be.
 void BM_BFS(benchmark::State& state, const std::string& name) {
   const Case& c = Get(name);
   const BoolGrid& grid = c.grid;
   const int w = grid.width();
   const int h = grid.height();
+  const std::size_t stride = static_cast<std::size_t>(h) + 2;
+  // 1 = blocked or seen; the border is blocked.
+  std::vector<std::uint8_t> walls((static_cast<std::size_t>(w) + 2) * stride, 1);
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) walls[(x + 1) * stride + (y + 1)] = grid.Get(x, y) ? 1 : 0;
+  }
+  std::vector<std::uint8_t> seen(walls.size());
+  std::vector<std::uint32_t> queue(static_cast<std::size_t>(w) * h);
+  const std::uint32_t start =
+      static_cast<std::uint32_t>((c.start.x() + 1) * stride + (c.start.y() + 1));
+  const std::uint32_t up = static_cast<std::uint32_t>(stride);
+  std::size_t visited = 0;
+  for (auto _ : state) {
+    std::copy(walls.begin(), walls.end(), seen.begin());
+    std::uint32_t* q = queue.data();
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    std::uint8_t* s = seen.data();
+    s[start] = 1;
+    q[tail++] = start;
+    while (head < tail) {
+      const std::uint32_t cell = q[head++];
+      for (const std::uint32_t next : {cell + up, cell - up, cell + 1, cell - 1}) {
+        if (s[next]) continue;
+        s[next] = 1;
+        q[tail++] = next;
+      }
+    }
+    visited = tail;
+    benchmark::DoNotOptimize(q);
+  }
+  state.counters["picked"] = static_cast<double>(visited);
+}
+
+// The same walk with the finder's own neighbour rule: four orthogonal steps, and the four
+// diagonals where both cells beside the step are free, away from the grid's outer two rows.
+// Cells carry their coordinates (x in the high half), so nothing is divided.
+void BM_BFSFinderRule(benchmark::State& state, const std::string& name) {
+  const Case& c = Get(name);
+  const BoolGrid& grid = c.grid;
+  const int w = grid.width();
+  const int h = grid.height();
   std::vector<std::uint8_t> seen(static_cast<std::size_t>(w) * h);
-  std::vector<std::int32_t> queue(static_cast<std::size_t>(w) * h);
+  std::vector<std::uint32_t> queue(static_cast<std::size_t>(w) * h);
   const std::uint8_t* blocked = grid.data();
   std::size_t visited = 0;
   for (auto _ : state) {
@@ -101,14 +145,14 @@ void BM_BFS(benchmark::State& state, const std::string& name) {
       const std::size_t cell = static_cast<std::size_t>(x) * h + y;
       if (blocked[cell] || seen[cell]) return;
       seen[cell] = 1;
-      queue[tail++] = static_cast<std::int32_t>(cell);
+      queue[tail++] = static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y);
     };
     auto freeAt = [&](int x, int y) { return blocked[static_cast<std::size_t>(x) * h + y] == 0; };
     offer(c.start.x(), c.start.y());
     while (head < tail) {
-      const std::int32_t cell = queue[head++];
-      const int i = cell / h;
-      const int j = cell % h;
+      const std::uint32_t packed = queue[head++];
+      const int i = static_cast<int>(packed >> 16);
+      const int j = static_cast<int>(packed & 0xffff);
       offer(i + 1, j);
       offer(i - 1, j);
       offer(i, j + 1);
@@ -134,6 +178,10 @@ BENCHMARK_CAPTURE(BM_Fast, open2000, std::string("open2000"))->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_Fast, blocks2000, std::string("blocks2000"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BFS, blocks300, std::string("blocks300"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BFS, blocks2000, std::string("blocks2000"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BFSFinderRule, blocks300, std::string("blocks300"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BFSFinderRule, blocks2000, std::string("blocks2000"))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
