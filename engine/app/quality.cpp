@@ -9,10 +9,10 @@ const std::vector<QualityLevel>& Quality::Levels() {
   // Each step up costs more than the one before; the finest two differ in sample counts and
   // shadow detail only, which matters on large screens.
   static const std::vector<QualityLevel> levels = {
-      {"Very Low", 0.5f, 0, false, 0, 0.25f},   {"Low", 0.75f, 0, false, 0, 0.5f},
-      {"Medium", 1.0f, 0, true, 512, 0.75f},    {"High", 1.0f, 2, true, 1024, 1.0f},
-      {"Very High", 1.0f, 4, true, 2048, 1.0f}, {"Ultra", 1.0f, 8, true, 4096, 1.0f},
-      {"Ultra+", 1.5f, 8, true, 4096, 1.0f},
+      {"Very Low", 0.5f, 0, false, 0, 0.25f, 6},   {"Low", 0.75f, 0, false, 0, 0.5f, 8},
+      {"Medium", 1.0f, 0, true, 512, 0.75f, 12},    {"High", 1.0f, 2, true, 1024, 1.0f, 18},
+      {"Very High", 1.0f, 4, true, 2048, 1.0f, 18}, {"Ultra", 1.0f, 8, true, 4096, 1.0f, 18},
+      {"Ultra+", 1.5f, 8, true, 4096, 1.0f, 18},
   };
   return levels;
 }

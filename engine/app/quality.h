@@ -19,6 +19,7 @@ struct QualityLevel {
   bool shadows = false;       // shadow maps drawn at all
   int shadowResolution = 0;   // texels per side of the shadow map; 0 without shadows
   float particleDensity = 1;  // fraction of each particle system's emission kept
+  int meshSegments = 18;      // segments around a curved shape's axis (fewer when seen small)
 };
 
 class Quality {

@@ -14,6 +14,7 @@ RenderSettings SettingsFor(const QualityLevel& level) {
   s.shadowMapSize = level.shadows && level.shadowResolution > 0
                         ? std::clamp(level.shadowResolution, 256, 8192)
                         : 0;
+  s.meshSegments = std::clamp(level.meshSegments, 4, 48);
   return s;
 }
 

@@ -14,11 +14,12 @@ struct RenderSettings {
   float resolutionScale = 1;  // scene resolution relative to the window, in [0.25, 2]; above 1 the
                               // scene is supersampled
   int shadowMapSize = 2048;   // 0 means no shadows
+  int meshSegments = 18;      // around curved shapes seen at full size, in [4, 48]
   bool operator==(const RenderSettings&) const = default;
 };
 
 // The renderer's reading of a quality level: out-of-range values are brought into range
-// (samples 1..16, scale 0.25..2, shadow maps 0 or 256..8192 texels).
+// (samples 1..16, scale 0.25..2, shadow maps 0 or 256..8192 texels, segments 4..48).
 [[nodiscard]] RenderSettings SettingsFor(const QualityLevel& level);
 
 }  // namespace gk::sdl

@@ -16,9 +16,10 @@ namespace {
 // Around the axis of curved shapes: round enough at HUD scale, and vertex work is what a
 // software rasteriser pays most for with many small enemies on screen.
 constexpr int kSegments = 18;
-// Shapes whose every instance spans fewer pixels than this are drawn with kCoarseSegments.
-constexpr int kCoarseSegments = 8;
+// Shapes whose every instance spans fewer pixels than this are drawn with the coarse mesh:
+// 8 segments for 18, and in proportion (at least 4) for the low quality levels' fewer.
 constexpr float kCoarseBelowPixels = 40;
+int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
 
 // Attribute slots shared by the mesh programs.
 constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2 /* 2..5 */, kColor = 6, kEmission = 7;
@@ -246,11 +247,7 @@ std::string Renderer::Build() {
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundBuffer);
 
   instanceBuffer_ = GlBuffer::Generate();
-  for (int i = 0; i < kMeshKindCount; ++i) {
-    const auto kind = static_cast<MeshKind>(i);
-    UploadMesh(MakePrimitive(kind, kSegments), meshes_[static_cast<std::size_t>(i)]);
-    UploadMesh(MakePrimitive(kind, kCoarseSegments), coarse_[static_cast<std::size_t>(i)]);
-  }
+  UploadShapes(settings_.meshSegments > 0 ? settings_.meshSegments : kSegments);
 
   particleArray_ = GlVertexArray::Generate();
   particleCorners_ = GlBuffer::Generate();
@@ -287,8 +284,25 @@ std::string Renderer::Build() {
   return {};
 }
 
+void Renderer::UploadShapes(int segments) {
+  segments_ = segments;
+  for (int i = 0; i < kMeshKindCount; ++i) {
+    const auto kind = static_cast<MeshKind>(i);
+    UploadMesh(MakePrimitive(kind, segments), meshes_[static_cast<std::size_t>(i)]);
+    UploadMesh(MakePrimitive(kind, CoarseSegments(segments)), coarse_[static_cast<std::size_t>(i)]);
+  }
+}
+
 void Renderer::Apply(const RenderSettings& settings) {
   settings_ = settings;
+  if (settings.meshSegments != segments_ && segments_ > 0) {
+    GLint boundArray = 0, boundBuffer = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundBuffer);
+    UploadShapes(settings.meshSegments);
+    glBindVertexArray(static_cast<GLuint>(boundArray));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(boundBuffer));
+  }
   const int size = std::max(0, settings.shadowMapSize);
   if (size == shadowSize_ && (size == 0 || shadowTexture_)) return;
   shadowSize_ = size;
@@ -349,10 +363,10 @@ void Renderer::UploadInstances(const RenderFrame& frame) {
 
 namespace {
 
-// True when every instance of `b` spans fewer than kCoarseBelowPixels pixels across, at
+// True when every instance of `b` spans fewer than `belowPixels` pixels across, at
 // `pixelsPerUnit` pixels per world unit (divided by the depth along `forward` when `perspective`).
-bool AllSmall(const MeshBatch& b, float radius, float pixelsPerUnit, bool perspective,
-              const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
+bool AllSmall(const MeshBatch& b, float radius, float pixelsPerUnit, float belowPixels,
+              bool perspective, const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
   for (const MeshInstance& inst : b.instances) {
     const float scale =
         std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
@@ -362,7 +376,7 @@ bool AllSmall(const MeshBatch& b, float radius, float pixelsPerUnit, bool perspe
       const float depth = glm::dot(glm::vec3(inst.model[3]) - eye, forward);
       pixels /= std::max(depth, nearClip);
     }
-    if (pixels >= kCoarseBelowPixels) return false;
+    if (pixels >= belowPixels) return false;
   }
   return true;
 }
@@ -385,8 +399,12 @@ void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
     if (b.instances.empty() || !Curved(b.mesh)) continue;
     const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
     const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
-    const bool small = AllSmall(b, radius, pixelsPerUnit, !camera.orthographic, camera.position,
-                                camera.forward, camera.nearClip);
+    // With fewer segments a shape stays smooth to a larger size: the coarse form serves
+    // further up (40 pixels at 18 segments, 90 at 8).
+    const float below = kCoarseBelowPixels * static_cast<float>(kSegments) /
+                        static_cast<float>(std::max(segments_, 1));
+    const bool small = AllSmall(b, radius, pixelsPerUnit, below, !camera.orthographic,
+                                camera.position, camera.forward, camera.nearClip);
     batchCoarse_[i] = small ? 1 : 0;
     stats_.coarseBatches += small ? 1 : 0;
   }
@@ -483,7 +501,7 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
     if (!coarse && Curved(b.mesh)) {
       const GpuMesh& fine = meshes_[static_cast<std::size_t>(b.mesh)];
       const float radius = glm::length(fine.boundsMax - fine.boundsMin) * 0.5f;
-      coarse = AllSmall(b, radius, shadowTexelsPerUnit_, false, {}, {}, 0);
+      coarse = AllSmall(b, radius, shadowTexelsPerUnit_, kCoarseBelowPixels, false, {}, {}, 0);
     }
     const auto kind = static_cast<std::size_t>(b.mesh);
     const GpuMesh& mesh = coarse ? coarse_[kind] : meshes_[kind];

@@ -83,6 +83,9 @@ class Renderer {
 
   std::string Build();
   static void UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu);
+  // Makes every shape's full and coarse meshes with that many segments around (level of
+  // detail by quality level).
+  void UploadShapes(int segments);
   void UploadInstances(const RenderFrame& frame);
   void BindInstances(const GpuMesh& mesh, std::size_t firstInstance);
   // The mesh to draw batch i with: the coarse one when every instance is small on screen.
@@ -116,6 +119,7 @@ class Renderer {
   glm::mat4 lightViewProjection_{1};            // world -> shadow map clip space
   float shadowTexelsPerUnit_ = 0;               // shadow map texels per world unit, last frame
   RenderSettings settings_;                     // as last applied
+  int segments_ = 0;                            // of meshes_ (0 before Build)
   RenderStats stats_;                           // of the last frame
   std::string glRenderer_;                      // the context's GL_RENDERER
 };
