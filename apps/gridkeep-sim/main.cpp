@@ -35,6 +35,7 @@
 #include "game/autoplay/campaign_run.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
+#include "game/autoplay/shop_visit.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
@@ -164,6 +165,14 @@ int main(int argc, char** argv) {
     gk::CampaignRun run(engine, std::cout, std::cerr);
     const gk::CampaignSummary summary = run.Run(bot, maxSeconds);
     return summary.result == "complete" ? 0 : 1;
+  }
+  // A built-in player first spends the stars its store holds in the menu's shop, as a player
+  // arriving at the level would have.
+  if (player && prefs.GetInt("stars", 0) > 0 && engine.scenes().IndexOf("MainMenu") >= 0 &&
+      engine.scenes().LoadNow("MainMenu").empty()) {
+    gk::HeadlessDriver(engine, gk::LevelRun::kFrameSeconds).RunFrames(1);
+    const int bought = gk::BuyAffordableUpgrades(engine);
+    if (bought > 0) std::cout << "{\"event\":\"shop\",\"bought\":" << bought << "}\n";
   }
   gk::LevelRun run(engine, std::cout, std::cerr);
   if (std::string error = run.Load(level); !error.empty()) return 2;  // the manager said why

@@ -3,11 +3,12 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "game/autoplay/bot.h"
+#include "game/autoplay/level_run.h"
+#include "game/autoplay/shop_visit.h"
 #include "game/campaign/levels_controller.h"
 #include "game/campaign/main_menu_manager.h"
 #include "game/campaign/menu_button.h"
-#include "game/autoplay/bot.h"
-#include "game/autoplay/level_run.h"
 
 namespace gk {
 
@@ -81,6 +82,9 @@ CampaignSummary CampaignRun::Run(const std::string& bot, double maxSeconds, int 
       summary.result = "locked";
       return Finish(summary);
     }
+    // A player spends the stars in the shop before the next level (the menu stays the scene).
+    const int bought = BuyAffordableUpgrades(engine_);
+    if (bought > 0) out_ << "{\"event\":\"shop\",\"bought\":" << bought << "}\n";
     level->levelButton->Press();
     if (map->selectedLvlId != id || !PressMenu(*scene, "Play")) {
       err_ << "gridkeep-sim: the map's " << id << " button did not lead to Play\n";

@@ -1,10 +1,12 @@
 // CampaignRun: a headless run of the whole campaign with a built-in player. It starts on the
-// main menu, and for each level of the campaign map in order presses the level's button and
+// main menu, and for each level of the campaign map in order buys in the shop the upgrades the
+// star wallet pays for, presses the level's button and
 // Play (the level loads in the background), lets the player win the level, and comes back
 // through the victory panel's Menu button, so the stars go through the same progress store and
 // open the next levels. Lines, one JSON object each:
 //   {"event":"level","level":"Level1","stored":0}   before each level's own event lines and
 //                                                   summary; "stored": the stars the store held
+//   {"event":"shop","bought":2}   the upgrades bought in the shop before a level, if any
 //   {"event":"locked","level":"Level2","stars":2,"needs":3}   a level the stars do not open
 //   {"event":"campaign","result":"complete","played":2,"won":2,"stars":5}   always last
 // "result" is "complete" (every level the game ships was won), "locked", "defeat", "stopped"

@@ -159,9 +159,9 @@ def meadow():
     clusters(f, rng, d["n"], 3, 3, "TTo", (2, 5, 15, 10), d["clear"])
     d["field"] = f
     d["waves"] = [
-        ([L(4, 2.5, "Goblin")], 12),
-        ([L(6, 2.0, "Goblin")], 12),
-        ([L(5, 1.8, "Goblin"), L(1, 3, "Orc")], 14),
+        ([L(4, 2.5, "Goblin")], 14),
+        ([L(6, 2.0, "Goblin")], 14),
+        ([L(5, 1.8, "Goblin"), L(1, 3, "Orc")], 15),
         ([L(2, 4, "Orc"), L(6, 1.5, "Goblin")], 14),
         ([L(8, 1.4, "Goblin"), L(2, 3, "Orc")], 14),
         ([L(3, 3, "Orc"), L(8, 1.2, "Goblin")], 0),
@@ -256,7 +256,7 @@ def clearings():
 @level
 def gates():
     d = design(name="Level5", title="Twin Gates", n=30, keep=(15, 4), radius=18, arc=(40, 140),
-             build=(1, 1, 28, 13), coins=550, strength=1.1, seed=55,
+             build=(1, 1, 28, 13), coins=600, strength=1.1, seed=55,
              hint="The old wall has two gates, far apart: cover both, or make them one.",
              about="an old wall across the field with two gates; shieldbearers join the raids")
     f = {}
@@ -271,7 +271,7 @@ def gates():
     d["field"] = f
     d["waves"] = [
         ([L(10, 1.4, "Goblin")], 12),
-        ([L(4, 3, "Shieldbearer"), L(6, 1.2, "Goblin")], 12),
+        ([L(2, 3, "Shieldbearer"), L(6, 1.2, "Goblin")], 14),
         ([L(8, 1.0, "Wolf"), L(4, 2.5, "Orc")], 14),
         ([L(6, 2.5, "Shieldbearer"), L(2, 4, "Troll")], 14),
         ([L(12, 0.8, "Goblin"), L(6, 0.8, "Wolf")], 14),
@@ -320,7 +320,7 @@ def pass_():
 @level
 def moat():
     d = design(name="Level7", title="Moat of the Old Fort", n=36, keep=(18, 18), radius=15,
-             arc=(0, 360), build=(9, 9, 27, 27), coins=650, strength=1.15, seed=77,
+             arc=(0, 360), build=(9, 9, 27, 27), coins=700, strength=1.15, seed=77,
              hint="A moat rings the keep, bridged north and south: enemies come from all round.",
              about="a ring of water round the keep with two bridges; enemies from every side")
     f = {}
@@ -335,9 +335,9 @@ def moat():
     d["field"] = f
     d["waves"] = [
         ([L(12, 1.2, "Goblin")], 12),
-        ([L(10, 0.8, "Wolf"), L(4, 2, "Orc")], 12),
-        ([L(6, 2, "Shieldbearer"), L(10, 0.9, "Goblin")], 14),
-        ([L(3, 3, "Troll"), L(10, 0.7, "Wolf")], 14),
+        ([L(6, 1.0, "Wolf"), L(3, 2.5, "Orc")], 14),
+        ([L(3, 2.5, "Shieldbearer"), L(8, 1.0, "Goblin")], 14),
+        ([L(2, 3.5, "Troll"), L(8, 0.8, "Wolf")], 14),
         ([L(8, 1.6, "Orc"), L(8, 1.8, "Shieldbearer")], 14),
         ([L(16, 0.6, "Goblin"), L(10, 0.6, "Wolf")], 14),
         ([L(4, 3, "Troll"), L(8, 1.8, "Shieldbearer")], 14),
