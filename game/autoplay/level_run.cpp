@@ -333,14 +333,21 @@ LevelRunSummary LevelRun::Run(const LevelScript& script, double maxSeconds, cons
 }
 
 LevelRunSummary LevelRun::Finish() {
-  if (GameManager::current) summary_.coins = GameManager::current->GetCoins();
+  std::string towers;
+  if (GameManager::current) {
+    summary_.coins = GameManager::current->GetCoins();
+    for (const GameManager::KindFigures& f : GameManager::current->towerFigures()) {
+      towers += (towers.empty() ? "" : ",") + Quote(f.kind) +
+                ":{\"kills\":" + std::to_string(f.kills) + ",\"damage\":" + Num(f.damage) + "}";
+    }
+  }
   summary_.t = endTime_ >= 0 ? endTime_ : engine_.context().time().timePrecise();
   char t[32];
   std::snprintf(t, sizeof t, "%.3f", summary_.t);
   out_ << "{\"event\":\"summary\",\"result\":\"" << summary_.result
        << "\",\"stars\":" << summary_.stars << ",\"t\":" << t << ",\"spawned\":" << summary_.spawned
        << ",\"killed\":" << summary_.killed << ",\"arrived\":" << summary_.arrived
-       << ",\"coins\":" << summary_.coins << "}\n";
+       << ",\"coins\":" << summary_.coins << ",\"towers\":{" << towers << "}}\n";
   out_.flush();
   return summary_;
 }

@@ -142,18 +142,28 @@ void Enemy::ShowPanel() {
   isDamaged = true;
 }
 
-void Enemy::TakeDamage(float PDmg, float MDmg) {
+void Enemy::TakeDamage(float PDmg, float MDmg, const std::string& source) {
   if (gone_) return;
   if (damageEffect) {
     Play(Instantiate(damageEffect, position + kHitEffectLift, transform().rotation()));
   }
   ShowPanel();
+  const float before = health;
   health -= (1 - MDef) * MDmg + (1 - PDef) * PDmg;
+  Credit(source, before);
   if (HPBar) HPBar->SetValue(health);
   if (health <= 0) Death();
 }
 
-void Enemy::TakeDamage(float damageTaken) {
+void Enemy::Credit(const std::string& source, float healthBefore) {
+  if (source.empty()) return;
+  lastSource_ = source;
+  // What the hit took off the health, not what overkill would have.
+  const float dealt = std::clamp(healthBefore - health, 0.0f, std::max(healthBefore, 0.0f));
+  if (GameManager* gm = GameManager::current.get()) gm->RecordDamage(source, dealt);
+}
+
+void Enemy::TakeDamage(float damageTaken, const std::string& source) {
   if (gone_) return;
   if (damageEffect) {
     Play(Instantiate(damageEffect, position + kHitEffectLift, glm::quat(1, 0, 0, 0)));
@@ -163,7 +173,9 @@ void Enemy::TakeDamage(float damageTaken) {
     if (HPBar) HPBar->gameObject()->SetActive(true);
     isDamaged = true;
   }
+  const float before = health;
   health -= damageTaken;
+  Credit(source, before);
   if (HPBar) HPBar->SetValue(health);
   if (health <= 0) Death();
 }
@@ -177,6 +189,7 @@ void Enemy::Death() {
     events->onDeath(*this, deathCost);
   }
   if (gm) {
+    gm->RecordKill(lastSource_, deathCost);
     gm->ChangeCoins(deathCost);
     gm->VictoryCheck();
   }
@@ -190,6 +203,7 @@ void Enemy::TowerDamage(float damageDealt) {
   gone_ = true;
   MainTower* tower = target ? target->GetComponent<MainTower>() : nullptr;
   if (tower) tower->TakeDamage(damageDealt);
+  if (GameManager* gm = GameManager::current.get()) gm->RecordLeak();
   if (auto* events = LevelEvents::Of(context()); events && events->onArrival) {
     events->onArrival(*this, damageDealt, tower ? tower->health : 0);
   }

@@ -76,9 +76,10 @@ class Enemy : public Component {
   void UpdatePath();
   void CreateEnemyPanel();
   // A projectile's hit: physical and magical parts reduced by the defences.
-  void TakeDamage(float PDmg, float MDmg);
+  // `source` names the kind of tower that dealt it (for the level's figures); may be empty.
+  void TakeDamage(float PDmg, float MDmg, const std::string& source = {});
   // Damage that ignores the defences (poison).
-  void TakeDamage(float damage);
+  void TakeDamage(float damage, const std::string& source = {});
   void Death();
   void TowerDamage(float damage);
   void Reached();
@@ -97,8 +98,11 @@ class Enemy : public Component {
   // Removes the panel and the enemy's own object.
   void Leave();
 
-  Ref<EnemyPanel> panel_;    // the enemy's own copy of the panel template
-  bool gone_ = false;        // died or arrived: pays, checks and damages only once
+  Ref<EnemyPanel> panel_;   // the enemy's own copy of the panel template
+  bool gone_ = false;       // died or arrived: pays, checks and damages only once
+  std::string lastSource_;  // the kind of tower whose hit came last: the kill is its
+  // Counts a hit of `source` with the level controller (the health it took off).
+  void Credit(const std::string& source, float healthBefore);
   bool registered_ = false;  // in the level controller's list
 };
 

@@ -23,7 +23,7 @@ void Poison::Update() {
 }
 
 void Poison::Influence() {
-  if (victim) victim->TakeDamage(damage);
+  if (victim) victim->TakeDamage(damage, source);
 }
 
 }  // namespace gk

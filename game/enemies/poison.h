@@ -12,6 +12,7 @@ class Poison : public Buff {
   float damage = 1;         // damage of each tick
   float interval = 1;       // seconds between ticks
   float nextInfluence = 0;  // scaled time at or after which the next tick is due
+  std::string source;       // the kind of tower whose bottle brought it, for the figures
 
   void Reflect(FieldVisitor& v) override;
   void Update() override;

@@ -103,6 +103,25 @@ void GameManager::ChangeSpeed(int steps) {
   if (speed != speed_) SetSpeed(speed);
 }
 
+GameManager::KindFigures* GameManager::FiguresOf(const std::string& kind) {
+  for (KindFigures& f : figures_) {
+    if (f.kind == kind) return &f;
+  }
+  if (kind.empty()) return nullptr;
+  figures_.push_back({kind});  // a kind beyond the four, in order of its first hit
+  return &figures_.back();
+}
+
+void GameManager::RecordDamage(const std::string& kind, float damage) {
+  if (KindFigures* f = FiguresOf(kind); f && damage > 0) f->damage += damage;
+}
+
+void GameManager::RecordKill(const std::string& kind, int coins) {
+  ++killed_;
+  earned_ += std::max(coins, 0);
+  if (KindFigures* f = FiguresOf(kind)) ++f->kills;
+}
+
 void GameManager::PauseGame() {
   paused_ = true;
   time().SetTimeScale(0);

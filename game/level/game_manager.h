@@ -91,6 +91,23 @@ class GameManager : public Component {
   // The rating of a won level by the main tower's health percentage.
   [[nodiscard]] static int StarsFor(float healthPercent);
 
+  // The level's figures, for the end panels and the runner's summary: per tower kind the
+  // kills and the damage dealt (health taken off), in the order archer, wizard, mortar,
+  // sorcerer; enemies killed and leaked; coins earned by kills.
+  struct KindFigures {
+    std::string kind;
+    int kills = 0;
+    double damage = 0;
+  };
+  [[nodiscard]] const std::vector<KindFigures>& towerFigures() const { return figures_; }
+  [[nodiscard]] int killedCount() const { return killed_; }
+  [[nodiscard]] int leakedCount() const { return leaked_; }
+  [[nodiscard]] int coinsEarned() const { return earned_; }
+  void RecordDamage(const std::string& kind, float damage);
+  // A kill, by the kind whose hit came last (none: nobody's), paying `coins`.
+  void RecordKill(const std::string& kind, int coins);
+  void RecordLeak() { ++leaked_; }
+
   // Enemies register and leave through these (an enemy leaves once, however often asked).
   void AddEnemy(Enemy* enemy);
   void RemoveEnemy(Enemy* enemy);
@@ -108,7 +125,12 @@ class GameManager : public Component {
   bool won_ = false;          // the victory ran; it runs once
   bool paused_ = false;       // between PauseGame and ResumeGame
   int speed_ = 1;             // engine frames per shown frame
-  TowerUpgrades upgrades_;    // the shop's upgrades of this level, see upgrades()
+  std::vector<KindFigures> figures_{{"archer"}, {"wizard"}, {"mortar"}, {"sorcerer"}};
+  int killed_ = 0;
+  int leaked_ = 0;
+  int earned_ = 0;
+  KindFigures* FiguresOf(const std::string& kind);
+  TowerUpgrades upgrades_;  // the shop's upgrades of this level, see upgrades()
 };
 
 inline Ref<GameManager> GameManager::current;

@@ -44,7 +44,7 @@ void Arrow::ApplyDamage() {
       if (hud) hud->CriticalMessage(enemy.Position());
       d *= damageMultiplier;
     }
-    enemy.TakeDamage(d, 0);
+    enemy.TakeDamage(d, 0, source);
     return;
   }
   if (hud) hud->MissingMessage(enemy.Position());

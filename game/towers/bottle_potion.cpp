@@ -62,6 +62,7 @@ void BottlePotion::SetBrew(float poisonSeconds, float poisonDamage, float weakne
 
 void BottlePotion::Strengthen(Buff* applied) const {
   if (auto* poison = dynamic_cast<Poison*>(applied)) {
+    poison->source = source;
     poison->duration += poisonSeconds_;
     poison->damage += poisonDamage_;
   } else if (auto* weakness = dynamic_cast<Weakness*>(applied); weakness && weaknessPercent_ > 0) {

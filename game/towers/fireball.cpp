@@ -34,7 +34,7 @@ void Fireball::ApplyDamage() {
   const float r = context().random().Range(0.0f, 1.0f);
   if (r < criticalChance) d *= damageMultiplier;
   // Passed as the physical part: the enemy's physical defence reduces it.
-  target->TakeDamage(d, 0);
+  target->TakeDamage(d, 0, source);
 }
 
 }  // namespace gk

@@ -33,6 +33,7 @@ class Projectile : public Component {
   glm::vec3 nextPoint{0};            // the curve point at value + step (aimed kinds)
   glm::vec3 middlePoint{0};          // second control point
   glm::vec3 direction{0};            // nextPoint - currentPoint (aimed kinds)
+  std::string source;                // the kind of tower that fired it ("archer"), for the figures
 
   void Reflect(FieldVisitor& v) override;
   // Refuses a flight that could never end (a speed of 0 or less) and non-finite values.

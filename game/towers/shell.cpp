@@ -47,7 +47,7 @@ void Shell::ApplyDamage() {
   for (Enemy* enemy : EnemiesAround(damagePoint, AOERadius)) {
     const float dist = glm::distance(damagePoint, enemy->Position());
     if (dist > AOERadius || !(AOERadius > 0)) continue;
-    enemy->TakeDamage(BlastDamage(dist, damage, AOERadius), 0);
+    enemy->TakeDamage(BlastDamage(dist, damage, AOERadius), 0, source);
   }
 }
 

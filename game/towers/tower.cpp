@@ -1,6 +1,7 @@
 // Tower: the per-step targeting and attack, the figure's turn, upgrade and removal.
 #include "game/towers/tower.h"
 
+#include <cctype>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -155,6 +156,14 @@ bool Tower::Upgrade() {
   }
   Destroy(gameObject());
   return true;
+}
+
+std::string Tower::SourceKind() const {
+  std::string kind = TypeName();
+  if (kind.size() > 5 && kind.compare(kind.size() - 5, 5, "Tower") == 0)
+    kind.resize(kind.size() - 5);
+  for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return kind;
 }
 
 bool Tower::Remove() {

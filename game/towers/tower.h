@@ -80,6 +80,9 @@ class Tower : public Component, public BuildableTower {
   // True once the level's upgrades are in the fields.
   [[nodiscard]] bool upgradesApplied() const { return upgradesApplied_; }
 
+  // The tower's kind as the level's figures name it: "archer" for an ArcherTower.
+  [[nodiscard]] std::string SourceKind() const;
+
   // A target that exists and is still in play.
   [[nodiscard]] static bool IsAlive(const Enemy* enemy);
 
@@ -103,7 +106,9 @@ class Tower : public Component, public BuildableTower {
   P* SpawnProjectile(const Prefab& projectile, const glm::vec3& position, const glm::quat& rotation,
                      Transform* parent) const {
     if (!projectile || !projectile.root->GetComponent<P>()) return nullptr;
-    return Instantiate(projectile, position, rotation, parent)->template GetComponent<P>();
+    P* shot = Instantiate(projectile, position, rotation, parent)->template GetComponent<P>();
+    if (shot) shot->source = SourceKind();
+    return shot;
   }
 
  private:

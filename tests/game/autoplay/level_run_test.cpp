@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/app/scene_file_source.h"
+#include "engine/data/template_library.h"
 #include "engine/prefs/preference_store.h"
+#include "game/enemies/enemy.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 
@@ -69,7 +73,7 @@ TEST(LevelRun, NobodyBuildsSoLevel1EndsInDefeatWithASummaryLast) {
   const std::string& last = r.lines.back();
   EXPECT_EQ(last.rfind(R"({"event":"summary","result":"defeat","stars":0,"t":)", 0), 0u) << last;
   EXPECT_NE(last.find(R"("killed":0,"arrived":)" + std::to_string(r.summary.arrived) +
-                      R"(,"coins":300})"),
+                      R"(,"coins":300,"towers":{)"),
             std::string::npos)
       << last;
   // The defeat follows the arrival that caused it, in the same frame.
@@ -174,6 +178,46 @@ TEST(LevelRun, ARefusedPlacementNamesItsReasonAndAnAcceptedOneNone) {
       << places[3];
   EXPECT_NE(places.back().find(R"("accepted":false,"reason":"coins"})"), std::string::npos)
       << places.back();
+}
+
+TEST(LevelRun, TheSummarysTowerFiguresAddUpToTheDeathsAndTheirHealth) {
+  const RunResult r = Play(
+      "0 play\n"
+      "0.2 place archer 7 9\n"
+      "0.4 place wizard 11 12\n"
+      "0.6 place mortar 9 13\n");
+  const nlohmann::json summary = nlohmann::json::parse(r.lines.back());
+  ASSERT_TRUE(summary.contains("towers")) << r.lines.back();
+  int kills = 0;
+  double damage = 0;
+  for (const char* kind : {"archer", "wizard", "mortar", "sorcerer"}) {
+    ASSERT_TRUE(summary["towers"].contains(kind)) << kind;
+    kills += summary["towers"][kind]["kills"].get<int>();
+    damage += summary["towers"][kind]["damage"].get<double>();
+  }
+  const std::vector<std::string> deaths = OfKind(r, "death");
+  ASSERT_FALSE(deaths.empty());
+  EXPECT_EQ(kills, static_cast<int>(deaths.size()));
+  EXPECT_EQ(summary["killed"].get<int>(), kills);
+  // Every killed enemy lost all its health to the towers: at least that much damage was dealt.
+  std::map<int, std::string> kindOf;
+  for (const std::string& line : OfKind(r, "spawn")) {
+    const nlohmann::json j = nlohmann::json::parse(line);
+    kindOf[j["id"].get<int>()] = j["enemy"].get<std::string>();
+  }
+  double killedHealth = 0;
+  Context scratch;
+  RegisterAllComponents(scratch);
+  TemplateLibrary& templates =
+      TemplateLibrary::In(scratch, std::string(GK_SOURCE_DIR) + "/assets/templates");
+  for (const std::string& line : deaths) {
+    const std::string& kind = kindOf[nlohmann::json::parse(line)["id"].get<int>()];
+    const TemplateLibrary::Lookup found = templates.Get(kind);
+    ASSERT_EQ(found.error, "") << kind;
+    killedHealth += found.prefab.root->GetComponent<Enemy>()->health;
+  }
+  EXPECT_GE(damage + 1e-3, killedHealth);
+  EXPECT_GT(killedHealth, 0);
 }
 
 TEST(LevelRun, AWellDefendedLevelIsWonAndItsRecordStored) {

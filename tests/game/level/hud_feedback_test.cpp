@@ -6,6 +6,7 @@
 #include "engine/render/debug_draw.h"
 #include "engine/ui/image.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/enemies/enemy.h"
 #include "game/level/test_level.h"
 #include "game/level/tower_button.h"
 #include "game/towers/tower.h"
@@ -143,6 +144,29 @@ TEST_F(HudFeedbackTest, NextWaveNowEndsTheRelaxEarlyAndWithoutItTheWavesKeepThei
     EXPECT_FALSE(run.Shown("NextWaveButton")) << "no wave after the last";
     EXPECT_EQ(run.TextOf("NextWaveText"), "");
   }
+}
+
+TEST_F(HudFeedbackTest, DamageAndKillsAreCreditedToTheKindThatDealtThem) {
+  const Prefab e = level.EnemyTemplate("Target", {.health = 100});
+  level.Load();
+  level.Frames(1);
+  GameObject* copy = level.scene().Instantiate(e, {3, 0, 3}, glm::quat(1, 0, 0, 0));
+  level.Frames(1);
+  Enemy* enemy = copy->GetComponent<Enemy>();
+  enemy->TakeDamage(60, 0, "archer");
+  enemy->TakeDamage(5);                // nobody's: no kind is credited
+  enemy->TakeDamage(0, 70, "wizard");  // 35 were left: the overkill is nobody's damage
+  enemy->TakeDamage(0, 70, "wizard");  // already dead
+  const auto& f = level.gm().towerFigures();
+  ASSERT_GE(f.size(), 4u);
+  EXPECT_EQ(f[0].kind, "archer");
+  EXPECT_DOUBLE_EQ(f[0].damage, 60);
+  EXPECT_EQ(f[0].kills, 0);
+  EXPECT_EQ(f[1].kind, "wizard");
+  EXPECT_DOUBLE_EQ(f[1].damage, 35);
+  EXPECT_EQ(f[1].kills, 1);
+  EXPECT_EQ(level.gm().killedCount(), 1);
+  EXPECT_EQ(level.gm().coinsEarned(), 10);
 }
 
 TEST_F(HudFeedbackTest, TheFrameRateShowsOnlyWithTheDebugOverlay) {
