@@ -220,6 +220,10 @@ int main(int argc, char** argv) {
     gk::MusicPlayer::Of(engine.context()).Play(loop);
   });
 
+  // The level's game speed decides how many engine frames each shown frame runs.
+  options.framesPerShownFrame = [] {
+    return gk::GameManager::current ? gk::GameManager::current->speed() : 1;
+  };
   gk::sdl::Frontend frontend(options);
   gk::sdl::FrontendResult result = frontend.Run(engine);
   if (run) {

@@ -296,6 +296,15 @@ void Frontend::Loop(Engine& engine, FrontendResult& result) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     s.drewThisFrame = false;
+    // Game speed N: N - 1 undrawn whole frames first, then the drawn one, all of 1/60 s.
+    const int speed = options_.framesPerShownFrame ? options_.framesPerShownFrame() : 1;
+    if (speed > 1) {
+      dt = 1.0f / 60;
+      auto draw = std::move(engine.draw);
+      engine.draw = nullptr;
+      for (int k = 1; k < speed && !engine.quitRequested(); ++k) engine.Frame(dt);
+      engine.draw = std::move(draw);
+    }
     engine.Frame(dt);
     if (!s.drewThisFrame) DrawEmpty();
     ++result.framesRun;

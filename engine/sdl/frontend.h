@@ -17,6 +17,7 @@
 // the last back buffer as a PNG and stops; it works on SDL's offscreen driver without a display.
 #pragma once
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -34,14 +35,17 @@ struct FrontendOptions {
   glm::ivec2 windowSize{1280, 720};
   bool fullscreen = false;
   bool vsync = true;
-  std::string screenshotPath;          // non-empty: a screenshot run
-  int frames = 1;                      // frames a screenshot run draws before it writes
-  std::string screenshotFolder = ".";  // where F12 puts its pictures
-  bool audio = true;                   // open the sound device (screenshot runs never do)
-  bool inspector = false;              // the developer inspector open from the start
-  bool qualityChosen = false;          // the player picked this run's quality level: a software
-                                       // rasteriser does not change it
+  std::string screenshotPath;            // non-empty: a screenshot run
+  int frames = 1;                        // frames a screenshot run draws before it writes
+  std::string screenshotFolder = ".";    // where F12 puts its pictures
+  bool audio = true;                     // open the sound device (screenshot runs never do)
+  bool inspector = false;                // the developer inspector open from the start
+  bool qualityChosen = false;            // the player picked this run's quality level: a software
+                                         // rasteriser does not change it
   std::string qualityOrigin = "chosen";  // why, when chosen: named in the start-up line
+  // The game speed: engine frames run per frame shown (1, 2, 4). Above 1 each is a whole
+  // frame of 1/60 s, only the last one drawn, so the play is the same frame for frame.
+  std::function<int()> framesPerShownFrame;
 };
 
 struct FrontendResult {

@@ -239,6 +239,15 @@ void TowerBuilder::PointerUp() {
   if (BattleCameraLock* camera = CameraLock()) camera->UnblockMovement();
 }
 
+void TowerBuilder::CancelDrag() {
+  if (isPressed) {
+    isPressed = false;
+    if (rect) rect->SetActive(false);
+    if (curSelectedTower) Destroy(curSelectedTower->gameObject());
+  }
+  if (BattleCameraLock* camera = CameraLock()) camera->UnblockMovement();
+}
+
 void TowerBuilder::PutTower() {
   BuildableTower* tower = SelectedTower();
   if (!tower) return;

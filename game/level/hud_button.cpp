@@ -16,7 +16,7 @@ struct Binding {
   std::string_view action;
   Handler handler;
 };
-constexpr std::array<Binding, 8> kBindings{{
+constexpr std::array<Binding, 9> kBindings{{
     {"Play", &UIController::PlayBtnClick},
     {"Pause", &UIController::PauseBtnClick},
     {"Resume", &UIController::ResumeBtnClick},
@@ -25,6 +25,7 @@ constexpr std::array<Binding, 8> kBindings{{
     {"Remove", &UIController::RemoveBtnClick},
     {"Upgrade", &UIController::UpgradeBtnClick},
     {"NextWave", &UIController::NextWaveBtnClick},
+    {"Speed", &UIController::SpeedBtnClick},
 }};
 
 Handler HandlerFor(const std::string& action) {

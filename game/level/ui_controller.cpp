@@ -9,12 +9,14 @@
 #include <utility>
 
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 #include "engine/render/debug_draw.h"
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/level/placement_view.h"
 #include "game/level/tower_button.h"
 #include "game/towers/archer_tower.h"
 #include "game/towers/mortar_tower.h"
@@ -110,6 +112,14 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, wavePreviewItem);
   GK_FIELD(v, editTitle);
   GK_FIELD(v, editFacts);
+  GK_FIELD(v, speedLabel);
+  GK_FIELD(v, startKinds);
+  GK_FIELD(v, pauseTitle);
+  GK_FIELD(v, victoryTitle);
+  GK_FIELD(v, defeatTitle);
+  GK_FIELD(v, victoryFigures);
+  GK_FIELD(v, defeatFigures);
+  GK_FIELD(v, victoryStars);
 }
 
 void UIController::Awake() { current = this; }
@@ -127,6 +137,22 @@ void UIController::Start() {
   if (GameManager::current) {
     Write(levelTitle, GameManager::current->Title());
     Write(levelHint, GameManager::current->hint);
+    for (const Ref<Text>* t : {&pauseTitle, &victoryTitle, &defeatTitle})
+      Write(*t, GameManager::current->Title());
+  }
+  if (const EnemyFactory* factory = EnemyFactory::current.get()) {
+    // The start card names every kind of enemy its waves bring, in order of appearance.
+    std::vector<std::string> kinds;
+    for (const Wave& wave : factory->waves) {
+      for (const EnemyWave& group : wave.enemyList) {
+        if (std::find(kinds.begin(), kinds.end(), group.enemy.name) == kinds.end())
+          kinds.push_back(group.enemy.name);
+      }
+    }
+    std::string line;
+    for (const std::string& k : kinds) line += (line.empty() ? "" : ", ") + k;
+    Write(startKinds,
+          "Enemies: " + line + "  (" + std::to_string(factory->waves.size()) + " waves)");
   }
   RefreshTowerButtons();
   ShowHealth();
@@ -149,6 +175,86 @@ void UIController::Update() {
   }
   ShowHealth();
   ShowWaveInfo();
+  HandleKeys();
+  if (victoryPanel && victoryPanel->activeSelf()) FillStars();
+  if (speedLabel && GameManager::current) {
+    Write(speedLabel, "x" + std::to_string(GameManager::current->speed()));
+  }
+}
+
+bool UIController::Playing() const {
+  const GameManager* gm = GameManager::current.get();
+  return gamePanel && gamePanel->activeSelf() && gm && !gm->IsPaused() && !gm->IsOver();
+}
+
+bool UIController::EditPanelOpen() const {
+  return towerEditPanel && towerEditPanel->gameObject()->activeSelf();
+}
+
+void UIController::HandleKeys() {
+  const Input* input = context().Find<Input>();
+  if (!input) return;
+  TowerBuilder* builder = TowerBuilder::current.get();
+  if (keyDrag_) {
+    // The picked tower follows the pointer; a click drops it, a right click gives it up.
+    if (!builder || !builder->isPressed) {
+      keyDrag_ = false;
+    } else if (input->GetMouseButtonDown(1)) {
+      keyDrag_ = false;
+      builder->CancelDrag();
+    } else if (input->GetMouseButtonDown(0)) {
+      keyDrag_ = false;
+      builder->PointerUp();
+    }
+  }
+  if (input->GetKeyDown(KeyCode::kEscape)) Escape();
+  if (input->GetKeyDown(KeyCode::kSpace)) PlayOrNextWave();
+  if (!Playing()) return;
+  const std::pair<KeyCode, const char*> kinds[] = {{KeyCode::kAlpha1, "archer"},
+                                                   {KeyCode::kAlpha2, "wizard"},
+                                                   {KeyCode::kAlpha3, "mortar"},
+                                                   {KeyCode::kAlpha4, "sorcerer"}};
+  for (const auto& [key, kind] : kinds) {
+    if (input->GetKeyDown(key)) PickTowerByKey(kind);
+  }
+  if (input->GetKeyDown(KeyCode::kU) && EditPanelOpen() && upgradeTwrBtn &&
+      upgradeTwrBtn->IsInteractable()) {
+    UpgradeBtnClick();
+  }
+  if ((input->GetKeyDown(KeyCode::kS) || input->GetKeyDown(KeyCode::kDelete)) && EditPanelOpen())
+    RemoveBtnClick();
+  if (input->GetKeyDown(KeyCode::kR) && PlacementView::current)
+    PlacementView::current->ToggleRoutes();
+  if (GameManager* gm = GameManager::current.get()) {
+    if (input->GetKeyDown(KeyCode::kEquals)) gm->ChangeSpeed(1);
+    if (input->GetKeyDown(KeyCode::kMinus)) gm->ChangeSpeed(-1);
+  }
+}
+
+void UIController::PlayOrNextWave() {
+  if (startPanel && startPanel->activeSelf()) return PlayBtnClick();
+  if (Playing()) NextWaveBtnClick();
+}
+
+void UIController::Escape() {
+  TowerBuilder* builder = TowerBuilder::current.get();
+  if (keyDrag_ && builder && builder->isPressed) {
+    keyDrag_ = false;
+    builder->CancelDrag();
+    return;
+  }
+  if (EditPanelOpen()) return HideEditPanel();
+  const GameManager* gm = GameManager::current.get();
+  if (!gm || gm->IsOver()) return;
+  if (pausePanel && pausePanel->activeSelf()) return ResumeBtnClick();
+  if (gamePanel && gamePanel->activeSelf()) PauseBtnClick();
+}
+
+void UIController::PickTowerByKey(const std::string& kind) {
+  TowerBuilder* builder = TowerBuilder::current.get();
+  if (!builder || builder->isPressed) return;
+  builder->PointerDown(TowerButton::TemplateOf(kind));
+  keyDrag_ = builder->isPressed;
 }
 
 void UIController::ShowHealth() {
@@ -263,6 +369,10 @@ void UIController::NextWaveBtnClick() {
   if (EnemyFactory::current) EnemyFactory::current->NextWaveNow();
 }
 
+void UIController::SpeedBtnClick() {
+  if (GameManager::current) GameManager::current->CycleSpeed();
+}
+
 void UIController::RefreshTowerButtons() {
   const int coins = GameManager::current ? GameManager::current->GetCoins() : 0;
   for (TowerButton* button : scene().FindObjectsOfType<TowerButton>()) {
@@ -283,13 +393,65 @@ void UIController::SetWaveText(int currentWave, int total) {
 }
 
 void UIController::ShowVictoryPanel() {
+  HideEditPanel();
   Show(gamePanel, false);
   Show(victoryPanel, true);
+  Write(victoryFigures, EndFigures());
+  const MainTower* tower = MainTower::current.get();
+  starsToShow_ = GameManager::StarsFor(tower ? tower->HealthPercent() : 100);
+  starsShown_ = 0;
+  nextStarAt_ = time().unscaledTime() + 0.4;
+  FillStars();
 }
 
 void UIController::ShowGameOverPanel() {
+  HideEditPanel();
   Show(gamePanel, false);
   Show(gameOverPanel, true);
+  Write(defeatFigures, EndFigures());
+}
+
+void UIController::FillStars() {
+  if (!victoryStars) return;
+  // The stars just earned light up one by one on the real clock (the game stands still).
+  if (starsShown_ < starsToShow_ && time().unscaledTime() >= nextStarAt_) {
+    ++starsShown_;
+    nextStarAt_ = time().unscaledTime() + 0.45;
+  }
+  Transform& row = victoryStars->transform();
+  for (std::size_t i = 0; i < row.childCount(); ++i) {
+    if (Image* star = row.GetChild(i)->gameObject().GetComponent<Image>()) {
+      const bool lit = static_cast<int>(i) < starsShown_;
+      star->color = lit ? glm::vec4(1, 0.82f, 0.2f, 1) : glm::vec4(0.3f, 0.3f, 0.32f, 0.9f);
+    }
+  }
+}
+
+std::string UIController::EndFigures() const {
+  const GameManager* gm = GameManager::current.get();
+  const MainTower* tower = MainTower::current.get();
+  if (!gm) return {};
+  char line[160];
+  std::string s;
+  const double t = time().timePrecise();
+  std::snprintf(line, sizeof line, "Main tower %d%%     Time %d:%02d\n",
+                tower ? static_cast<int>(std::lround(std::max(0.0f, tower->HealthPercent()))) : 0,
+                static_cast<int>(t) / 60, static_cast<int>(t) % 60);
+  s += line;
+  std::snprintf(line, sizeof line, "Killed %d     Leaked %d     Coins earned %d\n",
+                gm->killedCount(), gm->leakedCount(), gm->coinsEarned());
+  s += line;
+  for (const GameManager::KindFigures& f : gm->towerFigures()) {
+    if (f.kills == 0 && f.damage <= 0) continue;
+    std::string kind = f.kind;
+    if (!kind.empty())
+      kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
+    std::snprintf(line, sizeof line, "%s: %d kills, %.0f damage\n", kind.c_str(), f.kills,
+                  f.damage);
+    s += line;
+  }
+  if (!s.empty()) s.pop_back();
+  return s;
 }
 
 void UIController::ShowEditPanel(const glm::vec3& point) {

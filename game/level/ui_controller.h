@@ -64,7 +64,15 @@ class UIController : public Component {
   Prefab wavePreviewItem;              // one entry of the row: an Image and a Text inside
   Ref<Text> editTitle;                 // edit panel: the tower's name and level
   Ref<Text> editFacts;                 // edit panel: its figures, and after the upgrade
-  glm::vec3 editPanelPos{0};           // world point over which the edit panel floats
+  Ref<Text> speedLabel;                // the game speed toggle's "x1", "x2", "x4"
+  Ref<Text> startKinds;                // start panel: the kinds of enemy its waves bring
+  Ref<Text> pauseTitle;                // the pause card's level name
+  Ref<Text> victoryTitle;              // the victory card's level name
+  Ref<Text> defeatTitle;               // the defeat card's level name
+  Ref<Text> victoryFigures;            // health, time, killed and leaked, coins, per kind
+  Ref<Text> defeatFigures;
+  Ref<GameObject> victoryStars;  // three star images, filled one by one
+  glm::vec3 editPanelPos{0};     // world point over which the edit panel floats
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -79,6 +87,14 @@ class UIController : public Component {
   void RemoveBtnClick();
   void UpgradeBtnClick();
   void NextWaveBtnClick();
+  void SpeedBtnClick();
+  // Space: Play on the start panel, else the next wave now.
+  void PlayOrNextWave();
+  // Esc: gives up a drag picked by key, else closes the edit panel, else pauses or resumes.
+  void Escape();
+  // 1-4: a tower of that kind follows the pointer until a click drops it.
+  void PickTowerByKey(const std::string& kind);
+  [[nodiscard]] bool keyDragging() const { return keyDrag_; }
 
   // Redraws the coin text, then refreshes the edit panel.
   void UpdateCoins();
@@ -109,6 +125,17 @@ class UIController : public Component {
   void EditPanelMovement(const glm::vec3& point);
 
   void ShowWaveInfo();
+  void HandleKeys();
+  void FillStars();
+  // The end panels' figures: health, time, killed / leaked, coins earned, each kind's.
+  [[nodiscard]] std::string EndFigures() const;
+  [[nodiscard]] bool Playing() const;
+  [[nodiscard]] bool EditPanelOpen() const;
+
+  bool keyDrag_ = false;   // a drag started by a digit key: a click drops it
+  int starsToShow_ = 0;    // stars of the victory
+  int starsShown_ = 0;     // filled so far
+  double nextStarAt_ = 0;  // unscaled time of the next one
   void ShowHealth();
 
   bool panelTowerShown_ = false;  // the open edit panel was opened on a live tower

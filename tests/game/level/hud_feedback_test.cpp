@@ -3,6 +3,7 @@
 // and the frame rate kept for the debug overlay.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/render/debug_draw.h"
 #include "engine/ui/image.h"
 #include "game/battlefield/tower_builder.h"
@@ -167,6 +168,50 @@ TEST_F(HudFeedbackTest, DamageAndKillsAreCreditedToTheKindThatDealtThem) {
   EXPECT_EQ(f[1].kills, 1);
   EXPECT_EQ(level.gm().killedCount(), 1);
   EXPECT_EQ(level.gm().coinsEarned(), 10);
+}
+
+TEST_F(HudFeedbackTest, KeysPlayPauseResumePickATowerAndSetTheSpeed) {
+  const Prefab archer = TowerTemplate("ArcherTower1", 60, 3, 1);
+  level.extra = [](Scene& s) { Attach<TowerBuilder>(*s.CreateObject("Builder")); };
+  Input* input = &level.engine().context().Own<Input>();
+  level.engine().endOfFrame.push_back([input] { input->EndFrame(); });  // as the window does
+  level.Load();
+  level.hud().archerTwr = archer;
+  level.Frames(1);
+  auto tap = [&](KeyCode key) {
+    input->KeyDown(key);
+    level.Frames(1);
+    input->KeyUp(key);
+    level.Frames(1);
+  };
+  tap(KeyCode::kSpace);  // Play
+  EXPECT_TRUE(level.Shown("GamePanel"));
+  tap(KeyCode::kEscape);  // pause
+  EXPECT_TRUE(level.Shown("PausePanel"));
+  EXPECT_EQ(level.time().timeScale(), 0);
+  tap(KeyCode::kAlpha1);  // nothing while paused
+  EXPECT_FALSE(TowerBuilder::current->isPressed);
+  tap(KeyCode::kEscape);  // resume
+  EXPECT_FALSE(level.Shown("PausePanel"));
+  EXPECT_EQ(level.time().timeScale(), 1);
+
+  tap(KeyCode::kAlpha1);  // an archer follows the pointer
+  EXPECT_TRUE(TowerBuilder::current->isPressed);
+  EXPECT_TRUE(level.hud().keyDragging());
+  tap(KeyCode::kEscape);  // given up: no tower, no coins, still playing
+  EXPECT_FALSE(TowerBuilder::current->isPressed);
+  EXPECT_EQ(level.gm().GetCoins(), 100);
+  EXPECT_FALSE(level.Shown("PausePanel"));
+  level.Frames(1);
+  EXPECT_TRUE(level.scene().FindObjectsOfType<FactsTower>().empty());
+
+  tap(KeyCode::kEquals);
+  EXPECT_EQ(level.gm().speed(), 2);
+  tap(KeyCode::kEquals);
+  tap(KeyCode::kEquals);  // held at 4
+  EXPECT_EQ(level.gm().speed(), 4);
+  tap(KeyCode::kMinus);
+  EXPECT_EQ(level.gm().speed(), 2);
 }
 
 TEST_F(HudFeedbackTest, TheFrameRateShowsOnlyWithTheDebugOverlay) {
