@@ -104,7 +104,14 @@ Object* UiSystem::selected() const { return events_->currentSelectedGameObject()
 
 unsigned UiSystem::RoleOf(const Component& c) {
   const std::type_info* type = &typeid(c);
-  if (auto it = roles_.find(type); it != roles_.end()) return it->second;
+  // A small direct-mapped cache in front of the map: the layout asks for every component of
+  // every object it walks, every frame.
+  RoleSlot& slot = roleCache_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kRoleCacheSize];
+  if (slot.type == type) return slot.role;
+  if (auto it = roles_.find(type); it != roles_.end()) {
+    slot = {type, it->second};
+    return it->second;
+  }
   const Component* p = &c;
   unsigned role = 0;
   if (dynamic_cast<const Canvas*>(p)) role |= kCanvas;
@@ -116,6 +123,7 @@ unsigned UiSystem::RoleOf(const Component& c) {
   if (dynamic_cast<const Dropdown*>(p)) role |= kDropdown;
   if (dynamic_cast<const LayoutGroup*>(p)) role |= kLayoutGroup;
   roles_.emplace(type, role);
+  slot = {type, role};
   return role;
 }
 

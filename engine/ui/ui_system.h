@@ -16,6 +16,7 @@
 // Screen coordinates are pixels, origin at the bottom-left, y up (see ui_geometry.h).
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -218,6 +219,12 @@ class UiSystem {
   std::vector<Pointer> pointers_;          // the mouse and the touches down
   std::vector<PointerState> samples_;      // this frame's pointers from Input, reused each frame
   std::unordered_map<const std::type_info*, unsigned> roles_;  // component type -> Role bits
+  struct RoleSlot {
+    const std::type_info* type = nullptr;  // the type whose role this is, or nullptr
+    unsigned role = 0;
+  };
+  static constexpr std::size_t kRoleCacheSize = 64;
+  std::array<RoleSlot, kRoleCacheSize> roleCache_{};      // roles_ by a hash of the type's address
   EventSystem* events_;                                   // the scene's; keeps the selected element
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hit test's check that we live
   int sequence_ = 0;                                      // items emitted in this layout
