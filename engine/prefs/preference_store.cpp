@@ -163,8 +163,42 @@ PrefsStatus PreferenceStore::Flush() {
     }
   }
   PrefsStatus status = WritePending();
+  if (!status.ok() && IsDamage(lastWriteCode_)) status = StartFreshAfterDamage(status);
   Report(status);
   return status;
+}
+
+PrefsStatus PreferenceStore::StartFreshAfterDamage(const PrefsStatus& failed) {
+  CloseFile();
+  auto kept = entries_;  // opening clears what it read on a failure
+  std::string aside;
+  if (PrefsStatus moved = SetAside(aside); !moved.ok()) {
+    openStatus_ =
+        PrefsStatus::Error(failed.message() + "; the file is damaged and could not be set aside (" +
+                           moved.message() + "); preferences are kept in memory only");
+    return openStatus_;
+  }
+  std::string reason;
+  if (OpenFile(reason) != OpenOutcome::kOk) {
+    CloseFile();
+    entries_ = std::move(kept);
+    openStatus_ = PrefsStatus::Error(file_.string() + " was damaged and set aside as " + aside +
+                                     ", but a fresh one could not be started (" + reason +
+                                     "); preferences are kept in memory only");
+    return openStatus_;
+  }
+  // The fresh file holds nothing yet: every value in memory is written to it.
+  entries_ = std::move(kept);
+  pending_.clear();
+  for (auto& [key, entry] : entries_) {
+    entry.stored.reset();
+    entry.pending = false;
+    if (entry.value) Pending(key);
+  }
+  std::cerr << "gridkeep: " << file_.string() << " turned out damaged when written ("
+            << failed.message() << "); it was moved to " << aside
+            << " and a fresh preference store was started with the values in memory\n";
+  return WritePending();
 }
 
 PreferenceStore::Entry& PreferenceStore::Pending(std::string_view key) {
@@ -194,6 +228,7 @@ PrefsStatus PreferenceStore::WritePending() {
     const std::string error = db_.ErrorMessage();  // before Reset, which may replace it
     statement.Reset();
     if (rc == SQLITE_DONE) return PrefsStatus::Ok();
+    lastWriteCode_ = rc;
     rollback_.Step();  // fails harmlessly when SQLite has rolled back already
     rollback_.Reset();
     return PrefsStatus::Error("cannot save preferences to " + file_.string() + " (" + what + ": " +

@@ -134,6 +134,9 @@ class PreferenceStore {
   Entry& Pending(std::string_view key);
   void ForgetWritten();
   PrefsStatus WritePending();
+  // A write that found the file damaged (which the check at opening cannot always see): the
+  // file is set aside and a fresh one takes every value in memory.
+  PrefsStatus StartFreshAfterDamage(const PrefsStatus& failed);
   void CloseFile();
   void Report(const PrefsStatus& status);
 
@@ -158,6 +161,7 @@ class PreferenceStore {
   Clock::time_point nextRetry_{};                                           // no try before this
   Clock::duration retryDelay_ = kFirstRetry;  // the pause after the next failed try
   std::int64_t statementsRun_ = 0;            // counted by SQLite's trace callback
+  int lastWriteCode_ = SQLITE_OK;             // the result of the last failed write step
   SqliteDb db_;                               // the connection; empty in memory
   // Statements live after db_ so they are finalised before it closes.
   SqliteStatement begin_;     // BEGIN IMMEDIATE
