@@ -444,7 +444,10 @@ PreferenceStore::OpenOutcome PreferenceStore::CheckAndRead(std::string& reason, 
     if (rc != SQLITE_DONE) return sqliteFailure("reading its tables", rc);
   }
   {
-    SqliteStatement check = SqliteStatement::Prepare(db_.get(), "PRAGMA quick_check", rc);
+    // The full check: the quick one does not compare the key index with the rows, and a file
+    // whose index has lost a row reads and writes as sound while keys go missing (found by
+    // fuzzing). A preference store is small enough for it.
+    SqliteStatement check = SqliteStatement::Prepare(db_.get(), "PRAGMA integrity_check", rc);
     if (!check) return sqliteFailure("checking it", rc);
     rc = check.Step();
     if (rc != SQLITE_ROW) return sqliteFailure("checking it", rc);

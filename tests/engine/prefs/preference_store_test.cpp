@@ -571,28 +571,30 @@ TEST(PreferenceStore, ASecondGameOnTheSameFolderReadsItSaysSoOnceAndWritesNothin
   EXPECT_FALSE(after.HasKey("Level2"));
 }
 
-TEST(PreferenceStore, AFileFoundDamagedOnlyWhenWrittenIsSetAsideAndAFreshOneTakesTheValues) {
-  // Found by the store's fuzz target: a file that passes the check at opening, reads, and
-  // fails every write as malformed. Before, the game's changes stayed in memory and were lost.
-  TempFolder folder;
-  fs::copy_file(std::string(GK_SOURCE_DIR) + "/tests/fixtures/prefs/damaged_on_write.db",
-                folder.db());
-  ::testing::internal::CaptureStderr();
-  {
-    PreferenceStore store(folder.path());
-    ASSERT_TRUE(store.persistent()) << "the damage does not show at opening";
-    const int read = store.GetInt("stars");
-    store.SetInt("stars", read + 2);
-    const PrefsStatus flushed = store.Flush();
-    EXPECT_TRUE(flushed.ok()) << flushed.message();
-    EXPECT_FALSE(store.hasPendingChanges());
-    EXPECT_EQ(SetAsideFiles(folder.path()).size(), 1u);
+TEST(PreferenceStore, DamageThatTheQuickCheckMissesIsSetAsideAndTheValuesInMemoryAreKept) {
+  // Found by the store's fuzz target: files that passed the quick check at opening, then
+  // failed every write as malformed, or took a write and lost the key (a row missing from the
+  // key index). Before, the game's changes never reached a sound file.
+  for (const char* fixture : {"damaged_on_write.db", "row_missing_from_index.db"}) {
+    SCOPED_TRACE(fixture);
+    TempFolder folder;
+    fs::copy_file(std::string(GK_SOURCE_DIR) + "/tests/fixtures/prefs/" + fixture, folder.db());
+    ::testing::internal::CaptureStderr();
+    {
+      PreferenceStore store(folder.path());
+      store.SetInt("stars", 7);
+      store.SetString("Level1", "won");
+      const PrefsStatus flushed = store.Flush();
+      EXPECT_TRUE(flushed.ok()) << flushed.message();
+      EXPECT_FALSE(store.hasPendingChanges());
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SetAsideFiles(folder.path()).size(), 1u) << said;
+    PreferenceStore again(folder.path());
+    EXPECT_TRUE(again.openStatus().message().empty()) << again.openStatus().message();
+    EXPECT_EQ(again.GetInt("stars"), 7);
+    EXPECT_EQ(again.GetString("Level1"), "won");
   }
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("turned out damaged when written"), std::string::npos) << said;
-  PreferenceStore again(folder.path());
-  EXPECT_TRUE(again.openStatus().message().empty()) << again.openStatus().message();
-  EXPECT_EQ(again.GetInt("stars"), 7) << "the value set in memory, in the fresh file";
 }
 
 TEST(DataFolder, FollowsXdgThenHome) {
