@@ -436,9 +436,11 @@ PreferenceStore::OpenOutcome PreferenceStore::CheckAndRead(std::string& reason, 
 
   std::vector<std::string> tables;
   {
+    // SQLite itself reads the schema's types without regard to case ("Table" is a table too,
+    // as the fuzz target found): so must the store, or the player's rows go unread.
     SqliteStatement list = SqliteStatement::Prepare(
         db_.get(),
-        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", rc);
+        "SELECT name FROM sqlite_schema WHERE type LIKE 'table' AND name NOT LIKE 'sqlite_%'", rc);
     if (!list) return sqliteFailure("reading its tables", rc);
     while ((rc = list.Step()) == SQLITE_ROW) tables.push_back(list.ColumnText(0));
     if (rc != SQLITE_DONE) return sqliteFailure("reading its tables", rc);

@@ -597,6 +597,21 @@ TEST(PreferenceStore, DamageThatTheQuickCheckMissesIsSetAsideAndTheValuesInMemor
   }
 }
 
+TEST(PreferenceStore, ASchemaThatNamesItsTableTypeInCapitalsIsStillReadAsTheStore) {
+  // Found by the fuzz target: "Table" for "table" in the schema, which SQLite accepts; the
+  // store saw no table, read none of the rows and seemed to have lost the player's progress.
+  TempFolder folder;
+  fs::copy_file(std::string(GK_SOURCE_DIR) + "/tests/fixtures/prefs/table_type_in_capitals.db",
+                folder.db());
+  {
+    PreferenceStore store(folder.path());
+    EXPECT_EQ(store.GetInt("stars"), 5);
+    EXPECT_EQ(store.GetString("Level1"), R"({"starAmount":3,"isPassed":true})");
+    store.SetInt("stars", 7);
+  }
+  EXPECT_EQ(PreferenceStore(folder.path()).GetInt("stars"), 7);
+}
+
 TEST(DataFolder, FollowsXdgThenHome) {
   struct Case {
     const char* xdg;
