@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
   bool campaign = false;
   // Values are taken as text and read by the checks below, which refuse what CLI11's own
   // conversions let through (a seed of -1 wraps, "nan" passes a range).
-  app.add_option("--level", level, "the level to play (a scene name)");
-  app.add_option("--seed", seedText, "seed of the run's random numbers (0 .. 2^64 - 1)");
+  CLI::Option* levelOption = app.add_option("--level", level, "the level to play (a scene name)");
+  CLI::Option* seedOption =
+      app.add_option("--seed", seedText, "seed of the run's random numbers (0 .. 2^64 - 1)");
   CLI::Option* scriptOption =
       app.add_option("--script", scriptFile, "timed player actions, one a line");
   app.add_option("--bot", bot, "a built-in player: none or " + gk::Bot::Names());
@@ -139,6 +140,15 @@ int main(int argc, char** argv) {
   if (!scriptFile.empty()) {
     script = gk::LevelScript::Read(scriptFile);
     if (!script.error.empty()) return Fail(script.error);
+    // A recording's first line names its seed and level; the options win when given.
+    if (levelOption->count() == 0 && !script.level.empty()) {
+      if (!gk::SceneManager::IsValidSceneName(script.level)) {
+        return Fail(scriptFile + " line 1: level " + opt::Quote(script.level) +
+                    " is no scene name");
+      }
+      level = script.level;
+    }
+    if (seedOption->count() == 0 && script.seed) seed = *script.seed;
   }
   if (assets.empty()) assets = FindAssets();
   if (assets.empty())

@@ -1,11 +1,14 @@
 // gridkeep: the game in a window.
 //
 //   gridkeep [--level NAME] [--data-dir DIR] [--seed N] [--windowed WxH]
-//            [--screenshot FILE --frames N] [--script FILE | --bot NAME]
+//            [--screenshot FILE --frames N] [--script FILE | --bot NAME | --record FILE]
 //
 // --script and --bot play the level started in as gridkeep-sim does (the same actions through
 // the HUD's buttons and the placement tool's pointer) while the window shows it, and print the
-// same event lines on standard output.
+// same event lines on standard output. A script's first line "# seed N level NAME" (as
+// --record writes it) gives the seed and level when the options do not. --record FILE writes
+// what the player does in the level started in (--level) as such a script, with the event
+// lines on standard output.
 //
 // Initialization: options, the data folder and preference store, the scenes (game_setup.h),
 // the engine. Main loop: gk::sdl::Frontend. De-initialization: the store flushes as the engine
@@ -13,6 +16,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -36,6 +40,7 @@
 #include "game/autoplay/bot.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
+#include "game/autoplay/replay_recorder.h"
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/player_settings.h"
 #include "game/level/game_manager.h"
@@ -43,7 +48,7 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"Gridkeep: a tower-defence game"};
-  std::string level, dataDir, windowed, screenshot, scriptFile, botName, seedText = "1";
+  std::string level, dataDir, windowed, screenshot, scriptFile, botName, recordFile, seedText = "1";
   std::uint64_t seed = 1;
   int frames = 1;
   CLI::Option* levelOption = app.add_option(
@@ -51,7 +56,8 @@ int main(int argc, char** argv) {
   CLI::Option* dataDirOption = app.add_option(
       "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   // Taken as text and read below: CLI11's own conversion wraps -1 round to 2^64 - 1.
-  app.add_option("--seed", seedText, "seed of the run's random numbers (0 .. 2^64 - 1)");
+  CLI::Option* seedOption =
+      app.add_option("--seed", seedText, "seed of the run's random numbers (0 .. 2^64 - 1)");
   CLI::Option* windowedOption =
       app.add_option("--windowed", windowed,
                      "play in a window of this size, e.g. 1280x720 (default: full screen)");
@@ -65,6 +71,12 @@ int main(int argc, char** argv) {
   CLI::Option* botOption =
       app.add_option("--bot", botName, "let a built-in player play the level: " + gk::Bot::Names())
           ->excludes(scripted);
+  CLI::Option* recordOption =
+      app.add_option("--record", recordFile,
+                     "write what you play in the level as a script (gridkeep --script FILE "
+                     "replays it)")
+          ->excludes(scripted)
+          ->excludes(botOption);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -80,7 +92,7 @@ int main(int argc, char** argv) {
   // An empty value would quietly mean the default: the menu, the player's own folder, full
   // screen, or (for --screenshot) a window that never closes.
   for (CLI::Option* given :
-       {levelOption, dataDirOption, windowedOption, shot, scripted, botOption}) {
+       {levelOption, dataDirOption, windowedOption, shot, scripted, botOption, recordOption}) {
     if (given->count() > 0 && given->as<std::string>().empty()) {
       std::fprintf(stderr, "gridkeep: %s: %s\n", given->get_name().c_str(),
                    opt::ReadNonEmpty("").c_str());
@@ -119,6 +131,30 @@ int main(int argc, char** argv) {
     script = gk::LevelScript::Read(scriptFile);
     if (!script.error.empty()) {
       std::fprintf(stderr, "gridkeep: %s\n", script.error.c_str());
+      return 2;
+    }
+    // A recording names its seed and level; the options win when given.
+    if (levelOption->count() == 0 && !script.level.empty()) {
+      level = script.level;
+      if (!gk::SceneManager::IsValidSceneName(level)) {
+        std::fprintf(stderr, "gridkeep: %s line 1: level %s is no scene name\n", scriptFile.c_str(),
+                     opt::Quote(level).c_str());
+        return 2;
+      }
+    }
+    if (seedOption->count() == 0 && script.seed) seed = *script.seed;
+  }
+  // A recording starts with its level, so that its replay starts where it did.
+  std::ofstream recording;
+  if (!recordFile.empty()) {
+    if (level.empty()) {
+      std::fprintf(stderr, "gridkeep: --record: name the level to play with --level\n");
+      return 2;
+    }
+    recording.open(recordFile, std::ios::binary | std::ios::trunc);
+    if (!recording) {
+      std::fprintf(stderr, "gridkeep: --record %s: cannot be written\n",
+                   opt::Quote(recordFile).c_str());
       return 2;
     }
   }
@@ -183,10 +219,14 @@ int main(int argc, char** argv) {
   // A scripted or bot-played level: its actions are carried out between frames, as in the
   // headless runner, and its event lines go to standard output.
   std::unique_ptr<gk::LevelRun> run;
-  if (!scriptFile.empty() || player) {
+  std::unique_ptr<gk::ReplayRecorder> recorder;
+  if (!scriptFile.empty() || player || recording.is_open()) {
     if (!engine.activeScene() || !engine.activeScene()->FindObjectOfType<gk::GameManager>()) {
       std::fprintf(stderr, "gridkeep: %s: scene \"%s\" is no level; name one with --level\n",
-                   player ? "--bot" : "--script", setup.firstScene.c_str());
+                   player                ? "--bot"
+                   : recording.is_open() ? "--record"
+                                         : "--script",
+                   setup.firstScene.c_str());
       return 2;
     }
     run = std::make_unique<gk::LevelRun>(engine, std::cout, std::cerr);
@@ -198,10 +238,21 @@ int main(int argc, char** argv) {
         return scene ? player->Next(*scene, frame) : std::nullopt;
       };
     }
+    if (recording.is_open()) {
+      // The player plays; the run only watches and writes the event lines, and the recorder
+      // writes the player's actions as the script that replays them.
+      run->SetWatchOnly(true);
+      recorder = std::make_unique<gk::ReplayRecorder>(engine, *run, recording);
+      recorder->Begin(seed, setup.firstScene);
+      options.afterInput = [&recorder] {
+        if (recorder) recorder->AfterInput();
+      };
+    }
     run->Begin(script, live);
     run->BeforeFrame();
-    engine.endOfFrame.push_back([&run] {
+    engine.endOfFrame.push_back([&run, &recorder] {
       if (!run || run->ended()) return;
+      if (recorder) recorder->AfterFrame();
       run->AfterFrame();
       run->BeforeFrame();
     });
@@ -228,6 +279,7 @@ int main(int argc, char** argv) {
   gk::sdl::FrontendResult result = frontend.Run(engine);
   if (run) {
     (void)run->Finish();
+    recorder.reset();
     run.reset();
   }
   if (result.noDisplay) {

@@ -11,7 +11,14 @@ Engine::Engine(SceneSource source, std::vector<std::string> buildOrder)
 
 Engine::~Engine() = default;
 
+void Engine::Redraw() {
+  if (Scene* scene = scenes_.active(); scene && draw) draw(*scene);
+}
+
 void Engine::Frame(float unscaledSeconds) {
+  if (Scene* shown = scenes_.active()) {
+    for (auto& hook : frameStart) hook(*shown);
+  }
   scenes_.BeginFrame();
   Time& time = context_.time();
   const int steps = time.BeginFrame(unscaledSeconds);

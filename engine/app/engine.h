@@ -30,9 +30,15 @@ class Engine {
   // Runs one frame of `unscaledSeconds` real time.
   void Frame(float unscaledSeconds);
 
-  // Work that engine services add around the scene's phases. beforeUpdate runs after the
-  // physics steps and before Update (user-interface events); draw between LateUpdate and the
-  // sweep; endOfFrame last.
+  // Draws the active scene again without running a frame (a display faster than the game's
+  // frames shows the latest state): the draw hook only.
+  void Redraw();
+
+  // Work that engine services add around the scene's phases. frameStart runs first, on the
+  // scene shown until now (the window's pointer pass, so input acts at the frame's start);
+  // beforeUpdate after the physics steps and before Update (user-interface events); draw
+  // between LateUpdate and the sweep; endOfFrame last.
+  std::vector<std::function<void(Scene&)>> frameStart;
   std::vector<std::function<void(Scene&)>> beforeUpdate;
   std::function<void(Scene&)> draw;
   std::vector<std::function<void()>> endOfFrame;
@@ -42,16 +48,16 @@ class Engine {
   [[nodiscard]] bool quitRequested() const { return quitRequested_; }
 
  private:
-  Context context_;        // destroyed last: scenes and services refer to it
-  SceneManager scenes_;    // the running scene
+  Context context_;             // destroyed last: scenes and services refer to it
+  SceneManager scenes_;         // the running scene
   bool quitRequested_ = false;  // set by Quit
 };
 
 // Runs frames of a fixed length without a window: tests and gridkeep-sim.
 class HeadlessDriver {
  public:
-  explicit HeadlessDriver(Engine& engine, float frameSeconds = 1.0f / 60) :
-      engine_(engine), frameSeconds_(frameSeconds) {}
+  explicit HeadlessDriver(Engine& engine, float frameSeconds = 1.0f / 60)
+      : engine_(engine), frameSeconds_(frameSeconds) {}
   void RunFrames(int frames) {
     for (int i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.Frame(frameSeconds_);
   }
@@ -66,8 +72,8 @@ class HeadlessDriver {
   [[nodiscard]] float frameSeconds() const { return frameSeconds_; }
 
  private:
-  Engine& engine_;       // the run being driven
-  float frameSeconds_;   // the fixed frame time
+  Engine& engine_;      // the run being driven
+  float frameSeconds_;  // the fixed frame time
 };
 
 }  // namespace gk

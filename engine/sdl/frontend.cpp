@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/app/engine.h"
+#include "engine/app/frame_pacing.h"
 #include "engine/app/quality.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/input/input.h"
@@ -54,6 +55,7 @@ struct Frontend::State {
   int qualityListener = 0;              // removed again when the run ends
   RenderSettings settings;              // the quality level in force, as the renderer reads it
   bool drewThisFrame = false;           // the engine's draw hook ran (a scene is loaded)
+  bool drawWanted = true;               // the engine frame running is the one shown
   bool screenshotWanted = false;        // F12 in this frame
   std::string lastMessage;              // shown briefly over the picture (screenshots written)
   double messageUntil = 0;              // unscaled time the message stays until
@@ -209,10 +211,12 @@ int Frontend::ProbeSoftwareLevel(Engine& engine, double& secondsPerFrame) {
 
 void Frontend::Hook(Engine& engine) {
   State& s = *state_;
-  s.beforeUpdateIndex = engine.beforeUpdate.size();
-  engine.beforeUpdate.push_back([](Scene& scene) {
-    // The interface sees this frame's pointers (from the run's Input) before any Update.
+  s.beforeUpdateIndex = engine.frameStart.size();
+  engine.frameStart.push_back([this](Scene& scene) {
+    // The interface sees this frame's pointers (from the run's Input) before anything of the
+    // frame runs: a click acts at the frame's start, as a script's action does.
     scene.Service<UiSystem>().Frame();
+    if (options_.afterInput) options_.afterInput();
   });
   s.endOfFrameIndex = engine.endOfFrame.size();
   engine.endOfFrame.push_back([&s] { s.input->EndFrame(); });
@@ -223,8 +227,8 @@ void Frontend::Hook(Engine& engine) {
 void Frontend::Unhook(Engine& engine) {
   State& s = *state_;
   engine.draw = s.previousDraw;
-  engine.beforeUpdate.erase(engine.beforeUpdate.begin() +
-                            static_cast<std::ptrdiff_t>(s.beforeUpdateIndex));
+  engine.frameStart.erase(engine.frameStart.begin() +
+                          static_cast<std::ptrdiff_t>(s.beforeUpdateIndex));
   engine.endOfFrame.erase(engine.endOfFrame.begin() +
                           static_cast<std::ptrdiff_t>(s.endOfFrameIndex));
 }
@@ -283,29 +287,36 @@ void Frontend::Loop(Engine& engine, FrontendResult& result) {
   const int framesWanted = std::max(1, options_.frames);
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   std::uint64_t last = SDL_GetPerformanceCounter();
+  FramePacing& pacing = FramePacing::Of(context);
+  constexpr auto kFrame = static_cast<float>(FramePacing::kFrameSeconds);
   while (!engine.quitRequested()) {
+    if (options_.beforeEvents) options_.beforeEvents(result.framesRun);
     if (!PumpEvents(context)) break;
 
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    const double dt = static_cast<double>(now - last) / ticksPerSecond;
     last = now;
-    if (screenshotRun) dt = 1.0f / 60;  // the same picture on a fast or a slow machine
-    if (dt > 0) s.fps = s.fps == 0 ? 1 / dt : s.fps * 0.95f + 0.05f / dt;
+    if (dt > 0)
+      s.fps =
+          s.fps == 0 ? static_cast<float>(1 / dt) : s.fps * 0.95f + 0.05f / static_cast<float>(dt);
+    // Game speed N: N whole frames of 1/60 s per owed frame, only the last one drawn, so the
+    // play is the same frame for frame. A screenshot run takes one owed frame per picture: the
+    // same picture on any machine.
+    pacing.SetSpeed(options_.framesPerShownFrame ? options_.framesPerShownFrame() : 1);
+    const int frames = screenshotRun ? pacing.speed() : pacing.FramesFor(dt);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     s.drewThisFrame = false;
-    // Game speed N: N - 1 undrawn whole frames first, then the drawn one, all of 1/60 s.
-    const int speed = options_.framesPerShownFrame ? options_.framesPerShownFrame() : 1;
-    if (speed > 1) {
-      dt = 1.0f / 60;
-      auto draw = std::move(engine.draw);
-      engine.draw = nullptr;
-      for (int k = 1; k < speed && !engine.quitRequested(); ++k) engine.Frame(dt);
-      engine.draw = std::move(draw);
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+      s.drawWanted = i == frames - 1;  // the shown frame draws the latest state only
+      engine.Frame(kFrame);
     }
-    engine.Frame(dt);
+    if (frames == 0) {
+      s.drawWanted = true;
+      engine.Redraw();
+    }
     if (!s.drewThisFrame) DrawEmpty();
     ++result.framesRun;
 
@@ -334,6 +345,7 @@ void Frontend::Loop(Engine& engine, FrontendResult& result) {
 
 void Frontend::DrawScene(Scene& scene) {
   State& s = *state_;
+  if (!s.drawWanted || s.drewThisFrame) return;
   s.drewThisFrame = true;
   const glm::ivec2 drawable = s.window->drawableSize();
   if (std::string note = s.targets.Prepare(drawable, s.settings); !note.empty()) {

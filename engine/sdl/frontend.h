@@ -3,9 +3,12 @@
 //
 //   events -> Input (and the front end's own keys: F1 inspector, F3 debug overlay,
 //             F11 full screen, F12 screenshot, M sound off and on)
-//   Engine::Frame(real frame time), whose draw hook draws the scene (RenderFrame via the
-//             renderer into the quality level's framebuffers), then the user interface
-//             (UiSystem's draw list through ImGui) and the developer windows
+//   whole engine frames of 1/60 s, as many as real time calls for (FramePacing: at most a
+//             few, the rest dropped with a slowdown); each starts with the interface's pointer
+//             pass, so input acts at frame starts; only the last one draws: the scene
+//             (RenderFrame via the renderer into the quality level's framebuffers), then the
+//             user interface (UiSystem's draw list through ImGui) and the developer windows.
+//             A shown frame that owes no game frame draws the latest state again.
 //   swap
 //
 // At start it names on stderr, in one line, the quality level it runs at and why: chosen (by
@@ -46,6 +49,11 @@ struct FrontendOptions {
   // The game speed: engine frames run per frame shown (1, 2, 4). Above 1 each is a whole
   // frame of 1/60 s, only the last one drawn, so the play is the same frame for frame.
   std::function<int()> framesPerShownFrame;
+  // Called at the start of every engine frame right after the interface's pointer pass (a
+  // recorder notes what the player did there); and before the events of every shown frame are
+  // read (tests push SDL events from it).
+  std::function<void()> afterInput;
+  std::function<void(int shownFrame)> beforeEvents;
 };
 
 struct FrontendResult {

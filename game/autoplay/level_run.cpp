@@ -217,10 +217,7 @@ void LevelRun::StartPlace(const ScriptAction& action) {
     }
   }
   TowerBuilder* builder = Builder();
-  const std::string refusedForCoins =
-      "\"tower\":" + Quote(action.tower) + ",\"x\":" + std::to_string(action.x) +
-      ",\"y\":" + std::to_string(action.y) + ",\"accepted\":false,\"reason\":\"coins\"";
-  if (!button && dimmed && builder) return Line("place", refusedForCoins);
+  if (!button && dimmed && builder) return PlaceLine(action.tower, action.x, action.y, "coins");
   if (!button || !builder)
     return Fail(action, "no " + action.tower + " button on the screen; skipped");
   // The drop puts the tower's centre at (X + 0.5, Y + 0.5): cells X .. X+1, Y .. Y+1.
@@ -229,7 +226,7 @@ void LevelRun::StartPlace(const ScriptAction& action) {
   if (!builder->isPressed) {
     // The coins do not cover the tower: no drag starts.
     button->Release();
-    Line("place", refusedForCoins);
+    PlaceLine(action.tower, action.x, action.y, "coins");
     return;
   }
   pending_ = Pending{action, button};  // dropped after one frame of dragging
@@ -242,14 +239,29 @@ void LevelRun::FinishPlace() {
   p.button->Release();
   const Component* tower = builder ? builder->curSelectedTower.get() : nullptr;
   const bool accepted = tower && !tower->destroyed();
+  PlaceLine(p.action.tower, p.action.x, p.action.y, accepted ? nullptr : RefusalOf(builder));
+}
+
+const char* LevelRun::RefusalOf(const TowerBuilder* builder) {
+  const char* name = builder ? TowerBuilder::RefusalName(builder->lastRefusal()) : "";
+  return *name ? name : "outside";
+}
+
+void LevelRun::PlaceLine(const std::string& tower, int x, int y, const char* refusal) {
   std::string reason;
-  if (!accepted) {
-    const char* name = builder ? TowerBuilder::RefusalName(builder->lastRefusal()) : "";
-    reason = std::string(",\"reason\":\"") + (*name ? name : "outside") + "\"";
-  }
-  Line("place", "\"tower\":" + Quote(p.action.tower) + ",\"x\":" + std::to_string(p.action.x) +
-                    ",\"y\":" + std::to_string(p.action.y) +
-                    ",\"accepted\":" + (accepted ? "true" : "false") + reason);
+  if (refusal) reason = std::string(",\"reason\":\"") + refusal + "\"";
+  Line("place", "\"tower\":" + Quote(tower) + ",\"x\":" + std::to_string(x) + ",\"y\":" +
+                    std::to_string(y) + ",\"accepted\":" + (refusal ? "false" : "true") + reason);
+}
+
+void LevelRun::UpgradeLine(int x, int y, const std::string& to) {
+  Line("upgrade",
+       "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"to\":" + Quote(to));
+}
+
+void LevelRun::RemoveLine(int x, int y, int refund) {
+  Line("remove", "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+                     ",\"refund\":" + std::to_string(refund));
 }
 
 void LevelRun::StartSelect(const ScriptAction& action) {
@@ -271,12 +283,10 @@ void LevelRun::FinishEdit() {
       !UIController::current->towerEditPanel->gameObject()->activeInHierarchy()) {
     return Fail(action, "no tower at that cell; skipped");
   }
-  const std::string cell =
-      "\"x\":" + std::to_string(action.x) + ",\"y\":" + std::to_string(action.y);
   if (action.kind == ScriptAction::Kind::Remove) {
     const int refund = prices->RemoveCost();
     if (!Press("Remove")) return Fail(action, "no Remove button on the edit panel; skipped");
-    Line("remove", cell + ",\"refund\":" + std::to_string(refund));
+    RemoveLine(action.x, action.y, refund);
     return;
   }
   const Prefab next = UIController::NextLevelOf(*tower);
@@ -284,7 +294,7 @@ void LevelRun::FinishEdit() {
     return Fail(action, next ? "the upgrade button is disabled (too few coins); skipped"
                              : "the tower has no next level; skipped");
   }
-  Line("upgrade", cell + ",\"to\":" + Quote(next.name));
+  UpgradeLine(action.x, action.y, next.name);
 }
 
 void LevelRun::Begin(const LevelScript& script, const Player& player) {
@@ -296,7 +306,8 @@ void LevelRun::Begin(const LevelScript& script, const Player& player) {
 
 void LevelRun::BeforeFrame() {
   if (ended_) return;
-  if (frame_ == 0 && !script_.HasPlay()) Carry({0, 0, 0, ScriptAction::Kind::Play, {}, 0, 0});
+  if (frame_ == 0 && !watchOnly_ && !script_.HasPlay())
+    Carry({0, 0, 0, ScriptAction::Kind::Play, {}, 0, 0});
   if (pending_) {
     if (pending_->button) {
       FinishPlace();
@@ -311,7 +322,7 @@ void LevelRun::BeforeFrame() {
   if (player_ && !pending_ && !ended_) {
     if (std::optional<ScriptAction> action = player_(frame_)) Carry(*action);
   }
-  if (!ended_) Builder();  // a reloaded level's tool gets the scripted pointer too
+  if (!ended_ && !watchOnly_) Builder();  // a reloaded level's tool gets the scripted pointer too
 }
 
 void LevelRun::AfterFrame() {

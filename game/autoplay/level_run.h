@@ -14,9 +14,9 @@
 #include <unordered_map>
 
 #include "engine/app/engine.h"
+#include "game/autoplay/level_script.h"
 #include "game/battlefield/builder_pointer.h"
 #include "game/level/level_events.h"
-#include "game/autoplay/level_script.h"
 
 namespace gk {
 
@@ -89,6 +89,16 @@ class LevelRun {
   // Presses the HUD button with that action ("Menu", "Retry"...); false when none is on the
   // screen.
   bool Press(const std::string& hudAction);
+  // A run that only watches a person play (a recording): Play is not pressed for them, and
+  // the building tool keeps the person's pointer.
+  void SetWatchOnly(bool watch) { watchOnly_ = watch; }
+  // The event lines of the player's tower actions, as the run writes them for a script's:
+  // `refusal` is the reason word of a refused placement, nullptr for an accepted one.
+  void PlaceLine(const std::string& tower, int x, int y, const char* refusal);
+  void UpgradeLine(int x, int y, const std::string& to);
+  void RemoveLine(int x, int y, int refund);
+  // The reason word of the building tool's latest refusal ("outside" when it names none).
+  [[nodiscard]] static const char* RefusalOf(const TowerBuilder* builder);
 
  private:
   void Line(const std::string& kind, const std::string& members);
@@ -128,6 +138,7 @@ class LevelRun {
   Player player_;                   // its live player, if any
   std::size_t next_ = 0;            // the script's next action
   int frame_ = 0;                   // the frame about to run, counted from Begin
+  bool watchOnly_ = false;          // a person plays: no Play at 0, no scripted pointer
 };
 
 }  // namespace gk

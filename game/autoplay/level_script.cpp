@@ -51,6 +51,10 @@ bool ParseCell(const std::string& word, int& out) {
 }
 }  // namespace
 
+std::string ScriptHeader(std::uint64_t seed, const std::string& level) {
+  return "# seed " + std::to_string(seed) + " level " + level;
+}
+
 const char* ActionName(ScriptAction::Kind kind) {
   for (const Word& w : kWords) {
     if (w.kind == kind) return w.name;
@@ -70,6 +74,17 @@ LevelScript LevelScript::Parse(const std::string& text, const std::string& file)
   };
   while (std::getline(lines, raw)) {
     ++number;
+    if (number == 1) {
+      // "# seed N level NAME": a recording's header. Any other comment is only a comment.
+      std::istringstream header(raw);
+      std::string hash, seedWord, levelWord, name, extra;
+      std::uint64_t seed = 0;
+      if (header >> hash >> seedWord >> seed >> levelWord >> name && hash == "#" &&
+          seedWord == "seed" && levelWord == "level" && !(header >> extra)) {
+        script.seed = seed;
+        script.level = name;
+      }
+    }
     if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
     std::istringstream in(raw);
     std::vector<std::string> words;

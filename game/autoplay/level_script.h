@@ -10,9 +10,13 @@
 //   50    retry                 (or menu)
 //
 // The time counts seconds since the level started, in fixed frames of 1/60 s, paused or not.
-// A bad line is refused with its line number before anything runs.
+// A bad line is refused with its line number before anything runs. A first line
+//   # seed N level NAME
+// (as a recording starts) gives the run's seed and level, for when the options do not.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,8 @@ struct ScriptAction {
 struct LevelScript {
   std::vector<ScriptAction> actions;  // in time order (lines of one time in file order)
   std::string error;                  // empty when the whole script is good
+  std::optional<std::uint64_t> seed;  // from a first line "# seed N level NAME"
+  std::string level;                  // from that line; empty without one
 
   // Parses a script's text; `file` labels the messages ("run.txt line 3: ...").
   [[nodiscard]] static LevelScript Parse(const std::string& text, const std::string& file);
@@ -42,6 +48,9 @@ struct LevelScript {
   // True when some action presses Play.
   [[nodiscard]] bool HasPlay() const;
 };
+
+// The first line of a recording: "# seed N level NAME".
+[[nodiscard]] std::string ScriptHeader(std::uint64_t seed, const std::string& level);
 
 // The words of the actions, as scripts write them.
 [[nodiscard]] const char* ActionName(ScriptAction::Kind kind);

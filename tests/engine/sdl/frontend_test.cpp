@@ -102,6 +102,7 @@ TEST(Frontend, WithoutAnyDisplayTheRunEndsWithNoDisplayAndNoWindow) {
   // The engine is left as it was: its hooks are the caller's again.
   EXPECT_FALSE(engine.draw);
   EXPECT_TRUE(engine.beforeUpdate.empty());
+  EXPECT_TRUE(engine.frameStart.empty());
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// ReplayRecorder: writes what a person does in a level, as a script of the headless runner
+// (level_script.h), so the play can be watched again (gridkeep --script FILE) or checked
+// headless (gridkeep-sim --script FILE), printing the same event lines:
+//
+//   # seed 7 level Level1
+//   0.0000 play
+//   3.2167 place archer 6 9
+//   ...
+//
+// It watches a LevelRun that carries no actions of its own: the HUD buttons' clicks (play,
+// pause, resume, retry, menu, next, upgrade, remove) and the building tool's drags, each written
+// at the frame a script's action would have to run in to act at the same moment: a button at
+// the frame of the click, a drop and an edit-panel press one frame earlier (a script's drag and
+// its selection take one frame). The window applies input at frame starts, where a script's
+// actions run, so a replay acts at the very same point of the same frame. The player's tower
+// actions get their event lines here, as a script's get theirs from the run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace gk {
+
+class Engine;
+class LevelRun;
+class Scene;
+
+class ReplayRecorder {
+ public:
+  ReplayRecorder(Engine& engine, LevelRun& run, std::ostream& script);
+  ReplayRecorder(const ReplayRecorder&) = delete;
+  ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+  ~ReplayRecorder();
+
+  // The header line; once, when the level is the active scene.
+  void Begin(std::uint64_t seed, const std::string& level);
+  // At every frame's start, right after the interface's pointer pass.
+  void AfterInput();
+  // At every frame's end, before the run counts the frame: what the edit panel acts on.
+  void AfterFrame();
+  [[nodiscard]] int actionsWritten() const { return written_; }
+
+ private:
+  void Bind(Scene& scene);
+  void OnHudClick(const std::string& action);
+  void Write(int frame, const std::string& action);
+
+  struct Selected {
+    bool any = false;
+    int x = 0, y = 0;  // the lowest cell of its footprint
+    int refund = 0;    // what Remove pays
+    std::string next;  // the template Upgrade puts up; empty at the top level
+  };
+
+  Engine& engine_;          // the run's engine
+  LevelRun& run_;           // the watched run: its frame count and event lines
+  std::ostream& script_;    // the recording
+  Scene* bound_ = nullptr;  // the scene whose HUD buttons we listen to
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // listeners check we live
+  bool dragging_ = false;              // the building tool had a drag at the last look
+  std::string dragKind_;               // the kind being dragged
+  Selected selected_;                  // the tower the edit panel showed at the last frame's end
+  std::function<void()> pendingLine_;  // an edit panel action's event line, due after the pass
+  bool stopped_ = false;               // the player left the level
+  int written_ = 0;                    // actions written
+};
+
+}  // namespace gk

@@ -1,0 +1,277 @@
+// A recorded window game replays to the same event lines: the window front end runs Level1 on
+// the offscreen driver with pointer events pushed as SDL events (Play, a tower dragged from its
+// button onto the field, a pause and a resume, the tower clicked and removed), a recorder
+// writes the script, and the headless runner plays that script with the seed and level of its
+// first line and prints the same lines. Also the script header and the whole-frame pacing.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "engine/app/frame_pacing.h"
+#include "engine/app/platform.h"
+#include "engine/app/quality.h"
+#include "engine/app/scene_file_source.h"
+#include "engine/input/input.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/render/camera.h"
+#include "engine/sdl/frontend.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/autoplay/level_run.h"
+#include "game/autoplay/replay_recorder.h"
+#include "game/level/game_manager.h"
+#include "game/level/hud_button.h"
+#include "game/level/level_check.h"
+#include "game/level/tower_button.h"
+#include "game/register_components.h"
+
+namespace gk {
+namespace {
+
+const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
+constexpr int kFrames = 1500;  // 25 s of play in the window
+
+std::vector<std::string> Lines(const std::string& text, int beforeFrame) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    const auto at = l.find("\"frame\":");
+    if (at == std::string::npos) continue;  // the summary: its end time is the run's own
+    if (std::atoi(l.c_str() + at + 8) < beforeFrame) out.push_back(l);
+  }
+  return out;
+}
+
+// The window's view of the screen: y counted down from the top.
+glm::ivec2 ToWindow(glm::vec2 screen, int height) {
+  return {static_cast<int>(screen.x), height - static_cast<int>(screen.y)};
+}
+
+class Pointer {
+ public:
+  void Move(glm::ivec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = at.x;
+    e.motion.y = at.y;
+    SDL_PushEvent(&e);
+  }
+  void Button(bool down, glm::ivec2 at) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = at.x;
+    e.button.y = at.y;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const SceneList list = ReadSceneList(kAssets);
+  ASSERT_EQ(list.error, "");
+  std::ostringstream windowLines, recorded, errors;
+  int framesRun = 0;
+  {
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    Context& c = engine.context();
+    c.random().Seed(7);
+    RegisterAllComponents(c);
+    c.Own<Input>();
+    c.Own<Platform>(engine, RuntimePlatform::kDesktopPlayer);  // as the game's program
+    c.Own<Quality>(0);
+    c.Own<PreferenceStore>();
+    ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+    LevelRun run(engine, windowLines, errors);
+    run.Attach("Level1");
+    run.SetWatchOnly(true);
+    ReplayRecorder recorder(engine, run, recorded);
+    recorder.Begin(7, "Level1");
+    run.Begin({}, {});
+    run.BeforeFrame();
+    engine.endOfFrame.push_back([&] {
+      recorder.AfterFrame();
+      run.AfterFrame();
+      run.BeforeFrame();
+    });
+
+    sdl::FrontendOptions options;
+    options.screenshotPath = ::testing::TempDir() + "/replay_window.png";
+    options.frames = kFrames;
+    options.windowSize = {480, 270};
+    options.audio = false;
+    options.afterInput = [&] { recorder.AfterInput(); };
+    Pointer pointer;
+    auto screenOf = [&](const char* what, const std::string& name) -> glm::ivec2 {
+      Scene& scene = *engine.activeScene();
+      const int h = scene.context().Find<Input>()->screenHeight();
+      if (std::string(what) == "hud") {
+        for (HudButton* b : scene.FindObjectsOfType<HudButton>()) {
+          if (b->action == name && b->isActiveAndEnabled())
+            return ToWindow(b->GetComponent<RectTransform>()->screenRect().center(), h);
+        }
+      } else {
+        for (TowerButton* b : scene.FindObjectsOfType<TowerButton>()) {
+          if (b->kind == name)
+            return ToWindow(b->GetComponent<RectTransform>()->screenRect().center(), h);
+        }
+      }
+      ADD_FAILURE() << "no " << what << " " << name << " on the screen";
+      return {0, 0};
+    };
+    auto cellOf = [&](float x, float z) -> glm::ivec2 {
+      Scene& scene = *engine.activeScene();
+      const int h = scene.context().Find<Input>()->screenHeight();
+      const glm::vec3 p = Camera::main(scene)->WorldToScreenPoint({x, 0, z});
+      return ToWindow(glm::vec2(p), h);
+    };
+    glm::ivec2 at{0};
+    options.beforeEvents = [&](int shown) {
+      switch (shown) {
+        case 5:
+          at = screenOf("hud", "Play");
+          pointer.Move(at);
+          pointer.Button(true, at);
+          break;
+        case 6:
+          pointer.Button(false, at);
+          break;
+        case 60:
+          at = screenOf("tower", "archer");
+          pointer.Move(at);
+          pointer.Button(true, at);
+          break;
+        case 62:
+        case 64:
+        case 66:
+          at = cellOf(6.5f, 9.5f);
+          pointer.Move(at);
+          break;
+        case 70:
+          pointer.Button(false, at);
+          break;
+        case 300:
+          at = screenOf("hud", "Pause");
+          pointer.Move(at);
+          pointer.Button(true, at);
+          break;
+        case 301:
+          pointer.Button(false, at);
+          break;
+        case 400:
+          at = screenOf("hud", "Resume");
+          pointer.Move(at);
+          pointer.Button(true, at);
+          break;
+        case 401:
+          pointer.Button(false, at);
+          break;
+        case 900:
+          at = cellOf(6.5f, 9.5f);
+          pointer.Move(at);
+          pointer.Button(true, at);
+          break;
+        case 901:
+          pointer.Button(false, at);
+          break;
+        case 910:
+          at = screenOf("hud", "Remove");
+          pointer.Move(at);
+          pointer.Button(true, at);
+          break;
+        case 911:
+          pointer.Button(false, at);
+          break;
+        default:
+          break;
+      }
+    };
+    const sdl::FrontendResult result = sdl::Frontend(options).Run(engine);
+    if (result.noDisplay) GTEST_SKIP() << result.error;
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    framesRun = run.frame();
+  }
+  const std::string script = recorded.str();
+  SCOPED_TRACE(script);
+  EXPECT_EQ(script.rfind("# seed 7 level Level1\n", 0), 0u);
+  for (const char* word : {" play", " place archer 6 9", " pause", " resume", " remove 6 9"})
+    EXPECT_NE(script.find(word), std::string::npos) << word;
+
+  // The replay: seed and level from the script's first line.
+  const LevelScript parsed = LevelScript::Parse(script, "recording");
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_TRUE(parsed.seed);
+  std::ostringstream replayLines, replayErrors;
+  {
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    Context& c = engine.context();
+    c.random().Seed(*parsed.seed);
+    RegisterAllComponents(c);
+    Input& input = c.Own<Input>();
+    c.Own<PreferenceStore>();
+    engine.beforeUpdate.push_back([](Scene& scene) { scene.Service<UiSystem>().Frame(); });
+    engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+    LevelRun run(engine, replayLines, replayErrors);
+    ASSERT_EQ(run.Load(parsed.level), "");
+    (void)run.Run(parsed, framesRun / 60.0 + 1);
+  }
+  EXPECT_EQ(replayErrors.str(), "") << "every recorded action was carried out";
+  const std::vector<std::string> window = Lines(windowLines.str(), framesRun - 2);
+  const std::vector<std::string> replay = Lines(replayLines.str(), framesRun - 2);
+  EXPECT_GT(window.size(), 20u) << windowLines.str();
+  EXPECT_EQ(window, replay);
+}
+
+TEST(Replay, AScriptsFirstLineGivesSeedAndLevel) {
+  const LevelScript with = LevelScript::Parse("# seed 42 level Level2\n0 play\n", "s");
+  ASSERT_EQ(with.error, "");
+  EXPECT_EQ(with.seed.value_or(0), 42u);
+  EXPECT_EQ(with.level, "Level2");
+  EXPECT_EQ(ScriptHeader(42, "Level2"), "# seed 42 level Level2");
+  for (const char* text : {"# a comment\n0 play\n", "0 play\n# seed 4 level L\n",
+                           "# seed x level L\n", "# seed 4 level L extra\n"}) {
+    const LevelScript without = LevelScript::Parse(text, "s");
+    EXPECT_EQ(without.error, "") << text;
+    EXPECT_FALSE(without.seed) << text;
+    EXPECT_EQ(without.level, "") << text;
+  }
+}
+
+TEST(Replay, PacingRunsWholeFramesAsRealTimeCallsAndDropsTheRest) {
+  // Shown frames of 60, 30 and 144 Hz for one second, then a stall of a second.
+  struct Case {
+    double hz;
+    int frames;  // game frames in that second
+    int most;    // most in one shown frame
+  };
+  for (const Case c : {Case{60, 60, 1}, Case{30, 60, 2}, Case{144, 60, 1}}) {
+    SCOPED_TRACE(c.hz);
+    FramePacing pacing;
+    int total = 0, most = 0;
+    for (int i = 0; i < static_cast<int>(c.hz); ++i) {
+      const int n = pacing.FramesFor(1 / c.hz);
+      total += n;
+      most = std::max(most, n);
+    }
+    EXPECT_NEAR(total, c.frames, 1);
+    EXPECT_EQ(most, c.most);
+  }
+  FramePacing pacing;
+  EXPECT_EQ(pacing.FramesFor(1.0), FramePacing::kMaxFramesPerShown) << "a stall is not caught up";
+  EXPECT_EQ(pacing.droppedFrames(), 60 - FramePacing::kMaxFramesPerShown);
+  EXPECT_EQ(pacing.FramesFor(-1), 0);
+  pacing.SetSpeed(4);
+  EXPECT_EQ(pacing.FramesFor(1.0 / 60), 4) << "speed 4: four whole frames per owed frame";
+  pacing.SetSpeed(9);
+  EXPECT_EQ(pacing.speed(), 4);
+}
+
+}  // namespace
+}  // namespace gk
