@@ -14,6 +14,7 @@
 #include "game/autoplay/level_script.h"
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
 #include "game/level/tower_button.h"
 #include "game/level/ui_controller.h"
@@ -33,7 +34,7 @@ constexpr std::array<Word, 8> kWords{{{"Play", "play", false},
                                       {"Resume", "resume", false},
                                       {"Retry", "retry", false},
                                       {"Menu", "menu", false},
-                                      {"Next", "next", false},
+                                      {"NextWave", "next", false},
                                       {"Upgrade", "upgrade", true},
                                       {"Remove", "remove", true}}};
 
@@ -69,6 +70,7 @@ void ReplayRecorder::Write(int frame, const std::string& action) {
 
 void ReplayRecorder::Bind(Scene& scene) {
   bound_ = &scene;
+  if (const GameManager* game = GameManager::current.get()) speed_ = game->speed();
   dragging_ = false;
   selected_ = {};
   for (HudButton* hud : scene.FindObjectsOfType<HudButton>()) {
@@ -140,9 +142,20 @@ void ReplayRecorder::AfterInput() {
     run_.PlaceLine(dragKind_, x, y, accepted ? nullptr : LevelRun::RefusalOf(builder));
   }
   dragging_ = pressed;
+  WatchSpeed(run_.frame());  // a speed button pressed in this pass
+}
+
+void ReplayRecorder::WatchSpeed(int frame) {
+  const GameManager* game = GameManager::current.get();
+  if (!game || game->speed() == speed_) return;
+  speed_ = game->speed();
+  Write(frame, "speed " + std::to_string(speed_));
 }
 
 void ReplayRecorder::AfterFrame() {
+  // A change made during the frame (a key in Update) is a script's at the next frame's start:
+  // its line then bears this frame's number and time, as the window's did.
+  if (!stopped_) WatchSpeed(run_.frame() + 1);
   selected_ = {};
   TowerBuilder* builder = TowerBuilder::current.get();
   UIController* hud = UIController::current.get();

@@ -8,7 +8,8 @@
 //   ...
 //
 // It watches a LevelRun that carries no actions of its own: the HUD buttons' clicks (play,
-// pause, resume, retry, menu, next, upgrade, remove) and the building tool's drags, each written
+// pause, resume, retry, menu, next, upgrade, remove), the game speed's changes and the
+// building tool's drags, each written
 // at the frame a script's action would have to run in to act at the same moment: a button at
 // the frame of the click, a drop and an edit-panel press one frame earlier (a script's drag and
 // its selection take one frame). The window applies input at frame starts, where a script's
@@ -47,6 +48,8 @@ class ReplayRecorder {
   void Bind(Scene& scene);
   void OnHudClick(const std::string& action);
   void Write(int frame, const std::string& action);
+  // Writes "speed N" at `frame` when the level's game speed is no longer the one written.
+  void WatchSpeed(int frame);
 
   struct Selected {
     bool any = false;
@@ -63,6 +66,7 @@ class ReplayRecorder {
   bool dragging_ = false;              // the building tool had a drag at the last look
   std::string dragKind_;               // the kind being dragged
   Selected selected_;                  // the tower the edit panel showed at the last frame's end
+  int speed_ = 1;                      // the game speed last written (or found)
   std::function<void()> pendingLine_;  // an edit panel action's event line, due after the pass
   bool stopped_ = false;               // the player left the level
   int written_ = 0;                    // actions written

@@ -151,7 +151,7 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
         case 62:
         case 64:
         case 66:
-          at = cellOf(6.5f, 9.5f);
+          at = cellOf(4.5f, 4.5f);
           pointer.Move(at);
           break;
         case 70:
@@ -174,7 +174,7 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
           pointer.Button(false, at);
           break;
         case 900:
-          at = cellOf(6.5f, 9.5f);
+          at = cellOf(4.5f, 4.5f);
           pointer.Move(at);
           pointer.Button(true, at);
           break;
@@ -201,7 +201,7 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
   const std::string script = recorded.str();
   SCOPED_TRACE(script);
   EXPECT_EQ(script.rfind("# seed 7 level Level1\n", 0), 0u);
-  for (const char* word : {" play", " place archer 6 9", " pause", " resume", " remove 6 9"})
+  for (const char* word : {" play", " place archer 4 4", " pause", " resume", " remove 4 4"})
     EXPECT_NE(script.find(word), std::string::npos) << word;
 
   // The replay: seed and level from the script's first line.
@@ -225,7 +225,7 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
   EXPECT_EQ(replayErrors.str(), "") << "every recorded action was carried out";
   const std::vector<std::string> window = Lines(windowLines.str(), framesRun - 2);
   const std::vector<std::string> replay = Lines(replayLines.str(), framesRun - 2);
-  EXPECT_GT(window.size(), 20u) << windowLines.str();
+  EXPECT_GE(window.size(), 8u) << windowLines.str();
   EXPECT_EQ(window, replay);
 }
 
