@@ -25,7 +25,6 @@
 #include "apps/common/option_values.h"
 #include "apps/gridkeep/game_setup.h"
 #include "engine/app/engine.h"
-#include "engine/app/frame_pacing.h"
 #include "engine/app/platform.h"
 #include "engine/app/quality.h"
 #include "engine/app/scene_manager.h"
@@ -258,12 +257,6 @@ int main(int argc, char** argv) {
       run->BeforeFrame();
     });
   }
-
-  // The level's game speed sets how many whole frames the window runs per frame of real time.
-  engine.endOfFrame.push_back([&engine] {
-    const gk::GameManager* game = gk::GameManager::current.get();
-    gk::FramePacing::Of(engine.context()).SetSpeed(game ? game->speed() : 1);
-  });
 
   // The music follows the scene: the menu's loop on the campaign map, the battle loop in a
   // level, faded over when the scene changes (nothing plays without a sound device).
