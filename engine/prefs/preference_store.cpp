@@ -163,7 +163,13 @@ PrefsStatus PreferenceStore::Flush() {
     }
   }
   PrefsStatus status = WritePending();
-  if (!status.ok() && IsDamage(lastWriteCode_)) status = StartFreshAfterDamage(status);
+  // A file SQLite will only read although its folder takes writes (a write version from the
+  // future in its header, as the fuzz target found) can never be saved to either.
+  const bool unwritable = (lastWriteCode_ & 0xff) == SQLITE_READONLY && db_ &&
+                          sqlite3_db_readonly(db_.get(), "main") == 1;
+  if (!status.ok() && (IsDamage(lastWriteCode_) || unwritable)) {
+    status = StartFreshAfterDamage(status);
+  }
   Report(status);
   return status;
 }

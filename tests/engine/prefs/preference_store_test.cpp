@@ -575,7 +575,8 @@ TEST(PreferenceStore, DamageThatTheQuickCheckMissesIsSetAsideAndTheValuesInMemor
   // Found by the store's fuzz target: files that passed the quick check at opening, then
   // failed every write as malformed, or took a write and lost the key (a row missing from the
   // key index). Before, the game's changes never reached a sound file.
-  for (const char* fixture : {"damaged_on_write.db", "row_missing_from_index.db"}) {
+  for (const char* fixture :
+       {"damaged_on_write.db", "row_missing_from_index.db", "future_write_version.db"}) {
     SCOPED_TRACE(fixture);
     TempFolder folder;
     fs::copy_file(std::string(GK_SOURCE_DIR) + "/tests/fixtures/prefs/" + fixture, folder.db());
