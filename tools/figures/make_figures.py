@@ -9,12 +9,16 @@
                                                     screenshots with a copy of the game in D
 
 Only the looks are written: a template's root "children", for enemies the overhead panel, its
-height and the spawn effect, for towers the shot's sound. Everything else in the files (the Enemy's and the Tower's numbers, the
-colliders) stays byte for byte, so the script can be re-run after others change those.
+height and the spawn effect, for towers the shot's sound and the click box (the root's
+BoxCollider, sized to the figure so a click anywhere on it selects the tower). Everything else
+in the files (the Enemy's and the Tower's numbers, the enemies' colliders) stays byte for byte,
+so the script can be re-run after others change those.
 """
 
 import json
+import math
 import os
+import re
 import shutil
 import sys
 
@@ -127,6 +131,71 @@ def write_mill():
     write(os.path.join(TEMPLATES, "FieldMill.json"), header + dumps(mill.mill()) + "\n")
 
 
+# The built-in meshes' extents in object space (x, y, z): see engine/render/mesh_kind.h.
+MESH_EXTENTS = {0: (0.5, 0.5, 0.5), 1: (0.5, 0.5, 0.5), 2: (0.5, 1, 0.5), 3: (0.5, 0.5, 0.5), 4: (0.5, 1, 0.5)}
+
+
+def rotation(degrees):
+    """The matrix of Euler angles in degrees, z then x then y (the engine's order)."""
+    x, y, z = (math.radians(d) for d in degrees)
+    rx = ((1, 0, 0), (0, math.cos(x), -math.sin(x)), (0, math.sin(x), math.cos(x)))
+    ry = ((math.cos(y), 0, math.sin(y)), (0, 1, 0), (-math.sin(y), 0, math.cos(y)))
+    rz = ((math.cos(z), -math.sin(z), 0), (math.sin(z), math.cos(z), 0), (0, 0, 1))
+    return times(times(ry, rx), rz)
+
+
+def times(a, b):
+    return tuple(tuple(sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)) for i in range(3))
+
+
+def apply(a, v):
+    return tuple(sum(a[i][k] * v[k] for k in range(3)) for i in range(3))
+
+
+def corners(node, basis, origin, out):
+    """Every mesh part's box corners under `node`, in the figure's space."""
+    turn = rotation(node.get("rotation", (0, 0, 0)))
+    s = node.get("scale", (1, 1, 1))
+    here = tuple(o + d for o, d in zip(origin, apply(basis, node.get("position", (0, 0, 0)))))
+    basis = times(times(basis, turn), ((s[0], 0, 0), (0, s[1], 0), (0, 0, s[2])))
+    for c in node.get("components", []):
+        if c.get("type") != "MeshRenderer":
+            continue
+        ex, ey, ez = MESH_EXTENTS[c["fields"]["mesh"]]
+        for corner in ((x, y, z) for x in (-ex, ex) for y in (-ey, ey) for z in (-ez, ez)):
+            out.append(tuple(h + d for h, d in zip(here, apply(basis, corner))))
+    for child in node.get("children", []):
+        corners(child, basis, origin=here, out=out)
+
+
+def click_box(children):
+    """The box around a tower's figure, centred on its axis: from the ground to its top, and
+    wide enough for the turning figure ("Hero") in any direction it faces, but never narrower
+    than the tower's plinth of 1.8 (a click on its cells' middle always finds it)."""
+    points = []
+    for child in children:
+        found = []
+        corners(child, ((1, 0, 0), (0, 1, 0), (0, 0, 1)), (0, 0, 0), found)
+        if child.get("id") == "hero":  # turns about y: every heading
+            reach = max(math.hypot(x, z) for x, _, z in found)
+            found += [(reach, y, reach) for _, y, _ in found]
+        points += found
+    half = max(0.9, max(max(abs(x), abs(z)) for x, _, z in points))
+    half = math.ceil(half * 100) / 100
+    top = math.ceil(max(y for _, y, _ in points) * 100) / 100
+    return [0, round(top / 2, 3), 0], [round(2 * half, 2), top, round(2 * half, 2)]
+
+
+def set_click_box(text, children):
+    centre, size = click_box(children)
+    numbers = lambda v: "[" + ", ".join("%g" % n for n in v) + "]"  # noqa: E731
+    line = '{"type": "BoxCollider", "fields": {"center": %s, "size": %s}}' % (numbers(centre), numbers(size))
+    text, count = re.subn(r'\{"type": "BoxCollider", "fields": \{[^\n]*\}\}', line, text, count=1)
+    if count != 1:
+        raise SystemExit("no one-line BoxCollider to size")
+    return text
+
+
 def write_towers(found):
     for kind, build in towers.TOWERS.items():
         for level in (1, 2, 3):
@@ -136,6 +205,7 @@ def write_towers(found):
             for child in children:
                 materials_of(child, found, name)
             text = replace_root_children(read(path), children)
+            text = set_click_box(text, children)
             text = set_field(text, "shotSound", json.dumps("$%sShotSound" % kind), after="attackPosition")
             write(path, text)
 

@@ -6,13 +6,16 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "battlefield_scene.h"
+#include "engine/data/template_library.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/battlefield/battle_camera_lock.h"
 #include "game/battlefield/buildable_tower.h"
@@ -21,6 +24,8 @@
 #include "game/battlefield/path_finder.h"
 #include "game/battlefield/restricted_area.h"
 #include "game/level/ui_controller.h"
+#include "game/register_components.h"
+#include "game/towers/tower.h"
 
 namespace gk {
 namespace {
@@ -69,13 +74,14 @@ class FakeCamera : public Component, public BattleCameraLock {
   [[nodiscard]] bool PC() const override { return true; }
 };
 
-// A pointer straight above a ground point, looking down.
+// A pointer straight above a ground point, looking down (or casting `slanted` when set).
 class ScriptedPointer : public BuilderPointer {
  public:
-  glm::vec2 at{0};      // the ground point under the pointer (x, z)
-  bool down = false;    // the primary button goes down in this frame
-  bool overUI = false;  // the pointer is over the HUD
-  int askedId = 99;     // the pointer id of the latest over-UI question
+  glm::vec2 at{0};             // the ground point under the pointer (x, z)
+  std::optional<Ray> slanted;  // a camera's ray in place of the one straight down
+  bool down = false;           // the primary button goes down in this frame
+  bool overUI = false;         // the pointer is over the HUD
+  int askedId = 99;            // the pointer id of the latest over-UI question
 
   [[nodiscard]] bool PrimaryButtonDown() const override { return down; }
   [[nodiscard]] int FirstTouchId() const override { return 7; }
@@ -84,6 +90,10 @@ class ScriptedPointer : public BuilderPointer {
     return overUI;
   }
   [[nodiscard]] bool PointerRay(Ray& ray) const override {
+    if (slanted) {
+      ray = *slanted;
+      return true;
+    }
     ray.origin = {at.x, 20, at.y};
     ray.direction = {0, -1, 0};
     return true;
@@ -374,6 +384,65 @@ TEST_F(TowerBuilderTest, PressesSelectTowersCloseThePanelOrDoNothingOverTheHud) 
   Frame(8, 8, true);  // the ground
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(builder->curSelectedTower.get(), tower.get());  // kept until the next selection
+}
+
+// The highest point of a figure that a part draws: the top of its highest mesh part, taken a
+// little inside the part (a cone's tip, a finial's crown, a flag's upper edge).
+glm::vec3 FigureTop(const GameObject& tower) {
+  std::vector<MeshRenderer*> parts;
+  tower.GetComponentsInChildren<MeshRenderer>(parts);
+  glm::vec3 best{0, -1, 0};
+  for (const MeshRenderer* part : parts) {
+    // Cylinders and capsules reach y = 1 in object space, the other built-in shapes 0.5.
+    const bool tall = part->mesh == MeshKind::kCylinder || part->mesh == MeshKind::kCapsule;
+    const glm::vec4 top =
+        part->transform().localToWorldMatrix() * glm::vec4(0, (tall ? 1.0f : 0.5f) * 0.9f, 0, 1);
+    if (top.y > best.y) best = glm::vec3(top);
+  }
+  return best;
+}
+
+TEST_F(TowerBuilderTest, AClickOnTheTopOfEveryTowerFigureSelectsItAndTheGroundBesideDoesNot) {
+  RegisterAllComponents(level.context());
+  TemplateLibrary& library =
+      TemplateLibrary::In(level.context(), std::string(GK_SOURCE_DIR) + "/assets/templates");
+  GameObject* panel = hud->towerEditPanel->gameObject();
+  const glm::vec3 centre{5.5f, 0, 5.5f};
+  // The battle camera's slant from the south, and two other headings a player turns it to.
+  const glm::vec3 views[] = {glm::normalize(glm::vec3(0, -1.2f, 1)),
+                             glm::normalize(glm::vec3(0.8f, -1, 0.3f)),
+                             glm::normalize(glm::vec3(-0.4f, -1, -1))};
+  for (const char* kind : {"Archer", "Wizard", "Mortar", "Sorcerer"}) {
+    for (int rank = 1; rank <= 3; ++rank) {
+      const std::string name = std::string(kind) + "Tower" + std::to_string(rank);
+      const TemplateLibrary::Lookup found = library.Get(name);
+      ASSERT_EQ(found.error, "") << name;
+      GameObject* copy = level.scene().Instantiate(found.prefab, centre, glm::quat(1, 0, 0, 0));
+      level.Frame();
+      const glm::vec3 top = FigureTop(*copy);
+      ASSERT_GT(top.y, 2.0f) << name;
+      for (const glm::vec3& view : views) {
+        builder->curSelectedTower = nullptr;
+        pointer.slanted = Ray{top - view * 30.0f, view};
+        Frame(0, 0, true);
+        EXPECT_EQ(builder->curSelectedTower.get(), copy->GetComponent<Tower>())
+            << name << ": the figure's top at y " << top.y;
+        EXPECT_TRUE(panel->activeSelf()) << name;
+        // The ground a step beside the tower's cells, on the camera's side.
+        const glm::vec3 beside = centre - glm::normalize(glm::vec3(view.x, 0, view.z)) * 1.3f;
+        builder->curSelectedTower = nullptr;
+        pointer.slanted = Ray{beside - view * 30.0f, view};
+        Frame(0, 0, true);
+        EXPECT_EQ(builder->curSelectedTower.get(), nullptr) << name;
+        EXPECT_FALSE(panel->activeSelf()) << name;
+      }
+      pointer.slanted.reset();
+      Frame(centre.x + 1.3f, centre.z, true);  // straight down beside it
+      EXPECT_FALSE(panel->activeSelf()) << name;
+      level.scene().Destroy(copy);
+      level.Frame();
+    }
+  }
 }
 
 TEST_F(TowerBuilderTest, RemovalRefundsAndFreesUpgradeChargesTheOldPrice) {
