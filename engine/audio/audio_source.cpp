@@ -31,9 +31,18 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-  Stop();
-  AudioMixer& m = mixer();
-  for (AudioMixer::VoiceId id : shots_) m.Stop(id);
+  // Going away, the sounds that end by themselves are left to the mixer: they hold their clip.
+  const bool goingAway = destroyed() || scene().ending();
+  if (!goingAway || sentLoop_) {
+    Stop();
+  } else {
+    pendingPlay_ = false;
+    voice_ = 0;
+  }
+  if (!goingAway) {
+    AudioMixer& m = mixer();
+    for (AudioMixer::VoiceId id : shots_) m.Stop(id);
+  }
   shots_.clear();
   pendingShots_.clear();
 }
@@ -73,6 +82,7 @@ void AudioSource::Flush() {
     auto found = clips.Find(clip);
     if (found) {
       voice_ = m.Play(found, volume, pitch, loop);
+      sentLoop_ = loop;
     } else if (!clip.empty()) {
       std::fprintf(stderr, "gridkeep: AudioSource on \"%s\": no clip \"%s\"\n",
                    gameObject()->name().c_str(), clip.c_str());

@@ -1,10 +1,13 @@
 // AudioSource: plays a clip of the run's AudioClips by name. Play starts it from the start
 // (a sound already playing from this source starts over); PlayOneShot adds an overlapping
-// sound. With playOnAwake the source plays whenever its object becomes active. Disabling or
-// destroying the source stops its sounds. Changes to `pitch` and `volume` reach sounds that
-// are playing at the end of the frame (LateUpdate); a Play asked for during a frame starts
-// then too, with the pitch and volume the frame left, so a pitch set in Start is heard from the
-// first sample. Sound is not on the scaled clock: it goes on while the game is paused.
+// sound. With playOnAwake the source plays whenever its object becomes active. Disabling the
+// source or deactivating its object stops its sounds; a source that goes away (destroyed, or
+// its scene closing) stops its looped sound but lets the others play out in the mixer, so a
+// button's click that switches scenes is heard to its end. Changes to `pitch` and `volume`
+// reach sounds that are playing at the end of the frame (LateUpdate); a Play asked for during
+// a frame starts then too, with the pitch and volume the frame left, so a pitch set in Start is
+// heard from the first sample. Sound is not on the scaled clock: it goes on while the game is
+// paused.
 #pragma once
 
 #include <string>
@@ -51,6 +54,7 @@ class AudioSource : public Component {
   bool pendingPlay_ = false;  // Play asked for, to start at LateUpdate
   float sentVolume_ = 1;      // what the mixer has for voice_
   float sentPitch_ = 1;       // what the mixer has for voice_
+  bool sentLoop_ = false;     // whether voice_ was started looping
 };
 
 }  // namespace gk

@@ -33,6 +33,8 @@ class Scene {
   [[nodiscard]] Time& time() const { return context_->time(); }
   [[nodiscard]] const std::string& name() const { return name_; }
   [[nodiscard]] int buildIndex() const { return buildIndex_; }
+  // The scene is being torn down (its destructor runs its objects' OnDisable and OnDestroy).
+  [[nodiscard]] bool ending() const { return tearingDown_; }
 
   // A new empty object, active, at the origin, as a root or under `parent`.
   GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);

@@ -1,10 +1,13 @@
 // AudioSource and AudioClips: the game's sounds exist and are sound; a source plays at the end
-// of the frame with the pitch its frame left; disabling stops it; bad clip names are reported.
+// of the frame with the pitch its frame left; disabling stops it, going away with its scene lets
+// what does not loop play out; bad clip names are reported.
 #include "engine/audio/audio_source.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/audio/audio_clips.h"
 #include "engine/core/frame_helpers.h"
@@ -127,6 +130,41 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingStopsItsSoundsAndWithoutADeviceThey
   scene.Destroy(a->gameObject());
   RunFrame(scene);
   EXPECT_EQ(AudioMixer::Of(context).voiceCount(), 0);
+}
+
+// A button's click that switches scenes: the source goes with its scene (or its object) in the
+// next frame, and the click plays to its end; a looped sound stops with it.
+TEST_F(AudioSourceTest, SoundsThatEndOutliveTheirSourceAndLoopsStopWithIt) {
+  AudioMixer& m = AudioMixer::Of(context);
+  m.AttachDevice(true);
+  auto old = std::make_unique<Scene>(context);
+  auto speaker = [&](Scene& in, bool loop) {
+    auto s = std::make_unique<AudioSource>();
+    s->clip = "Beep";
+    s->loop = loop;
+    auto* raw = static_cast<AudioSource*>(in.CreateObject("speaker")->AttachUnawoken(std::move(s)));
+    in.AwakeAll();
+    return raw;
+  };
+  AudioSource* click = speaker(*old, false);
+  speaker(*old, true);
+  AudioSource* shots = speaker(*old, false);  // its clip and a one-shot
+  shots->PlayOneShot("", 0.5f);
+  RunFrame(*old);
+  ASSERT_EQ(m.voiceCount(), 4);
+  std::vector<float> out(2 * 441);
+  m.Mix(out.data(), 441);  // a tenth of the click heard
+  EXPECT_TRUE(click->isPlaying());
+  old.reset();                   // the scene switch
+  EXPECT_EQ(m.voiceCount(), 3);  // the click and the one-shots play on, the loop stopped
+  EXPECT_EQ(FramesUntilSilent(), 4410 - 441);
+  EXPECT_EQ(m.voiceCount(), 0);
+
+  AudioSource* gone = MakeSource("Beep", true);
+  RunFrame(scene);
+  scene.Destroy(gone->gameObject());
+  RunFrame(scene);
+  EXPECT_EQ(m.voiceCount(), 1) << "a destroyed object's sound plays out too";
 }
 
 TEST_F(AudioSourceTest, UnknownClipIsReportedAndPlaysNothing) {
