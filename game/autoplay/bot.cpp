@@ -57,6 +57,32 @@ bool OnKeep(const glm::vec3& keep, int x, int y) {
   return on(x, y) || on(x + 1, y) || on(x, y + 1) || on(x + 1, y + 1);
 }
 
+// The cheapest upgrade `coins` cover among the standing towers, the oldest tower first on equal
+// prices; nullptr when there is none.
+const Tower* CheapestUpgrade(Scene& scene, int coins) {
+  const Tower* pick = nullptr;
+  for (const Tower* t : scene.FindObjectsOfType<Tower>()) {
+    if (!t->isStand || t->occupiedPoints.empty() || !t->nextLvlTower) continue;
+    if (t->UpgradeCost() > coins) continue;
+    if (!pick || t->UpgradeCost() < pick->UpgradeCost()) pick = t;
+  }
+  return pick;
+}
+
+// Did the latest drop at `asked` stand? Its cells are blocked when it did: counts it in
+// `built`, or remembers the refused spot.
+void CheckDrop(std::optional<std::pair<int, int>>& asked, int& built,
+               std::set<std::pair<int, int>>& refused) {
+  if (!asked) return;
+  const auto [x, y] = *asked;
+  asked.reset();
+  if (ObstacleController::GetObstacle(Point(x, y))) {
+    ++built;
+  } else {
+    refused.insert({x, y});
+  }
+}
+
 // The lowest cell of a standing tower's footprint.
 std::pair<int, int> LowestCell(const Tower& tower) {
   int x = tower.occupiedPoints.front().xComponent, y = tower.occupiedPoints.front().yComponent;
@@ -133,16 +159,7 @@ std::optional<ScriptAction> GreedyBot::Next(Scene& scene, int frame) {
   // grid and its blocked cells) is not laid out yet.
   if (frame == 0 || frame % kThinkEvery != 0 || !GameManager::current || !GraphBuilder::current)
     return std::nullopt;
-  // Did the latest drop stand? Its cells are blocked when it did.
-  if (asked_) {
-    const auto [x, y] = *asked_;
-    asked_.reset();
-    if (ObstacleController::GetObstacle(Point(x, y))) {
-      ++built_;
-    } else {
-      refused_.insert({x, y});
-    }
-  }
+  CheckDrop(asked_, built_, refused_);
   const int coins = GameManager::current->GetCoins();
   ScriptAction action;
   action.frame = frame;
@@ -151,14 +168,7 @@ std::optional<ScriptAction> GreedyBot::Next(Scene& scene, int frame) {
   const std::string kind = NextKind();
   const int price = PriceOf(kind);
   if (built_ >= kFirstTowers) {
-    // The cheapest upgrade the coins cover, the oldest tower first on equal prices.
-    const Tower* pick = nullptr;
-    for (const Tower* t : scene.FindObjectsOfType<Tower>()) {
-      if (!t->isStand || t->occupiedPoints.empty() || !t->nextLvlTower) continue;
-      if (t->UpgradeCost() > coins) continue;
-      if (!pick || t->UpgradeCost() < pick->UpgradeCost()) pick = t;
-    }
-    if (pick) {
+    if (const Tower* pick = CheapestUpgrade(scene, coins)) {
       action.kind = ScriptAction::Kind::Upgrade;
       std::tie(action.x, action.y) = LowestCell(*pick);
       return action;
@@ -258,30 +268,14 @@ std::optional<std::pair<int, int>> PacedBot::Spot(Scene& scene, float range) con
 std::optional<ScriptAction> PacedBot::Next(Scene& scene, int frame) {
   if (frame < kFirstAction || (last_ > 0 && frame - last_ < kActionEvery)) return std::nullopt;
   if (!GameManager::current || !GraphBuilder::current) return std::nullopt;
-  if (asked_) {
-    const auto [x, y] = *asked_;
-    asked_.reset();
-    if (ObstacleController::GetObstacle(Point(x, y))) {
-      ++built_;
-    } else {
-      refused_.insert({x, y});
-    }
-  }
+  CheckDrop(asked_, built_, refused_);
   const int coins = GameManager::current->GetCoins();
   ScriptAction action;
   action.frame = frame;
   action.time = frame / 60.0;
   const std::string kind = NextKind();
   const int price = PriceOf(kind);
-  // The cheapest upgrade the coins cover, the oldest tower first on equal prices.
-  const Tower* pick = nullptr;
-  if (built_ >= kFirstTowers) {
-    for (const Tower* t : scene.FindObjectsOfType<Tower>()) {
-      if (!t->isStand || t->occupiedPoints.empty() || !t->nextLvlTower) continue;
-      if (t->UpgradeCost() > coins) continue;
-      if (!pick || t->UpgradeCost() < pick->UpgradeCost()) pick = t;
-    }
-  }
+  const Tower* pick = built_ >= kFirstTowers ? CheapestUpgrade(scene, coins) : nullptr;
   const auto upgrade = [&] {
     ++upgrades_;
     last_ = frame;

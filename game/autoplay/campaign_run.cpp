@@ -12,22 +12,6 @@
 
 namespace gk {
 
-namespace {
-
-// Presses the menu's button bound to `action`; false when none can be pressed.
-bool PressMenu(Scene& scene, const std::string& action) {
-  for (MenuButton* m : scene.FindObjectsOfType<MenuButton>()) {
-    if (m->action != action || !m->isActiveAndEnabled()) continue;
-    Button* button = m->GetComponent<Button>();
-    if (!button || !button->IsInteractable()) continue;
-    button->Press();
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool CampaignRun::WaitForScene(const std::string& name) {
   HeadlessDriver driver(engine_, LevelRun::kFrameSeconds);
   // One more frame once it is there, so its components have started.

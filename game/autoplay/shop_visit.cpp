@@ -14,10 +14,7 @@
 
 namespace gk {
 
-namespace {
-
-// Presses the menu's button bound to `action`; false when none can be pressed.
-bool Press(Scene& scene, const std::string& action) {
+bool PressMenu(Scene& scene, const std::string& action) {
   for (MenuButton* m : scene.FindObjectsOfType<MenuButton>()) {
     if (m->action != action || !m->isActiveAndEnabled()) continue;
     Button* button = m->GetComponent<Button>();
@@ -28,11 +25,9 @@ bool Press(Scene& scene, const std::string& action) {
   return false;
 }
 
-}  // namespace
-
 int BuyAffordableUpgrades(Engine& engine) {
   Scene* scene = engine.activeScene();
-  if (!scene || !Press(*scene, "Shop")) return 0;
+  if (!scene || !PressMenu(*scene, "Shop")) return 0;
   Scene& menu = *scene;
   HeadlessDriver driver(engine, LevelRun::kFrameSeconds);
   driver.RunFrames(1);  // the shop builds itself in its first active frame
@@ -57,7 +52,7 @@ int BuyAffordableUpgrades(Engine& engine) {
       ++bought;
     }
   }
-  Press(menu, "CloseShop");
+  PressMenu(menu, "CloseShop");
   driver.RunFrames(1);  // the wallet stores what is left
   return bought;
 }

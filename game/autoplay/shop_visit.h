@@ -5,9 +5,16 @@
 // shop as a player's would be.
 #pragma once
 
+#include <string>
+
 namespace gk {
 
 class Engine;
+class Scene;
+
+// Presses the menu's button bound to `action` ("Play", "Shop"...); false when none can be
+// pressed.
+bool PressMenu(Scene& scene, const std::string& action);
 
 // REQUIRES: the main menu is the engine's running scene. Runs the frames the shop needs to
 // open and the wallet to store its new value. The upgrades bought; 0 when the menu has no shop
