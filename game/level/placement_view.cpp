@@ -21,9 +21,15 @@ constexpr float kEnemyRouteWidth = 0.07f;
 
 const Tower* TowerOf(const Component* c) { return dynamic_cast<const Tower*>(c); }
 
-// The ring's key: where it stands and how wide it is.
-glm::vec4 KeyOf(const glm::vec3& centre, float radius) {
-  return {centre.x, centre.y, centre.z, radius};
+// Redraws `marks` as one ring when its centre or radius changed since `key` was taken.
+void ShowRing(GroundMarks& marks, glm::vec4& key, const glm::vec3& centre, float radius,
+              bool dashed) {
+  const glm::vec4 wanted(centre, radius);
+  if (wanted == key) return;
+  marks.Begin();
+  if (radius > 0) marks.Ring(centre, radius, dashed);
+  marks.End();
+  key = wanted;
 }
 }  // namespace
 
@@ -93,13 +99,7 @@ void PlacementView::DrawDrag() {
     return;
   }
   const glm::vec3 at = builder.newPoint;
-  const glm::vec4 key = KeyOf(at, RangeOf(dragged));
-  if (key != ringKey_) {
-    ring_.Begin();
-    ring_.Ring(at, key.w, false);
-    ring_.End();
-    ringKey_ = key;
-  }
+  ShowRing(ring_, ringKey_, at, RangeOf(dragged), false);
   if (builder.checkCount() == drawnCheck_) return;
   drawnCheck_ = builder.checkCount();
   // Redrawn only when the building tool tested a new centre.
@@ -126,27 +126,14 @@ void PlacementView::DrawSelection() {
     return;
   }
   const glm::vec3 at = tower->transform().position();
-  const glm::vec4 key = KeyOf(at, RangeOf(tower));
-  if (key != ringKey_) {
-    ring_.Begin();
-    ring_.Ring(at, key.w, false);
-    ring_.End();
-    ringKey_ = key;
-  }
+  ShowRing(ring_, ringKey_, at, RangeOf(tower), false);
   // The next level's range while the pointer rests on Upgrade (enabled or not).
   bool overUpgrade = false;
   if (hud->upgradeTwrBtn && hud->upgradeTwrBtn->gameObject()->activeInHierarchy()) {
     if (const UiSystem* ui = scene().FindService<UiSystem>())
       overUpgrade = ui->IsPointerOver(*hud->upgradeTwrBtn);
   }
-  const float nextRange = overUpgrade ? NextRangeOf(*tower) : 0;
-  const glm::vec4 nextKey = nextRange > 0 ? KeyOf(at, nextRange) : glm::vec4(-1);
-  if (nextKey != nextKey_) {
-    next_.Begin();
-    if (nextRange > 0) next_.Ring(at, nextRange, true);
-    next_.End();
-    nextKey_ = nextKey;
-  }
+  ShowRing(next_, nextKey_, at, overUpgrade ? NextRangeOf(*tower) : 0, true);
 }
 
 void PlacementView::DrawEnemyRoutes() {

@@ -267,13 +267,9 @@ void UIController::ShowHealth() {
     healthFill->fillAmount = start > 0 ? std::clamp(tower->health / start, 0.0f, 1.0f) : 0;
 }
 
-std::vector<std::pair<std::string, int>> UIController::NextWaveKinds() {
+std::vector<std::pair<std::string, int>> UIController::KindsOf(const Wave& wave) {
   std::vector<std::pair<std::string, int>> kinds;
-  const EnemyFactory* factory = EnemyFactory::current.get();
-  if (!factory) return kinds;
-  const std::size_t next = static_cast<std::size_t>(factory->waveCounter) + 1;
-  if (next >= factory->waves.size()) return kinds;
-  for (const EnemyWave& group : factory->waves[next].enemyList) {
+  for (const EnemyWave& group : wave.enemyList) {
     const std::string& name = group.enemy.name;
     auto it =
         std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == name; });
@@ -284,6 +280,14 @@ std::vector<std::pair<std::string, int>> UIController::NextWaveKinds() {
     }
   }
   return kinds;
+}
+
+std::vector<std::pair<std::string, int>> UIController::NextWaveKinds() {
+  const EnemyFactory* factory = EnemyFactory::current.get();
+  if (!factory) return {};
+  const std::size_t next = static_cast<std::size_t>(factory->waveCounter) + 1;
+  if (next >= factory->waves.size()) return {};
+  return KindsOf(factory->waves[next]);
 }
 
 void UIController::ShowWaveInfo() {
@@ -308,19 +312,8 @@ void UIController::ShowWaveInfo() {
   for (std::size_t i = 0; i < row.childCount(); ++i) Destroy(&row.GetChild(i)->gameObject());
   if (!show || !wavePreviewItem) return;
   // Before Play the first wave is next: it is the running one's index.
-  std::vector<std::pair<std::string, int>> kinds;
-  if (!started && factory && !factory->waves.empty()) {
-    for (const EnemyWave& group : factory->waves[static_cast<std::size_t>(wave)].enemyList) {
-      auto it = std::find_if(kinds.begin(), kinds.end(),
-                             [&](const auto& k) { return k.first == group.enemy.name; });
-      if (it == kinds.end())
-        kinds.emplace_back(group.enemy.name, std::max(group.amount, 0));
-      else
-        it->second += std::max(group.amount, 0);
-    }
-  } else {
-    kinds = NextWaveKinds();
-  }
+  const std::vector<std::pair<std::string, int>> kinds =
+      started ? NextWaveKinds() : KindsOf(factory->waves[static_cast<std::size_t>(wave)]);
   for (const auto& [name, count] : kinds) {
     GameObject* item =
         scene().Instantiate(wavePreviewItem, row.position(), glm::quat(1, 0, 0, 0), &row);

@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/level/wave.h"
 
 namespace gk {
 
@@ -119,6 +120,8 @@ class UIController : public Component {
   [[nodiscard]] static std::string TowerFacts(Component& tower);
   // The next wave's kinds and counts, in order of first appearance: ("Goblin", 5), ...
   [[nodiscard]] static std::vector<std::pair<std::string, int>> NextWaveKinds();
+  // A wave's kinds and counts, in order of first appearance.
+  [[nodiscard]] static std::vector<std::pair<std::string, int>> KindsOf(const Wave& wave);
 
  private:
   GameObject* CreatePopupMessage(const Prefab& message, const glm::vec3& point);
