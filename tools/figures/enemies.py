@@ -251,9 +251,9 @@ ENEMIES = {
 
 def children_of(kind):
     """The template's children and its Enemy's visual fields."""
-    spec = ENEMIES[kind]()
-    aim = dict(AIM, position=list(spec["aim"]))
-    return [spec["figure"], aim], spec
+    design = ENEMIES[kind]()
+    aim = dict(AIM, position=list(design["aim"]))
+    return [design["figure"], aim], design
 
 
 # The overhead panels by size: (template name, bar width, bar height, fill colour).

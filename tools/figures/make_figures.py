@@ -61,12 +61,12 @@ def materials_of(node, found, where):
 def write_enemies(found):
     for kind in enemies.ENEMIES:
         path = os.path.join(TEMPLATES, kind + ".json")
-        children, spec = enemies.children_of(kind)
+        children, design = enemies.children_of(kind)
         for child in children:
             materials_of(child, found, kind)
         text = replace_root_children(read(path), children)
-        text = set_field(text, "enemyPanel", json.dumps("$" + spec["panel"]))
-        text = set_field(text, "offset", dumps(list(spec["offset"])))
+        text = set_field(text, "enemyPanel", json.dumps("$" + design["panel"]))
+        text = set_field(text, "offset", dumps(list(design["offset"])))
         text = set_field(text, "spawnEffect", json.dumps("$SpawnFlash"), after="deathEffect")
         write(path, text)
 
