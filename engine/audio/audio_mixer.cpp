@@ -36,6 +36,7 @@ AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, floa
                                      float pitch, bool loop, AudioGroup group) {
   if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
   std::lock_guard lock(mutex_);
+  if (!loop && !AdmitClip(clip.get())) return 0;
   if (static_cast<int>(voices_.size()) >= kMaxVoices) {
     // The oldest effect gives way; the music only when nothing else plays.
     auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) {
@@ -50,8 +51,33 @@ AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, floa
   v.pitch = SafePitch(pitch);
   v.loop = loop;
   v.group = std::clamp(static_cast<int>(group), 0, kGroupCount - 1);
+  v.startedAt = clock_;
   voices_.push_back(std::move(v));
   return voices_.back().id;
+}
+
+bool AudioMixer::AdmitClip(const AudioClip* clip) {
+  // Voices already fading out to stop do not count: they are on their way out.
+  Voice* oldest = nullptr;
+  const Voice* youngest = nullptr;
+  int count = 0;
+  for (Voice& v : voices_) {
+    if (v.clip.get() != clip || v.loop || (v.stopAfterFade && v.fadeTo == 0)) continue;
+    if (!oldest) oldest = &v;
+    youngest = &v;
+    ++count;
+  }
+  const auto gap = static_cast<std::int64_t>(kClipGapSeconds * static_cast<float>(sampleRate_));
+  if (youngest && clock_ - youngest->startedAt < gap) return false;
+  if (count >= kVoicesPerClip) {
+    const auto frames = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(kStealFadeSeconds * static_cast<float>(sampleRate_)));
+    oldest->fadeTo = 0;
+    oldest->stopAfterFade = true;
+    oldest->fadeLeft = frames;
+    oldest->fadeStep = -oldest->volume / static_cast<float>(frames);
+  }
+  return true;
 }
 
 void AudioMixer::Stop(VoiceId voice) {
@@ -189,6 +215,7 @@ void AudioMixer::Mix(float* out, int frames) {
 }
 
 void AudioMixer::Render(float* out, int frames) {
+  clock_ += frames;
   for (Voice& v : voices_) {
     const std::vector<float>& samples = v.clip->samples;
     const double length = static_cast<double>(samples.size());

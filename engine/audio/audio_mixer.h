@@ -15,6 +15,13 @@
 // volume times its group's volume times the master volume, and nothing while muted. A voice
 // can fade to another volume over some seconds of output (and stop when it reaches it): the
 // music's cross-fades. The mix is clamped to [-1, 1].
+//
+// Sounds that end by themselves are kept from piling up by clip: a shell's blast on a crowd asks
+// for one knock per enemy in the same instant, and identical sounds started together only add
+// up to a louder, clipped copy of one. A clip starts again only kClipGapSeconds of output after
+// its last start (sooner is dropped: Play returns 0), and at most kVoicesPerClip of its voices
+// sound at once: a further one takes the place of the oldest, which fades out over
+// kStealFadeSeconds rather than being cut off with a click. Looped voices are exempt.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +41,14 @@ enum class AudioGroup : int { kEffects = 0, kMusic = 1 };
 class AudioMixer {
  public:
   static constexpr int kGroupCount = 2;
-  using VoiceId = std::uint32_t;               // 0 is never a voice
-  static constexpr int kMaxVoices = 64;        // the oldest effect gives way to a new voice
-  static constexpr float kMinPitch = 0.01f;    // lower pitches are raised to this
-  static constexpr float kMaxPitch = 100.0f;   // higher pitches are lowered to this
-  static constexpr float kMaxVolume = 100.0f;  // louder volumes are lowered to this
+  using VoiceId = std::uint32_t;                      // 0 is never a voice
+  static constexpr int kMaxVoices = 64;               // the oldest effect gives way to a new voice
+  static constexpr float kMinPitch = 0.01f;           // lower pitches are raised to this
+  static constexpr float kMaxPitch = 100.0f;          // higher pitches are lowered to this
+  static constexpr float kMaxVolume = 100.0f;         // louder volumes are lowered to this
+  static constexpr int kVoicesPerClip = 4;            // voices of one clip at once (loops aside)
+  static constexpr float kClipGapSeconds = 0.02f;     // least output time between its starts
+  static constexpr float kStealFadeSeconds = 0.005f;  // a voice that gives way fades this long
 
   explicit AudioMixer(int sampleRate = 44100, int channels = 2);
   AudioMixer(const AudioMixer&) = delete;
@@ -51,7 +61,8 @@ class AudioMixer {
   [[nodiscard]] int channels() const { return channels_; }
 
   // ---- game thread ----
-  // Starts a voice; 0 when `clip` is null or empty.
+  // Starts a voice; 0 when `clip` is null or empty, or when a voice of the same clip (not a
+  // loop) started less than kClipGapSeconds of output ago.
   VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume = 1, float pitch = 1,
                bool loop = false, AudioGroup group = AudioGroup::kEffects);
   void Stop(VoiceId voice);
@@ -98,7 +109,12 @@ class AudioMixer {
     float fadeStep = 0;         // volume change per output frame
     std::int64_t fadeLeft = 0;  // output frames the fade still takes; 0 when not fading
     bool stopAfterFade = false;
+    std::int64_t startedAt = 0;  // clock_ when it started
   };
+
+  // REQUIRES: mutex_ held. Whether a new voice of `clip` may start; if so, makes room for it
+  // among the voices of that clip (the oldest starts to fade out).
+  bool AdmitClip(const AudioClip* clip);
 
   // REQUIRES: mutex_ held. Moves a voice's fade on by `frames` output frames; true when the
   // voice is to stop.
@@ -118,6 +134,7 @@ class AudioMixer {
   bool deviceAttached_ = false;               // a device's callback calls Mix
   std::int64_t lastTickFrame_ = -1;           // the frame Tick last ran in
   double tickCarry_ = 0;                      // fraction of an output frame owed by Tick
+  std::int64_t clock_ = 0;                    // output frames mixed or advanced so far
 };
 
 }  // namespace gk

@@ -1,5 +1,5 @@
 // AudioMixer: mixing voices with pitch and volume, looping, clamping, the silent clock without
-// a device, and the game thread and audio thread at once.
+// a device, the limit on copies of one clip, and the game thread and audio thread at once.
 #include "engine/audio/audio_mixer.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +126,49 @@ TEST(AudioMixerTest, OldestVoiceGivesWayWhenAllAreBusy) {
   for (int i = 0; i < AudioMixer::kMaxVoices; ++i) m.Play(Constant(0.01f, 1000), 1, 1);
   EXPECT_FALSE(m.IsPlaying(first));
   EXPECT_EQ(m.voiceCount(), AudioMixer::kMaxVoices);
+}
+
+// A shell's blast on a crowd: every enemy hit asks for the same knock in the same instant.
+TEST(AudioMixerTest, OneClipStartsOncePerGapAndKeepsAFewVoices) {
+  const int gap = static_cast<int>(AudioMixer::kClipGapSeconds * 44100);
+  const auto knock = Constant(0.1f, 44100);  // one second
+  AudioMixer m(44100, 1);
+  EXPECT_NE(m.Play(knock), 0u);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(m.Play(knock), 0u) << "a copy in the same instant";
+  EXPECT_NE(m.Play(Constant(0.1f, 44100)), 0u) << "another clip is not held back";
+  EXPECT_NE(m.Play(knock, 1, 1, true), 0u) << "loops are exempt";
+  EXPECT_NE(m.Play(knock, 1, 1, true), 0u);
+  EXPECT_FLOAT_EQ(MixFrames(m, 1)[0], 0.4f);  // one knock, the other clip, two loops
+  m.StopAll();
+
+  // Starts spaced by the gap: the first three join the first knock; the fifth takes the place of
+  // the first, which fades out over a few milliseconds rather than stopping dead.
+  const auto released = m.Play(knock);
+  std::vector<AudioMixer::VoiceId> ids;
+  MixFrames(m, gap - 1);
+  EXPECT_EQ(m.Play(knock), 0u) << "one frame short of the gap";
+  for (int i = 0; i < AudioMixer::kVoicesPerClip; ++i) {
+    MixFrames(m, i == 0 ? 1 : gap);
+    ids.push_back(m.Play(knock));
+    ASSERT_NE(ids.back(), 0u) << i;
+  }
+  EXPECT_TRUE(m.IsPlaying(released));
+  const int fade = static_cast<int>(AudioMixer::kStealFadeSeconds * 44100);
+  const std::vector<float> out = MixFrames(m, fade + 10);
+  EXPECT_NEAR(out[0], 0.5f, 0.001f);
+  EXPECT_NEAR(out[static_cast<std::size_t>(fade / 2)], 0.45f, 0.002f);
+  EXPECT_FLOAT_EQ(out.back(), 0.4f);
+  EXPECT_FALSE(m.IsPlaying(released));
+  for (auto id : ids) EXPECT_TRUE(m.IsPlaying(id));
+  EXPECT_EQ(m.voiceCount(), AudioMixer::kVoicesPerClip);
+
+  // Without a device the silent clock spaces the starts the same way.
+  AudioMixer silent(44100, 1);
+  EXPECT_NE(silent.Play(knock), 0u);
+  silent.Tick(1, 1.0f / 60);
+  EXPECT_EQ(silent.Play(knock), 0u) << "one frame of 1/60 s is within the gap";
+  silent.Tick(2, 1.0f / 60);
+  EXPECT_NE(silent.Play(knock), 0u) << "two are past it";
 }
 
 // The device's thread mixes while the game thread starts, changes and stops voices.

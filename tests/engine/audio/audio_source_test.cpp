@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -56,8 +57,9 @@ TEST(AudioClipsTest, TheGamesSoundsAreMadeInRangeAndTheSameEveryRun) {
 class AudioSourceTest : public ::testing::Test {
  protected:
   AudioSourceTest() {
-    auto c = AudioClip{"Beep", 44100, std::vector<float>(4410, 0.5f)};  // 0.1 s
-    AudioClips::Of(context).Add(c);
+    // Three clips of 0.1 s: sounds of one clip started together would be held back.
+    for (const char* name : {"Beep", "Boop", "Blip"})
+      AudioClips::Of(context).Add(AudioClip{name, 44100, std::vector<float>(4410, 0.5f)});
   }
   AudioSource* MakeSource(const std::string& clip, bool playOnAwake) {
     GameObject* o = scene.CreateObject("speaker");
@@ -114,8 +116,8 @@ TEST_F(AudioSourceTest, PitchChangesReachAPlayingSoundAndPlayStartsOver) {
 TEST_F(AudioSourceTest, DisablingOrDestroyingStopsItsSoundsAndWithoutADeviceTheyStillEnd) {
   AudioSource* a = MakeSource("Beep", true);
   a->loop = true;
-  AudioSource* b = MakeSource("Beep", true);
-  b->PlayOneShot("", 0.5f);
+  AudioSource* b = MakeSource("Boop", true);
+  b->PlayOneShot("Blip", 0.5f);
   RunFrame(scene);
   EXPECT_EQ(AudioMixer::Of(context).voiceCount(), 3);
   for (int i = 0; i < 7; ++i) RunFrame(scene);  // about 0.13 s without a device
@@ -138,9 +140,9 @@ TEST_F(AudioSourceTest, SoundsThatEndOutliveTheirSourceAndLoopsStopWithIt) {
   AudioMixer& m = AudioMixer::Of(context);
   m.AttachDevice(true);
   auto old = std::make_unique<Scene>(context);
-  auto speaker = [&](Scene& in, bool loop) {
+  auto speaker = [&](Scene& in, bool loop, const char* clip = "Beep") {
     auto s = std::make_unique<AudioSource>();
-    s->clip = "Beep";
+    s->clip = clip;
     s->loop = loop;
     auto* raw = static_cast<AudioSource*>(in.CreateObject("speaker")->AttachUnawoken(std::move(s)));
     in.AwakeAll();
@@ -148,8 +150,8 @@ TEST_F(AudioSourceTest, SoundsThatEndOutliveTheirSourceAndLoopsStopWithIt) {
   };
   AudioSource* click = speaker(*old, false);
   speaker(*old, true);
-  AudioSource* shots = speaker(*old, false);  // its clip and a one-shot
-  shots->PlayOneShot("", 0.5f);
+  AudioSource* shots = speaker(*old, false, "Boop");  // its clip and a one-shot
+  shots->PlayOneShot("Blip", 0.5f);
   RunFrame(*old);
   ASSERT_EQ(m.voiceCount(), 4);
   std::vector<float> out(2 * 441);
@@ -165,6 +167,27 @@ TEST_F(AudioSourceTest, SoundsThatEndOutliveTheirSourceAndLoopsStopWithIt) {
   scene.Destroy(gone->gameObject());
   RunFrame(scene);
   EXPECT_EQ(m.voiceCount(), 1) << "a destroyed object's sound plays out too";
+}
+
+// Twenty enemies hit by one shell: twenty sources of one clip in one frame make one sound, and
+// a source starting its own sound over is not held back by it.
+TEST_F(AudioSourceTest, ACrowdOfSourcesOfOneClipSoundsOnce) {
+  AudioMixer& m = AudioMixer::Of(context);
+  m.AttachDevice(true);
+  std::vector<AudioSource*> crowd;
+  for (int i = 0; i < 20; ++i) crowd.push_back(MakeSource("Beep", true));
+  RunFrame(scene);
+  EXPECT_EQ(m.voiceCount(), 1);
+  const auto playing = std::count_if(crowd.begin(), crowd.end(),
+                                     [](const AudioSource* s) { return s->isPlaying(); });
+  EXPECT_EQ(playing, 1);
+  for (AudioSource* s : crowd) {
+    if (!s->isPlaying()) continue;
+    s->Play();
+    RunFrame(scene);
+    EXPECT_TRUE(s->isPlaying()) << "started over at once";
+  }
+  EXPECT_EQ(m.voiceCount(), 1);
 }
 
 TEST_F(AudioSourceTest, UnknownClipIsReportedAndPlaysNothing) {
