@@ -2,75 +2,13 @@
 // every level of the scene list, wires its buttons by name, and Play leads into Level1.
 #include <gtest/gtest.h>
 
-#include "engine/app/scene_file_source.h"
-#include "engine/render/camera.h"
-#include "engine/ui/ui_system.h"
-#include "game/register_components.h"
 #include "game/towers/tower_upgrades.h"
 #include "tests/game/campaign/test_menu.h"
 
 namespace gk::testing {
 namespace {
 
-class MainMenuFile : public ::testing::Test {
- protected:
-  MainMenuFile()
-      : list_(ReadSceneList(kAssets)),
-        engine_(MakeFileSceneSource(kAssets), list_.scenes),
-        driver_(engine_) {
-    Context& c = engine_.context();
-    RegisterAllComponents(c);
-    engine_.scenes().SetStagedSource(MakeStagedFileSceneSource(kAssets));
-    prefs_ = &c.Own<PreferenceStore>(folder_.path());
-    c.Own<Quality>(3);
-  }
-  static inline const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
-
-  void Load() {
-    ASSERT_EQ(list_.error, "");
-    ASSERT_EQ(engine_.scenes().LoadNow("MainMenu"), "");
-    driver_.RunFrames(1);
-  }
-  Scene& scene() { return *engine_.activeScene(); }
-  template <class T>
-  T& Get(const std::string& path) {
-    GameObject* o = scene().Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    T* c = o ? o->GetComponent<T>() : nullptr;
-    EXPECT_NE(c, nullptr) << path;
-    return *c;
-  }
-
-  // Lays the interface out as the window would at 1280 x 720 and clicks at the middle of an
-  // element, as a press and a release of the mouse in two frames' pointer passes.
-  void Click(const std::string& path) {
-    UiSystem& ui = scene().Service<UiSystem>();
-    Scene* s = &scene();
-    ui.SetWorldToScreen([s](const glm::vec3& world) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(*s);
-      if (!camera) return std::nullopt;
-      const glm::vec3 p = camera->WorldToScreenPoint(world);
-      if (p.z <= 0) return std::nullopt;
-      return glm::vec2(p);
-    });
-    ui.Layout({1280, 720});
-    const auto* rect = scene().Find(path)->GetComponent<RectTransform>();
-    ASSERT_GT(rect->screenRect().size.x, 0) << path << " is not on the screen";
-    PointerState mouse;
-    mouse.position = rect->screenRect().center();
-    mouse.pressed = mouse.held = true;
-    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
-    mouse.pressed = mouse.held = false;
-    mouse.released = true;
-    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
-  }
-
-  TempFolder folder_;      // prefs.db; outlives the engine
-  SceneList list_;         // the game's scene list
-  Engine engine_;          // the run, over the game's files
-  HeadlessDriver driver_;  // 1/60 s frames
-  PreferenceStore* prefs_ = nullptr;
-};
+using MainMenuFile = MenuFromFiles;
 
 TEST_F(MainMenuFile, OffersEverySceneListLevelAndStartsOnTheFirst) {
   Load();
@@ -143,15 +81,15 @@ TEST_F(MainMenuFile, ClicksOnTheScreenReachTheMapAndTheButtons) {
   Transform& panel = scene().Find("MainPanel/ChoosingPanel")->transform();
   selection.selectedLvlId = "";
   panel.SetPosition({0, 0, 0});
-  Click("MainPanel/Level_Level1");
+  PressAt("MainPanel/Level_Level1");
   EXPECT_EQ(selection.selectedLvlId, "Level1");
   const glm::vec3 button = scene().Find("MainPanel/Level_Level1")->transform().position();
   EXPECT_LT(glm::length(panel.position() - button), 1e-4f) << "the panel marks the pressed button";
-  Click("MainPanel/bottomBar/shopButton");
+  PressAt("MainPanel/bottomBar/shopButton");
   EXPECT_TRUE(scene().Find("UpgradesPanel")->activeSelf());
-  Click("UpgradesPanel/shopWindow/closeShop");
+  PressAt("UpgradesPanel/shopWindow/closeShop");
   EXPECT_TRUE(scene().Find("MainPanel")->activeSelf());
-  Click("MainPanel/bottomBar/playButton");
+  PressAt("MainPanel/bottomBar/playButton");
   EXPECT_TRUE(scene().Find("LoadingScreen")->activeSelf());
 }
 

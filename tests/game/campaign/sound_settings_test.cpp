@@ -5,68 +5,18 @@
 
 #include <filesystem>
 
-#include "engine/app/scene_file_source.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/render/camera.h"
 #include "engine/sdl/frontend.h"
-#include "engine/ui/button.h"
-#include "engine/ui/ui_system.h"
 #include "game/campaign/volume_settings.h"
 #include "game/level/hud_button.h"
-#include "game/register_components.h"
 #include "tests/game/campaign/test_menu.h"
 
 namespace gk::testing {
 namespace {
 
-class SoundSettings : public ::testing::Test {
+class SoundSettings : public MenuFromFiles {
  protected:
-  SoundSettings()
-      : list_(ReadSceneList(kAssets)),
-        engine_(MakeFileSceneSource(kAssets), list_.scenes),
-        driver_(engine_) {
-    Context& c = engine_.context();
-    RegisterAllComponents(c);
-    prefs_ = &c.Own<PreferenceStore>(folder_.path());
-    engine_.endOfFrame.push_back([this] { (void)prefs_->Flush(); });
-    c.Own<Quality>(3);
-  }
-  static inline const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
-
-  void Load() {
-    ASSERT_EQ(list_.error, "");
-    ASSERT_EQ(engine_.scenes().LoadNow("MainMenu"), "");
-    driver_.RunFrames(1);
-  }
-  Scene& scene() { return *engine_.activeScene(); }
   AudioMixer& mixer() { return AudioMixer::Of(engine_.context()); }
-
-  // A press and release of the mouse at a point of an element: `along` 0 is its left edge,
-  // 1 its right, at half its height.
-  void PressAt(const std::string& path, float along) {
-    GameObject* o = scene().Find(path);
-    ASSERT_NE(o, nullptr) << path;
-    PressAt(*o, along);
-  }
-  void PressAt(GameObject& o, float along) {
-    UiSystem& ui = scene().Service<UiSystem>();
-    ui.Layout({1280, 720});
-    const Rect r = o.GetComponent<RectTransform>()->screenRect();
-    ASSERT_GT(r.size.x, 0) << o.name() << " is not on the screen";
-    PointerState mouse;
-    mouse.position = {r.min.x + r.size.x * along, r.center().y};
-    mouse.pressed = mouse.held = true;
-    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
-    mouse.pressed = mouse.held = false;
-    mouse.released = true;
-    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
-  }
-
-  TempFolder folder_;
-  SceneList list_;
-  Engine engine_;
-  HeadlessDriver driver_;
-  PreferenceStore* prefs_ = nullptr;
 };
 
 constexpr const char* kWindow = "SettingsPanel/settingsWindow/";

@@ -1,6 +1,8 @@
 // TestMenu: a main menu built in code (level selection, star wallet, upgrade shop, panels and
 // quality dropdown) over a preference store in a temporary folder, run by the headless driver.
 // Levels are empty scenes; tests set the campaign, the shop and the stored records before Load.
+// MenuFromFiles: the game's own MainMenu and levels from assets/, over such a store, with
+// presses at points of the screen as the window's pointer pass makes them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,19 +12,24 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/app/quality.h"
+#include "engine/app/scene_file_source.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/campaign/level_data.h"
 #include "game/campaign/level_manager.h"
 #include "game/campaign/level_stars_ui.h"
@@ -30,6 +37,7 @@
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/upgrade_purchasing.h"
 #include "game/campaign/upgrades_data.h"
+#include "game/register_components.h"
 
 namespace gk::testing {
 
@@ -250,6 +258,80 @@ class TestMenu {
   HeadlessDriver driver_;                                       // 1/60 s frames
   PreferenceStore* prefs_ = nullptr;                            // owned by the context
   Quality* quality_ = nullptr;                                  // owned by the context
+};
+
+// The game's scene files with every component registered, a store in a temporary folder that
+// is written at the end of each frame, and quality level 3 ("High").
+class MenuFromFiles : public ::testing::Test {
+ protected:
+  static inline const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
+
+  MenuFromFiles()
+      : list_(ReadSceneList(kAssets)),
+        engine_(MakeFileSceneSource(kAssets), list_.scenes),
+        driver_(engine_) {
+    Context& c = engine_.context();
+    RegisterAllComponents(c);
+    engine_.scenes().SetStagedSource(MakeStagedFileSceneSource(kAssets));
+    prefs_ = &c.Own<PreferenceStore>(folder_.path());
+    engine_.endOfFrame.push_back([this] { (void)prefs_->Flush(); });
+    c.Own<Quality>(3);
+  }
+
+  // Loads the main menu and runs its first frame.
+  void Load() {
+    ASSERT_EQ(list_.error, "");
+    ASSERT_EQ(engine_.scenes().LoadNow("MainMenu"), "");
+    driver_.RunFrames(1);
+  }
+  Scene& scene() { return *engine_.activeScene(); }
+  template <class T>
+  T& Get(const std::string& path) {
+    GameObject* o = scene().Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    T* c = o ? o->GetComponent<T>() : nullptr;
+    EXPECT_NE(c, nullptr) << path;
+    return *c;
+  }
+
+  // Lays the interface out as the window would at 1280 x 720 and presses and releases the
+  // mouse, in two pointer passes, at a point of an element: `along` 0 is its left edge, 1 its
+  // right, at half its height. World-placed elements (the map's buttons) are seen through the
+  // scene's main camera.
+  void PressAt(const std::string& path, float along = 0.5f) {
+    GameObject* o = scene().Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    PressAt(*o, along);
+  }
+  void PressAt(GameObject& o, float along = 0.5f) {
+    UiSystem& ui = scene().Service<UiSystem>();
+    Scene* s = &scene();
+    ui.SetWorldToScreen([s](const glm::vec3& world) -> std::optional<glm::vec2> {
+      Camera* camera = Camera::main(*s);
+      if (!camera) return std::nullopt;
+      const glm::vec3 p = camera->WorldToScreenPoint(world);
+      if (p.z <= 0) return std::nullopt;
+      return glm::vec2(p);
+    });
+    ui.Layout({1280, 720});
+    const auto* rect = o.GetComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr) << o.name();
+    const Rect r = rect->screenRect();
+    ASSERT_GT(r.size.x, 0) << o.name() << " is not on the screen";
+    PointerState mouse;
+    mouse.position = {r.min.x + r.size.x * along, r.center().y};
+    mouse.pressed = mouse.held = true;
+    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
+    mouse.pressed = mouse.held = false;
+    mouse.released = true;
+    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
+  }
+
+  TempFolder folder_;                 // prefs.db; outlives the engine
+  SceneList list_;                    // the game's scene list
+  Engine engine_;                     // the run, over the game's files
+  HeadlessDriver driver_;             // 1/60 s frames
+  PreferenceStore* prefs_ = nullptr;  // owned by the context
 };
 
 }  // namespace gk::testing
