@@ -79,6 +79,10 @@ class SceneManager {
   // the message comes back and the previous scene stays.
   std::string LoadNow(const std::string& name);
 
+  // Builds a scene by name only to be read (a level looking up the campaign of the menu):
+  // it never runs and nothing in it wakes. The message comes back on failure.
+  [[nodiscard]] SceneBuild BuildUnwoken(const std::string& name) { return Build(name); }
+
   [[nodiscard]] Scene* active() const { return active_.get(); }
   [[nodiscard]] std::string activeName() const { return active_ ? active_->name() : ""; }
   [[nodiscard]] int activeIndex() const { return active_ ? active_->buildIndex() : -1; }

@@ -7,6 +7,7 @@
 #include "engine/app/scene_manager.h"
 #include "engine/core/context.h"
 #include "engine/core/scene.h"
+#include "game/campaign/main_menu_manager.h"
 #include "game/campaign/progress_keys.h"
 #include "game/level/level_record.h"
 
@@ -72,12 +73,11 @@ bool LevelsController::IsAvailable(const Level& level) const {
   return !scenes || scenes->IndexOf(level.levelId) >= 0;
 }
 
-void LevelsController::InitializeLevels() {
+void LevelsController::ReadProgress() {
   for (Level& level : levels_) {
-    Button* button = level.levelButton.get();
     if (!IsAvailable(level)) {
       // A level the game does not ship yet shows locked; its stars count for nothing.
-      if (button) Lock(level, *button);
+      level.isLocked = true;
       continue;
     }
     // The record goes through a plain level record, so a hand-edited one can only ever
@@ -90,8 +90,19 @@ void LevelsController::InitializeLevels() {
     }
     if (data) level.isPassed = record.isPassed;
     totalStarAmount += level.starAmount;
-    if (!button) continue;
+    if (totalStarAmount < level.starCost) level.isLocked = true;
+  }
+}
 
+void LevelsController::InitializeLevels() {
+  ReadProgress();
+  for (Level& level : levels_) {
+    Button* button = level.levelButton.get();
+    if (!button) continue;
+    if (!IsAvailable(level)) {
+      Lock(level, *button);
+      continue;
+    }
     const std::string id = level.levelId;
     button->onClick.AddListener([this, id] { LevelBtnClick(id); });
     Transform& buttonTransform = button->transform();
@@ -102,9 +113,30 @@ void LevelsController::InitializeLevels() {
       level.stars = copy->GetComponent<LevelStarsUI>();
       if (level.stars) level.stars->UpdateStarUI(level.starAmount);
     }
-    if (totalStarAmount < level.starCost) Lock(level, *button);
+    if (level.isLocked) Lock(level, *button);
   }
   if (totalStarAmountText) totalStarAmountText->text = std::to_string(totalStarAmount);
+}
+
+std::string LevelsController::NextOpenLevel(SceneManager& scenes, const std::string& levelId) {
+  // The campaign is the menu's: its list gives the order and the prices, the store the stars.
+  // The menu scene is built only to be read, never woken, and goes with this call.
+  if (scenes.IndexOf(MainMenuManager::kMenuScene) < 0) return {};
+  SceneBuild menu = scenes.BuildUnwoken(MainMenuManager::kMenuScene);
+  if (!menu.scene) return {};
+  LevelsController* map = menu.scene->FindObjectOfType<LevelsController>();
+  if (!map) return {};
+  map->ReadProgress();
+  const std::vector<Level>& levels = map->levels();
+  auto it = std::find_if(levels.begin(), levels.end(),
+                         [&](const Level& l) { return l.levelId == levelId; });
+  if (it == levels.end()) return {};
+  // The next level the game ships; one the player may not open yet offers no way on.
+  for (++it; it != levels.end(); ++it) {
+    if (scenes.IndexOf(it->levelId) < 0) continue;
+    return it->isLocked ? std::string() : it->levelId;
+  }
+  return {};
 }
 
 void LevelsController::Lock(Level& level, Button& button) {

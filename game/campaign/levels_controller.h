@@ -22,6 +22,7 @@
 namespace gk {
 
 class SceneLoad;
+class SceneManager;
 
 class LevelsController : public Component {
   GK_COMPONENT(LevelsController)
@@ -56,6 +57,12 @@ class LevelsController : public Component {
 
   // Reads the records, sums the stars, makes the star displays and locks, wires the buttons.
   void InitializeLevels();
+  // The stars and passed flags from the level records, the running total and the locks;
+  // touches no button (InitializeLevels runs it first).
+  void ReadProgress();
+  // The level after `levelId` in the campaign of the game's menu scene, when the stars
+  // stored so far open it; "" when there is none, it is locked, or there is no campaign.
+  [[nodiscard]] static std::string NextOpenLevel(SceneManager& scenes, const std::string& levelId);
   // Selects the level with that id (what each level button calls).
   void LevelBtnClick(const std::string& levelId);
   // Starts loading the selected level in the background.

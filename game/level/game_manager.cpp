@@ -10,6 +10,7 @@
 #include "engine/app/scene_manager.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
+#include "game/campaign/levels_controller.h"
 #include "game/campaign/progress_keys.h"
 #include "game/enemies/enemy.h"
 #include "game/level/game_camera.h"
@@ -148,6 +149,12 @@ void GameManager::GoToMenu() {
   if (auto* scenes = context().Find<SceneManager>()) scenes->LoadScene(kMenuScene);
 }
 
+void GameManager::GoToNextLevel() {
+  auto* scenes = context().Find<SceneManager>();
+  if (!scenes || nextLevel_.empty()) return;
+  scenes->LoadScene(nextLevel_);
+}
+
 void GameManager::GameOver() {
   if (!lost_) SoundCues::Play(SoundCues::Cue::kDefeat);
   lost_ = true;
@@ -169,7 +176,6 @@ void GameManager::Victory() {
   won_ = true;
   time().SetTimeScale(0);
   SoundCues::Play(SoundCues::Cue::kVictory);
-  if (UIController::current) UIController::current->ShowVictoryPanel();
   const float percent = mainTower ? mainTower->HealthPercent() : 100;
   const int stars = StarsFor(percent);
   if (data) {
@@ -181,6 +187,11 @@ void GameManager::Victory() {
     data->Save(scene().name());
     CreditWallet(scene().name(), stars, before);
   }
+  // After the record is stored: the stars of this win may be what opens the next level.
+  if (auto* scenes = context().Find<SceneManager>()) {
+    nextLevel_ = LevelsController::NextOpenLevel(*scenes, scene().name());
+  }
+  if (UIController::current) UIController::current->ShowVictoryPanel();
   if (auto* events = LevelEvents::Of(context()); events && events->onVictory) {
     events->onVictory(stars, percent);
   }

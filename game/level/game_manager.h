@@ -62,6 +62,10 @@ class GameManager : public Component {
   void ResumeGame();
   void RetryGame();
   void GoToMenu();
+  // The campaign's next level once this one is won and the stars stored open it; else "".
+  [[nodiscard]] const std::string& NextLevel() const { return nextLevel_; }
+  // Loads NextLevel(), as Retry loads this one; nothing when there is none.
+  void GoToNextLevel();
   // Ends the level in defeat. Defeat() is the same operation under a plainer name.
   void GameOver();
   void Defeat() { GameOver(); }
@@ -124,6 +128,7 @@ class GameManager : public Component {
   bool lost_ = false;         // the defeat came; a victory scheduled before it never counts
   bool won_ = false;          // the victory ran; it runs once
   bool paused_ = false;       // between PauseGame and ResumeGame
+  std::string nextLevel_;     // see NextLevel(); found when the victory has been stored
   int speed_ = 1;             // engine frames per shown frame
   std::vector<KindFigures> figures_{{"archer"}, {"wizard"}, {"mortar"}, {"sorcerer"}};
   int killed_ = 0;

@@ -16,12 +16,13 @@ struct Binding {
   std::string_view action;
   Handler handler;
 };
-constexpr std::array<Binding, 9> kBindings{{
+constexpr std::array<Binding, 10> kBindings{{
     {"Play", &UIController::PlayBtnClick},
     {"Pause", &UIController::PauseBtnClick},
     {"Resume", &UIController::ResumeBtnClick},
     {"Menu", &UIController::MenuBtnClick},
     {"Retry", &UIController::RetryBtnClick},
+    {"NextLevel", &UIController::NextLevelBtnClick},
     {"Remove", &UIController::RemoveBtnClick},
     {"Upgrade", &UIController::UpgradeBtnClick},
     {"NextWave", &UIController::NextWaveBtnClick},

@@ -120,6 +120,7 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, victoryFigures);
   GK_FIELD(v, defeatFigures);
   GK_FIELD(v, victoryStars);
+  GK_FIELD(v, nextLevelButton);
 }
 
 void UIController::Awake() { current = this; }
@@ -350,6 +351,10 @@ void UIController::RetryBtnClick() {
   if (GameManager::current) GameManager::current->RetryGame();
 }
 
+void UIController::NextLevelBtnClick() {
+  if (GameManager::current) GameManager::current->GoToNextLevel();
+}
+
 void UIController::RemoveBtnClick() {
   if (TowerBuilder::current) TowerBuilder::current->RemoveTower();
 }
@@ -389,6 +394,7 @@ void UIController::ShowVictoryPanel() {
   HideEditPanel();
   Show(gamePanel, false);
   Show(victoryPanel, true);
+  Show(nextLevelButton, GameManager::current && !GameManager::current->NextLevel().empty());
   Write(victoryFigures, EndFigures());
   const MainTower* tower = MainTower::current.get();
   starsToShow_ = GameManager::StarsFor(tower ? tower->HealthPercent() : 100);

@@ -72,8 +72,9 @@ class UIController : public Component {
   Ref<Text> defeatTitle;               // the defeat card's level name
   Ref<Text> victoryFigures;            // health, time, killed and leaked, coins, per kind
   Ref<Text> defeatFigures;
-  Ref<GameObject> victoryStars;  // three star images, filled one by one
-  glm::vec3 editPanelPos{0};     // world point over which the edit panel floats
+  Ref<GameObject> victoryStars;     // three star images, filled one by one
+  Ref<GameObject> nextLevelButton;  // victory: on to the next level, shown when it is open
+  glm::vec3 editPanelPos{0};        // world point over which the edit panel floats
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -85,6 +86,7 @@ class UIController : public Component {
   void ResumeBtnClick();
   void MenuBtnClick();
   void RetryBtnClick();
+  void NextLevelBtnClick();
   void RemoveBtnClick();
   void UpgradeBtnClick();
   void NextWaveBtnClick();

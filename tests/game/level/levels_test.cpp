@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "game/autoplay/level_run.h"
 #include "game/battlefield/graph_builder.h"
+#include "game/battlefield/main_tower.h"
 #include "game/battlefield/restricted_area.h"
 #include "game/campaign/levels_controller.h"
 #include "game/level/enemy_factory.h"
@@ -131,6 +132,47 @@ TEST(LevelFiles, TheMenuOpensLevel2AndLevel3OnceTheStarsPayForThem) {
     EXPECT_TRUE(driver.RunUntil([&] { return engine.scenes().activeName() == c.level; }, 600))
         << engine.scenes().lastError();
     EXPECT_EQ(CheckLevel(*engine.activeScene()), "");
+  }
+}
+
+TEST(LevelFiles, TheVictoryPanelLeadsOnToTheNextLevelOnceTheStoredStarsOpenIt) {
+  struct Case {
+    const char* level;
+    float health;              // the main tower's share at the victory: 1 rates 3 stars
+    const char* level1Record;  // nullptr: none
+    const char* next;          // the level the panel leads to; "" for no button
+  };
+  const Case cases[] = {
+      // This win's own stars open the next level: the record is stored before the look-up.
+      {"Level1", 1.0f, nullptr, "Level2"},
+      {"Level1", 0.2f, nullptr, ""},  // one star; Level2 asks two
+      // A poorer replay keeps the best rating, which still opens it.
+      {"Level1", 0.2f, R"({"starAmount":3,"isPassed":true})", "Level2"},
+      {"Level2", 0.2f, R"({"starAmount":2,"isPassed":true})", "Level3"},  // 2 + 1 of 3
+      {"Level8", 1.0f, nullptr, ""},  // the campaign's last level
+  };
+  const SceneList list = ReadSceneList(kAssets);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.level) + " won at " + std::to_string(c.health));
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    RegisterAllComponents(engine.context());
+    PreferenceStore& prefs = engine.context().Own<PreferenceStore>();
+    if (c.level1Record) prefs.SetString("Level1", c.level1Record);
+    std::ostringstream out, err;
+    LevelRun run(engine, out, err);
+    ASSERT_EQ(run.Load(c.level), "");
+    HeadlessDriver driver(engine);
+    driver.RunFrames(1);
+    MainTower::current->health = MainTower::current->startHealth * c.health;
+    GameManager::current->Victory();
+    driver.RunFrames(1);
+    EXPECT_EQ(GameManager::current->NextLevel(), c.next);
+    // The button is there for a player exactly when it leads somewhere, and it goes there.
+    EXPECT_EQ(run.Press("NextLevel"), *c.next != '\0');
+    if (*c.next == '\0') continue;
+    EXPECT_TRUE(driver.RunUntil([&] { return engine.scenes().activeName() == c.next; }, 10))
+        << engine.scenes().lastError();
+    EXPECT_EQ(err.str(), "");
   }
 }
 
