@@ -2,6 +2,7 @@
 #include "game/cameras/lm_camera_controller.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
@@ -31,6 +32,7 @@ void LMCameraController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, maxY);
   GK_FIELD(v, minSize);
   GK_FIELD(v, maxSize);
+  GK_FIELD(v, clearView);
 }
 
 std::string LMCameraController::CheckLoaded() const {
@@ -40,6 +42,10 @@ std::string LMCameraController::CheckLoaded() const {
     return "zoom limits minSize (" + std::to_string(minSize) + ") and maxSize (" +
            std::to_string(maxSize) + ") must be above 0 and in order";
   }
+  if (!(clearView.x >= 0 && clearView.x < clearView.z && clearView.z <= 1 && clearView.y >= 0 &&
+        clearView.y < clearView.w && clearView.w <= 1)) {
+    return "clearView must be a rectangle inside [0, 1] x [0, 1] (min x, min y, max x, max y)";
+  }
   return {};
 }
 
@@ -48,6 +54,39 @@ void LMCameraController::Start() {
   cam_ = GetComponent<Camera>();
   if (cam_) wheel_ = cam_->orthographicSize;
   translation_ = transform().position();
+}
+
+void LMCameraController::ShowAtOnce(std::span<const glm::vec3> points) {
+  const Camera* camera = GetComponent<Camera>();  // Start may not have run yet
+  if (!camera || !camera->orthographic || points.empty()) return;
+  // A shift of the view in viewport units, one axis at a time: the range of shifts that keeps
+  // the camera within its bounds, narrowed by each point that can still join the others.
+  const glm::vec3 at = transform().position();
+  const glm::vec2 span(2 * camera->orthographicSize * camera->aspect(),
+                       2 * camera->orthographicSize);
+  const glm::vec2 centre(-mouseX_, mouseY_);  // where the offsets put the camera
+  glm::vec2 lo((-maxX - centre.x) / span.x, (-maxY - centre.y) / span.y);
+  glm::vec2 hi((maxX - centre.x) / span.x, (maxY - centre.y) / span.y);
+  const glm::vec2 clearMin(clearView.x, clearView.y);
+  const glm::vec2 clearMax(clearView.z, clearView.w);
+  for (const glm::vec3& point : points) {
+    // The viewport point as seen from where the offsets put the camera.
+    const glm::vec3 seen = camera->WorldToViewportPoint(point);
+    const glm::vec2 v = glm::vec2(seen) + (glm::vec2(at) - centre) / span;
+    const glm::vec2 needLo = glm::max(lo, v - clearMax);
+    const glm::vec2 needHi = glm::min(hi, v - clearMin);
+    for (int axis = 0; axis < 2; ++axis) {
+      if (needLo[axis] > needHi[axis]) continue;  // it does not fit with the ones before
+      lo[axis] = needLo[axis];
+      hi[axis] = needHi[axis];
+    }
+  }
+  const glm::vec2 shift = glm::clamp(glm::vec2(0), lo, hi) * span;
+  mouseX_ = ClampToBound(-(centre.x + shift.x), maxX);
+  mouseY_ = ClampToBound(centre.y + shift.y, maxY);
+  translation_.z = at.z;
+  Pan(0, 0);
+  transform().SetPosition(translation_);
 }
 
 void LMCameraController::Pan(float dx, float dy) {

@@ -4,10 +4,13 @@
 // started (only its depth is kept from there); the wheel zooms. Position and zoom ease towards
 // their targets at the rate foollowVel. On a touch screen one finger that went down on the map
 // (not on a button) pans it the same way, and two fingers pinch the zoom. The zoom target stays
-// within [minSize, maxSize].
+// within [minSize, maxSize]. When the menu opens, the view can be panned at once to show given
+// points (the player's place in the campaign) inside the part that the menu's bars leave clear.
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <span>
 #include <string>
 
 #include "engine/core/component.h"
@@ -30,12 +33,20 @@ class LMCameraController : public Component {
   float maxY = 0;         // the vertical pan offset stays within [-maxY, maxY]
   float minSize = 3;      // the closest zoom (orthographic size) the wheel and the pinch reach
   float maxSize = 14;     // the farthest
+  // The part of the view (viewport units: min x, min y, max x, max y) that ShowAtOnce keeps
+  // its points in: clear of the menu's bars and with room for a marker's caption and stars.
+  glm::vec4 clearView{0.1f, 0.2f, 0.9f, 0.65f};
 
   void Reflect(FieldVisitor& v) override;
   // Refuses a negative bound, which would turn the clamp inside out.
   [[nodiscard]] std::string CheckLoaded() const override;
   void Start() override;
   void Update() override;
+  // Pans at once, as little as it can within the bounds, so that the points (world positions,
+  // the most important first) lie in clearView; a point that cannot join the ones before it
+  // there is left out. The pan moves the camera along world x and y, so this expects the map's
+  // camera as the scenes have it: orthographic and looking along +z.
+  void ShowAtOnce(std::span<const glm::vec3> points);
 
   [[nodiscard]] float mouseX() const { return mouseX_; }
   [[nodiscard]] float mouseY() const { return mouseY_; }

@@ -34,6 +34,7 @@ void LevelsController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, data);
   GK_FIELD(v, starsUI);
   GK_FIELD(v, LockImage);
+  GK_FIELD(v, mapCamera);
   Visit(v, "levels", levels_);
 }
 
@@ -57,6 +58,23 @@ std::string LevelsController::CheckLoaded() const {
 void LevelsController::Start() {
   InitializeLevels();
   SelectInitialLevel();
+  ShowSelectionOnMap();
+}
+
+void LevelsController::ShowSelectionOnMap() {
+  if (!mapCamera) return;
+  const auto selected = std::find_if(levels_.begin(), levels_.end(),
+                                     [&](const Level& l) { return l.levelId == selectedLvlId; });
+  if (selected == levels_.end()) return;
+  // The player's level first; then the ones ahead, nearest first, then the ones behind, as
+  // many of them as fit beside it.
+  std::vector<glm::vec3> points;
+  auto add = [&](const Level& level) {
+    if (level.levelButton) points.push_back(level.levelButton->transform().position());
+  };
+  for (auto it = selected; it != levels_.end(); ++it) add(*it);
+  for (auto it = selected; it != levels_.begin();) add(*--it);
+  mapCamera->ShowAtOnce(points);
 }
 
 int LevelsController::SaneStars(int stars, const std::string& levelId) {

@@ -2,7 +2,8 @@
 // level's record, adds up the stars, puts a star display over each level's button, locks the
 // levels the stars earned so far do not pay for and selects a level; the level buttons change
 // the selection, and Play loads the selected level in the background behind a loading screen
-// with a progress bar.
+// with a progress bar. The map camera, when the scene names one, opens on the selected level
+// and as many of the others around it as fit.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/cameras/lm_camera_controller.h"
 #include "game/campaign/level_data.h"
 #include "game/campaign/level_stars_ui.h"
 
@@ -40,16 +42,17 @@ class LevelsController : public Component {
     void Reflect(FieldVisitor& v) override;
   };
 
-  Ref<Slider> loadProgress;          // the loading screen's progress bar
-  Ref<GameObject> loadingScreen;     // shown when loading starts
-  Ref<RectTransform> ChoosingPanel;  // marks the selected level's button
-  int totalStarAmount = 0;           // sum of every level's stars (added to the scene's value)
-  Ref<Button> playBtn;               // made interactable by a level button
-  Ref<Text> totalStarAmountText;     // shows totalStarAmount
-  std::string selectedLvlId;         // the level Play loads
-  Ref<LevelData> data;               // reads the level records
-  Prefab starsUI;                    // star display template (LevelStarsUI on its root)
-  Prefab LockImage;                  // lock picture put on a locked level's button
+  Ref<Slider> loadProgress;           // the loading screen's progress bar
+  Ref<GameObject> loadingScreen;      // shown when loading starts
+  Ref<RectTransform> ChoosingPanel;   // marks the selected level's button
+  int totalStarAmount = 0;            // sum of every level's stars (added to the scene's value)
+  Ref<Button> playBtn;                // made interactable by a level button
+  Ref<Text> totalStarAmountText;      // shows totalStarAmount
+  std::string selectedLvlId;          // the level Play loads
+  Ref<LevelData> data;                // reads the level records
+  Prefab starsUI;                     // star display template (LevelStarsUI on its root)
+  Prefab LockImage;                   // lock picture put on a locked level's button
+  Ref<LMCameraController> mapCamera;  // optional: opens on the selected level
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
@@ -81,6 +84,8 @@ class LevelsController : public Component {
   // Puts the lock on the level's button and makes the button ignore presses.
   void Lock(Level& level, Button& button);
   void MovePanelOnto(const GameObject& target);
+  // Pans the map camera to the selected level's button and as many others as fit.
+  void ShowSelectionOnMap();
   [[nodiscard]] Routine LoadAsync();
 
   std::vector<Level> levels_;                  // the campaign, in order ("levels" in files)

@@ -2,6 +2,8 @@
 // every level of the scene list, wires its buttons by name, and Play leads into Level1.
 #include <gtest/gtest.h>
 
+#include "engine/render/display.h"
+#include "game/cameras/lm_camera_controller.h"
 #include "game/towers/tower_upgrades.h"
 #include "tests/game/campaign/test_menu.h"
 
@@ -91,6 +93,84 @@ TEST_F(MainMenuFile, ClicksOnTheScreenReachTheMapAndTheButtons) {
   EXPECT_TRUE(scene().Find("MainPanel")->activeSelf());
   PressAt("MainPanel/bottomBar/playButton");
   EXPECT_TRUE(scene().Find("LoadingScreen")->activeSelf());
+}
+
+// From 5:4 to wide screens the menu's panels lie on the screen and no two controls of the
+// bottom bar overlap (at 800 x 600 the Settings button once hid under Play).
+TEST_F(MainMenuFile, PanelsFitScreensFromFiveByFourToWide) {
+  Load();
+  scene().Find("UpgradesPanel")->SetActive(true);
+  scene().Find("SettingsPanel")->SetActive(true);
+  UiSystem& ui = scene().Service<UiSystem>();
+  const Transform& bar = scene().Find("MainPanel/bottomBar")->transform();
+  const glm::vec2 screens[] = {{800, 600}, {1280, 1024}, {1280, 720}, {1920, 1080}, {2560, 1080}};
+  for (const glm::vec2 screen : screens) {
+    SCOPED_TRACE(::testing::Message() << screen.x << " x " << screen.y);
+    ui.Layout(screen);
+    auto onScreen = [&](const GameObject& o) {
+      const Rect r = o.GetComponent<RectTransform>()->screenRect();
+      EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max().x <= screen.x && r.max().y <= screen.y)
+          << o.name() << " at " << r.min.x << ", " << r.min.y << " size " << r.size.x << " x "
+          << r.size.y;
+      return r;
+    };
+    std::vector<std::pair<std::string, Rect>> controls;
+    for (std::size_t i = 0; i < bar.childCount(); ++i) {
+      const GameObject& o = bar.GetChild(i)->gameObject();
+      if (!o.GetComponent<Button>() && !o.GetComponent<Dropdown>()) continue;
+      const Rect r = onScreen(o);
+      for (const auto& [name, other] : controls) {
+        const bool apart = r.min.x >= other.max().x || other.min.x >= r.max().x;
+        EXPECT_TRUE(apart) << o.name() << " overlaps " << name;
+      }
+      controls.emplace_back(o.name(), r);
+    }
+    EXPECT_GE(controls.size(), 5u);
+    for (const char* path : {"MainPanel/titleBox", "MainPanel/starBadge",
+                             "UpgradesPanel/shopWindow", "SettingsPanel/settingsWindow"}) {
+      onScreen(*scene().Find(path));
+    }
+  }
+}
+
+// The map opens where the player is in the campaign: the selected level and the next one lie in
+// the part of the view that the menu's bars leave clear, on a 4:3 and on a wide screen.
+TEST_F(MainMenuFile, TheMapOpensOnThePlayersPlaceInTheCampaign) {
+  struct Case {
+    int passed;  // the first levels won, with three stars each
+    glm::ivec2 screen;
+    const char* selected;
+    const char* next;
+  } cases[] = {{0, {800, 600}, "Level1", "Level2"}, {0, {1920, 1080}, "Level1", "Level2"},
+               {4, {800, 600}, "Level5", "Level6"}, {4, {1920, 1080}, "Level5", "Level6"},
+               {6, {800, 600}, "Level7", "Level8"}, {7, {1280, 1024}, "Level8", nullptr},
+               {8, {800, 600}, "Level1", "Level2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.passed << " won, " << c.screen.x << " x " << c.screen.y);
+    for (int k = 1; k <= 8; ++k) {
+      prefs_->SetString("Level" + std::to_string(k), k <= c.passed
+                                                         ? R"({"starAmount":3,"isPassed":true})"
+                                                         : R"({"starAmount":0,"isPassed":false})");
+    }
+    Display& display = Display::Of(engine_.context());
+    display.width = c.screen.x;
+    display.height = c.screen.y;
+    Load();
+    EXPECT_EQ(scene().FindObjectOfType<LevelsController>()->selectedLvlId, c.selected);
+    const Camera& camera = *Camera::main(scene());
+    const auto& map = *camera.GetComponent<LMCameraController>();
+    EXPECT_LE(std::abs(map.mouseX()), map.maxX);
+    EXPECT_LE(std::abs(map.mouseY()), map.maxY);
+    for (const char* level : {c.selected, c.next}) {
+      if (!level) continue;
+      const glm::vec3 at =
+          scene().Find(std::string("MainPanel/Level_") + level)->transform().position();
+      const glm::vec3 seen = camera.WorldToViewportPoint(at);
+      EXPECT_TRUE(seen.x >= map.clearView.x && seen.x <= map.clearView.z &&
+                  seen.y >= map.clearView.y && seen.y <= map.clearView.w)
+          << level << " seen at " << seen.x << ", " << seen.y;
+    }
+  }
 }
 
 TEST_F(MainMenuFile, PlayLoadsLevel1BehindTheLoadingScreen) {
