@@ -6,8 +6,12 @@
 // --script and --bot play the level started in as gridkeep-sim does (the same actions through
 // the HUD's buttons and the placement tool's pointer) while the window shows it, and print the
 // same event lines on standard output. A script's first line "# seed N level NAME" (as
-// --record writes it) gives the seed and level when the options do not. --record FILE writes
-// what the player does in the level started in (--level) as such a script, with the event
+// --record writes it) gives the seed and level when the options do not.
+//
+// Otherwise the player plays, and every level play (from the campaign map, a Retry or --level)
+// is recorded in memory as such a script (game/autoplay/replay_keeper.h): the victory and
+// defeat panels' "Save replay" writes it to the data folder's replays/. --record FILE also
+// writes the first play to FILE as it goes (later plays to FILE-2, FILE-3...), with the event
 // lines on standard output.
 //
 // Initialization: options, the data folder and preference store, the scenes (game_setup.h),
@@ -40,10 +44,11 @@
 #include "game/autoplay/bot.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
-#include "game/autoplay/replay_recorder.h"
+#include "game/autoplay/replay_keeper.h"
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/player_settings.h"
 #include "game/level/game_manager.h"
+#include "game/level/replay_saver.h"
 #include "game/register_components.h"
 
 int main(int argc, char** argv) {
@@ -73,8 +78,8 @@ int main(int argc, char** argv) {
           ->excludes(scripted);
   CLI::Option* recordOption =
       app.add_option("--record", recordFile,
-                     "write what you play in the level as a script (gridkeep --script FILE "
-                     "replays it)")
+                     "write what you play in a level as a script (gridkeep --script FILE "
+                     "replays it); later plays go to FILE-2, FILE-3...")
           ->excludes(scripted)
           ->excludes(botOption);
   try {
@@ -144,20 +149,6 @@ int main(int argc, char** argv) {
     }
     if (seedOption->count() == 0 && script.seed) seed = *script.seed;
   }
-  // A recording starts with its level, so that its replay starts where it did.
-  std::ofstream recording;
-  if (!recordFile.empty()) {
-    if (level.empty()) {
-      std::fprintf(stderr, "gridkeep: --record: name the level to play with --level\n");
-      return 2;
-    }
-    recording.open(recordFile, std::ios::binary | std::ios::trunc);
-    if (!recording) {
-      std::fprintf(stderr, "gridkeep: --record %s: cannot be written\n",
-                   opt::Quote(recordFile).c_str());
-      return 2;
-    }
-  }
   std::unique_ptr<gk::Bot> player;
   if (!botName.empty()) {
     std::string error;
@@ -213,20 +204,39 @@ int main(int argc, char** argv) {
   // written at its end.
   engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
 
+  // A person plays: each level play is recorded, from its load on (so the keeper comes
+  // before the first scene).
+  std::unique_ptr<gk::ReplayKeeper> keeper;
+  if (scriptFile.empty() && !player) {
+    gk::ReplayKeeper::Options recording;
+    recording.seed = seed;
+    recording.recordPath = recordFile;
+    if (!recordFile.empty()) recording.events = &std::cout;
+    keeper = std::make_unique<gk::ReplayKeeper>(engine, recording);
+    if (std::string e = keeper->OpenRecordFile(); !e.empty()) {
+      std::fprintf(stderr, "gridkeep: --record %s: %s\n", opt::Quote(recordFile).c_str(),
+                   e.c_str());
+      return 2;
+    }
+    options.afterInput = [&keeper] { keeper->AfterInput(); };
+    context.Own<gk::ReplaySaver>().save = [&keeper, folder]() -> std::string {
+      if (!keeper) return "";
+      const gk::ReplaySave saved = keeper->Save(folder);
+      std::fprintf(stderr, "gridkeep: %s\n", saved.message.c_str());
+      return saved.message;
+    };
+  }
+
   // The scene manager prints what failed and where; nothing half-loaded runs.
   if (!engine.scenes().LoadNow(setup.firstScene).empty()) return 2;
 
   // A scripted or bot-played level: its actions are carried out between frames, as in the
   // headless runner, and its event lines go to standard output.
   std::unique_ptr<gk::LevelRun> run;
-  std::unique_ptr<gk::ReplayRecorder> recorder;
-  if (!scriptFile.empty() || player || recording.is_open()) {
+  if (!scriptFile.empty() || player) {
     if (!engine.activeScene() || !engine.activeScene()->FindObjectOfType<gk::GameManager>()) {
       std::fprintf(stderr, "gridkeep: %s: scene \"%s\" is no level; name one with --level\n",
-                   player                ? "--bot"
-                   : recording.is_open() ? "--record"
-                                         : "--script",
-                   setup.firstScene.c_str());
+                   player ? "--bot" : "--script", setup.firstScene.c_str());
       return 2;
     }
     run = std::make_unique<gk::LevelRun>(engine, std::cout, std::cerr);
@@ -238,21 +248,10 @@ int main(int argc, char** argv) {
         return scene ? player->Next(*scene, frame) : std::nullopt;
       };
     }
-    if (recording.is_open()) {
-      // The player plays; the run only watches and writes the event lines, and the recorder
-      // writes the player's actions as the script that replays them.
-      run->SetWatchOnly(true);
-      recorder = std::make_unique<gk::ReplayRecorder>(engine, *run, recording);
-      recorder->Begin(seed, setup.firstScene);
-      options.afterInput = [&recorder] {
-        if (recorder) recorder->AfterInput();
-      };
-    }
     run->Begin(script, live);
     run->BeforeFrame();
-    engine.endOfFrame.push_back([&run, &recorder] {
+    engine.endOfFrame.push_back([&run] {
       if (!run || run->ended()) return;
-      if (recorder) recorder->AfterFrame();
       run->AfterFrame();
       run->BeforeFrame();
     });
@@ -279,9 +278,9 @@ int main(int argc, char** argv) {
   gk::sdl::FrontendResult result = frontend.Run(engine);
   if (run) {
     (void)run->Finish();
-    recorder.reset();
     run.reset();
   }
+  keeper.reset();  // the last play's summary line, and its --record file closed
   if (result.noDisplay) {
     std::fputs(kNoDisplay, stderr);
     return 1;

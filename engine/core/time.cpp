@@ -27,6 +27,15 @@ int Time::BeginFrame(float unscaledSeconds) {
   return owed;
 }
 
+void Time::RestartClock() {
+  time_ = 0;
+  fixedTime_ = 0;
+  deltaTime_ = 0;
+  timeScale_ = 1;
+  frameCount_ = 0;
+  inFixedStep_ = false;
+}
+
 void Time::BeginFixedStep() {
   fixedTime_ += kFixedDeltaTime;
   inFixedStep_ = true;

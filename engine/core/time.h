@@ -9,8 +9,8 @@ namespace gk {
 class Time {
  public:
   static constexpr float kFixedDeltaTime = 0.02f;  // one physics step of scaled time
-  static constexpr int kMaxStepsPerFrame = 8;        // a slow frame cannot spiral
-  static constexpr float kMaxFrameTime = 0.25f;      // longer frames are clamped
+  static constexpr int kMaxStepsPerFrame = 8;      // a slow frame cannot spiral
+  static constexpr float kMaxFrameTime = 0.25f;    // longer frames are clamped
 
   // Scaled game time in seconds; inside a physics step, the time of that step.
   [[nodiscard]] float time() const { return static_cast<float>(inFixedStep_ ? fixedTime_ : time_); }
@@ -24,6 +24,10 @@ class Time {
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
   [[nodiscard]] std::int64_t frameCount() const { return frameCount_; }
   [[nodiscard]] bool inFixedStep() const { return inFixedStep_; }
+
+  // A clock as a run starts with (time 0, no frame yet, time scale 1), for a play that must
+  // begin exactly as a fresh run does; the real time goes on.
+  void RestartClock();
 
   // The frame loop's side. REQUIRES: called once per frame, in this order.
   // Begins a frame of `unscaledSeconds` real time; returns the number of physics steps owed.

@@ -91,7 +91,7 @@ void ReplayRecorder::OnHudClick(const std::string& action) {
     const int frame = run_.frame();
     if (!w.onSelected) {
       Write(frame, w.script);
-      if (action == "Menu") stopped_ = true;
+      if (action == "Menu" || action == "Retry") stopped_ = true;  // the play ends there
       return;
     }
     if (!selected_.any) return;  // no tower was shown: the press did nothing

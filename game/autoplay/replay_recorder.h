@@ -43,6 +43,10 @@ class ReplayRecorder {
   // At every frame's end, before the run counts the frame: what the edit panel acts on.
   void AfterFrame();
   [[nodiscard]] int actionsWritten() const { return written_; }
+  // Writes nothing more: the play is over.
+  void Stop() { stopped_ = true; }
+  // True once the play is over, or the player left it (Menu, Retry: written as its last line).
+  [[nodiscard]] bool stopped() const { return stopped_; }
 
  private:
   void Bind(Scene& scene);
@@ -68,7 +72,7 @@ class ReplayRecorder {
   Selected selected_;                  // the tower the edit panel showed at the last frame's end
   int speed_ = 1;                      // the game speed last written (or found)
   std::function<void()> pendingLine_;  // an edit panel action's event line, due after the pass
-  bool stopped_ = false;               // the player left the level
+  bool stopped_ = false;               // the play is over or the player left it
   int written_ = 0;                    // actions written
 };
 

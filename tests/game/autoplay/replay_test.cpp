@@ -5,9 +5,14 @@
 // first line and prints the same lines. Also the script header and the whole-frame pacing.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/app/frame_pacing.h"
@@ -22,7 +27,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/autoplay/level_run.h"
+#include "game/autoplay/replay_keeper.h"
 #include "game/autoplay/replay_recorder.h"
+#include "game/campaign/levels_controller.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
 #include "game/level/level_check.h"
@@ -157,6 +164,14 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
         case 70:
           pointer.Button(false, at);
           break;
+        case 100:
+          at = screenOf("hud", "NextWave");
+          pointer.Move(at);
+          pointer.Button(true, at);
+          break;
+        case 101:
+          pointer.Button(false, at);
+          break;
         case 300:
           at = screenOf("hud", "Pause");
           pointer.Move(at);
@@ -201,7 +216,8 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
   const std::string script = recorded.str();
   SCOPED_TRACE(script);
   EXPECT_EQ(script.rfind("# seed 7 level Level1\n", 0), 0u);
-  for (const char* word : {" play", " place archer 4 4", " pause", " resume", " remove 4 4"})
+  for (const char* word :
+       {" play", " place archer 4 4", " next", " pause", " resume", " remove 4 4"})
     EXPECT_NE(script.find(word), std::string::npos) << word;
 
   // The replay: seed and level from the script's first line.
@@ -227,6 +243,193 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
   const std::vector<std::string> replay = Lines(replayLines.str(), framesRun - 2);
   EXPECT_GE(window.size(), 8u) << windowLines.str();
   EXPECT_EQ(window, replay);
+}
+
+// The centre of a widget on the window, or nothing while it is not on the screen.
+std::optional<glm::ivec2> WindowSpotOf(const Component* widget) {
+  if (!widget || !widget->gameObject()->activeInHierarchy()) return std::nullopt;
+  const auto* rect = widget->GetComponent<RectTransform>();
+  const Input* input = widget->scene().context().Find<Input>();
+  if (!rect || !input || rect->screenRect().size.x <= 0) return std::nullopt;
+  return ToWindow(rect->screenRect().center(), input->screenHeight());
+}
+
+const HudButton* HudButtonOf(Scene& scene, const std::string& action) {
+  for (const HudButton* b : scene.FindObjectsOfType<HudButton>()) {
+    if (b->action == action && b->isActiveAndEnabled()) return b;
+  }
+  return nullptr;
+}
+
+// The headless replay of a recording: its event lines before `beforeFrame`.
+std::vector<std::string> ReplayHeadless(const std::string& script, int beforeFrame,
+                                        std::string& errors) {
+  const LevelScript parsed = LevelScript::Parse(script, "recording");
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.seed);
+  const SceneList list = ReadSceneList(kAssets);
+  std::ostringstream lines, err;
+  {
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    Context& c = engine.context();
+    c.random().Seed(parsed.seed.value_or(0));
+    RegisterAllComponents(c);
+    Input& input = c.Own<Input>();
+    c.Own<PreferenceStore>();
+    engine.beforeUpdate.push_back([](Scene& scene) { scene.Service<UiSystem>().Frame(); });
+    engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+    LevelRun run(engine, lines, err);
+    EXPECT_EQ(run.Load(parsed.level), "");
+    (void)run.Run(parsed, beforeFrame / 60.0 + 1);
+  }
+  errors = err.str();
+  return Lines(lines.str(), beforeFrame);
+}
+
+// A level entered from the campaign map is recorded from its load, with the next-wave button's
+// press; a Retry ends that recording with its line and starts the next play's own recording
+// (--record's second file), whose frames count from that load again.
+TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextRecording) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const SceneList list = ReadSceneList(kAssets);
+  ASSERT_EQ(list.error, "");
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("gk_replay_menu_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string recordPath = (folder / "play.txt").string();
+  std::ostringstream windowLines;
+  int retryFrame = 0;        // the first play's frame of the Retry press
+  int secondPlayFrames = 0;  // frames of the second play seen
+  {
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    engine.scenes().SetStagedSource(MakeStagedFileSceneSource(kAssets));
+    Context& c = engine.context();
+    RegisterAllComponents(c);
+    c.Own<Input>();
+    c.Own<Platform>(engine, RuntimePlatform::kDesktopPlayer);
+    c.Own<Quality>(0);
+    c.Own<PreferenceStore>();
+    ReplayKeeper::Options recording;
+    recording.seed = 7;
+    recording.events = &windowLines;
+    recording.recordPath = recordPath;
+    ReplayKeeper keeper(engine, recording);
+    ASSERT_EQ(keeper.OpenRecordFile(), "");
+    ASSERT_EQ(engine.scenes().LoadNow("MainMenu"), "");
+
+    sdl::FrontendOptions options;
+    options.screenshotPath = ::testing::TempDir() + "/replay_menu.png";
+    options.frames = 4000;
+    options.windowSize = {640, 360};
+    options.audio = false;
+    options.afterInput = [&] { keeper.AfterInput(); };
+    Pointer pointer;
+    // The steps of the play, each taken once its widget is on the screen.
+    std::optional<glm::ivec2> release;  // a button held down, let go at the next shown frame
+    int step = 0, waitUntil = 0;
+    auto click = [&](glm::ivec2 at) {
+      pointer.Move(at);
+      pointer.Button(true, at);
+      release = at;
+    };
+    auto cellOf = [&](float x, float z) {
+      Scene& scene = *engine.activeScene();
+      const glm::vec3 p = Camera::main(scene)->WorldToScreenPoint({x, 0, z});
+      return ToWindow(glm::vec2(p), c.Find<Input>()->screenHeight());
+    };
+    options.beforeEvents = [&](int shown) {
+      if (release) {
+        pointer.Button(false, *release);
+        release.reset();
+        return;
+      }
+      Scene* scene = engine.activeScene();
+      if (!scene || shown < waitUntil) return;
+      const bool inLevel = scene->name() == "Level1" && keeper.plays() >= 1;
+      std::optional<glm::ivec2> at;
+      switch (step) {
+        case 0:  // the campaign map: Level1's marker, then Play
+        case 1:
+          if (const auto* menu = scene->FindObjectOfType<LevelsController>()) {
+            at = WindowSpotOf(step == 0 ? menu->levels().front().levelButton.get()
+                                        : menu->playBtn.get());
+          }
+          break;
+        case 2:  // the level's start card: Play
+          if (inLevel) at = WindowSpotOf(HudButtonOf(*scene, "Play"));
+          break;
+        case 3:  // an archer from its button ...
+          for (const TowerButton* b : scene->FindObjectsOfType<TowerButton>()) {
+            if (b->kind == "archer") at = WindowSpotOf(b);
+          }
+          if (at) {
+            pointer.Move(*at);
+            pointer.Button(true, *at);
+            at.reset();
+            ++step;
+          }
+          return;
+        case 4:
+        case 5:
+        case 6:  // ... dragged onto the field and dropped there
+          pointer.Move(cellOf(4.5f, 4.5f));
+          if (step == 6) pointer.Button(false, cellOf(4.5f, 4.5f));
+          ++step;
+          waitUntil = shown + 2;
+          return;
+        case 7:  // the first wave called before the build period is over
+          at = WindowSpotOf(HudButtonOf(*scene, "NextWave"));
+          break;
+        case 8:
+          at = WindowSpotOf(HudButtonOf(*scene, "Pause"));
+          break;
+        case 9:
+          at = WindowSpotOf(HudButtonOf(*scene, "Retry"));
+          if (at) retryFrame = static_cast<int>(c.time().frameCount());
+          break;
+        case 10:  // the second play
+          if (keeper.plays() == 2 && ++secondPlayFrames >= 60) engine.Quit();
+          return;
+        default:
+          return;
+      }
+      if (!at) return;
+      click(*at);
+      ++step;
+      waitUntil = shown + (step == 8 ? 300 : 30);  // a while of the first wave before the pause
+    };
+    const sdl::FrontendResult result = sdl::Frontend(options).Run(engine);
+    if (result.noDisplay) GTEST_SKIP() << result.error;
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    ASSERT_EQ(step, 10) << "the play got stuck at step " << step;
+    EXPECT_EQ(keeper.plays(), 2);
+    EXPECT_EQ(keeper.level(), "Level1");
+  }
+  std::ifstream firstFile(recordPath), secondFile(folder / "play-2.txt");
+  const std::string first((std::istreambuf_iterator<char>(firstFile)), {});
+  const std::string second((std::istreambuf_iterator<char>(secondFile)), {});
+  SCOPED_TRACE(first);
+  EXPECT_EQ(first.rfind("# seed 7 level Level1\n", 0), 0u);
+  for (const char* word : {" play\n", " place archer 4 4\n", " next\n", " pause\n", " retry\n"})
+    EXPECT_NE(first.find(word), std::string::npos) << word;
+  EXPECT_EQ(first.substr(first.size() - 6), "retry\n") << "a Retry ends the recording";
+  EXPECT_EQ(second.rfind("# seed ", 0), 0u);
+  EXPECT_EQ(second.find("# seed 7 "), std::string::npos) << "each play has a seed of its own";
+  EXPECT_NE(second.find(" level Level1\n"), std::string::npos);
+
+  // Both plays' lines, each ending with its summary; the first play's frames count from its
+  // load on the campaign map, and its replay prints the same lines.
+  const std::string all = windowLines.str();
+  const std::size_t firstEnd = all.find("{\"event\":\"summary\"");
+  ASSERT_NE(firstEnd, std::string::npos);
+  const std::vector<std::string> window = Lines(all.substr(0, firstEnd), retryFrame);
+  ASSERT_GE(window.size(), 5u) << all;
+  std::string errors;
+  EXPECT_EQ(window, ReplayHeadless(first, retryFrame, errors));
+  EXPECT_EQ(errors, "") << "every recorded action was carried out";
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Replay, AScriptsFirstLineGivesSeedAndLevel) {
