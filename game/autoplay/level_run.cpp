@@ -298,6 +298,8 @@ void LevelRun::FinishEdit() {
 }
 
 void LevelRun::Begin(const LevelScript& script, const Player& player) {
+  // A recording's upgrades, not the store's: the towers play as they did when it was made.
+  if (script.upgrades && GameManager::current) GameManager::current->SetUpgrades(*script.upgrades);
   script_ = script;
   player_ = player;
   next_ = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -55,6 +56,38 @@ std::string ScriptHeader(std::uint64_t seed, const std::string& level) {
   return "# seed " + std::to_string(seed) + " level " + level;
 }
 
+std::string ScriptUpgradesLine(const TowerUpgrades& upgrades) {
+  std::string line = "# upgrades";
+  for (int k = 0; k < TowerUpgrades::kKinds; ++k) {
+    line += std::string(" ") + kTowerKinds[static_cast<std::size_t>(k)] + " ";
+    for (int i = 1; i <= TowerUpgrades::kPerKind; ++i)
+      line += upgrades.Has(static_cast<UpgradesData::Type>(k), i) ? '1' : '0';
+  }
+  return line;
+}
+
+namespace {
+// The words of an upgrades line after "# upgrades", or nothing when they are not the four
+// kinds in order, each with five flags.
+std::optional<TowerUpgrades> ParseUpgrades(std::istringstream& words) {
+  TowerUpgrades upgrades;
+  for (int k = 0; k < TowerUpgrades::kKinds; ++k) {
+    std::string kind, flags;
+    if (!(words >> kind >> flags) || kind != kTowerKinds[static_cast<std::size_t>(k)] ||
+        flags.size() != static_cast<std::size_t>(TowerUpgrades::kPerKind) ||
+        flags.find_first_not_of("01") != std::string::npos) {
+      return std::nullopt;
+    }
+    for (int i = 1; i <= TowerUpgrades::kPerKind; ++i)
+      upgrades.Set(static_cast<UpgradesData::Type>(k), i,
+                   flags[static_cast<std::size_t>(i - 1)] == '1');
+  }
+  std::string extra;
+  if (words >> extra) return std::nullopt;
+  return upgrades;
+}
+}  // namespace
+
 const char* ActionName(ScriptAction::Kind kind) {
   for (const Word& w : kWords) {
     if (w.kind == kind) return w.name;
@@ -83,6 +116,18 @@ LevelScript LevelScript::Parse(const std::string& text, const std::string& file)
           seedWord == "seed" && levelWord == "level" && !(header >> extra)) {
         script.seed = seed;
         script.level = name;
+      }
+    }
+    if (number == 2 && script.seed) {
+      std::istringstream line(raw);
+      std::string hash, word;
+      if (line >> hash >> word && hash == "#" && word == "upgrades") {
+        script.upgrades = ParseUpgrades(line);
+        if (!script.upgrades) {
+          return fail(
+              "expected \"# upgrades archer FLAGS wizard FLAGS mortar FLAGS sorcerer "
+              "FLAGS\", each FLAGS five 0s and 1s");
+        }
       }
     }
     if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);

@@ -12,13 +12,19 @@
 // The time counts seconds since the level started, in fixed frames of 1/60 s, paused or not.
 // A bad line is refused with its line number before anything runs. A first line
 //   # seed N level NAME
-// (as a recording starts) gives the run's seed and level, for when the options do not.
+// (as a recording starts) gives the run's seed and level, for when the options do not, and a
+// second line after it
+//   # upgrades archer 11000 wizard 00000 mortar 10000 sorcerer 00000
+// the shop's upgrades the level was played with (1 for each bought, upgrade 1 first), which
+// then stand in for the store's.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "game/towers/tower_upgrades.h"
 
 namespace gk {
 
@@ -36,10 +42,11 @@ struct ScriptAction {
 };
 
 struct LevelScript {
-  std::vector<ScriptAction> actions;  // in time order (lines of one time in file order)
-  std::string error;                  // empty when the whole script is good
-  std::optional<std::uint64_t> seed;  // from a first line "# seed N level NAME"
-  std::string level;                  // from that line; empty without one
+  std::vector<ScriptAction> actions;      // in time order (lines of one time in file order)
+  std::string error;                      // empty when the whole script is good
+  std::optional<std::uint64_t> seed;      // from a first line "# seed N level NAME"
+  std::string level;                      // from that line; empty without one
+  std::optional<TowerUpgrades> upgrades;  // from the line after it, if there is one
 
   // Parses a script's text; `file` labels the messages ("run.txt line 3: ...").
   [[nodiscard]] static LevelScript Parse(const std::string& text, const std::string& file);
@@ -51,6 +58,9 @@ struct LevelScript {
 
 // The first line of a recording: "# seed N level NAME".
 [[nodiscard]] std::string ScriptHeader(std::uint64_t seed, const std::string& level);
+
+// The second line of a recording: "# upgrades archer 11000 wizard 00000 ...".
+[[nodiscard]] std::string ScriptUpgradesLine(const TowerUpgrades& upgrades);
 
 // The words of the actions, as scripts write them.
 [[nodiscard]] const char* ActionName(ScriptAction::Kind kind);

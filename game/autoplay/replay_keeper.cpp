@@ -8,9 +8,11 @@
 #include "engine/app/engine.h"
 #include "engine/app/scene_manager.h"
 #include "engine/core/scene.h"
+#include "engine/prefs/preference_store.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/replay_recorder.h"
 #include "game/level/game_manager.h"
+#include "game/towers/tower_upgrades.h"
 
 namespace gk {
 
@@ -126,7 +128,8 @@ void ReplayKeeper::BeginPlay(Scene& scene) {
   // The player plays; the run only counts frames and writes the event lines.
   run_->SetWatchOnly(true);
   recorder_ = std::make_unique<ReplayRecorder>(engine_, *run_, *script_);
-  recorder_->Begin(seed, level_);
+  // The upgrades the level reads from the store as it wakes, written down for its replay.
+  recorder_->Begin(seed, level_, TowerUpgrades::Read(engine_.context().Find<PreferenceStore>()));
   run_->Begin({}, {});
   run_->BeforeFrame();
 }

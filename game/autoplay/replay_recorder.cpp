@@ -55,8 +55,9 @@ ReplayRecorder::~ReplayRecorder() {
   script_.flush();
 }
 
-void ReplayRecorder::Begin(std::uint64_t seed, const std::string& level) {
-  script_ << ScriptHeader(seed, level) << "\n";
+void ReplayRecorder::Begin(std::uint64_t seed, const std::string& level,
+                           const TowerUpgrades& upgrades) {
+  script_ << ScriptHeader(seed, level) << "\n" << ScriptUpgradesLine(upgrades) << "\n";
   script_.flush();
 }
 

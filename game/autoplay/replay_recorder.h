@@ -3,6 +3,7 @@
 // headless (gridkeep-sim --script FILE), printing the same event lines:
 //
 //   # seed 7 level Level1
+//   # upgrades archer 10000 wizard 00000 mortar 00000 sorcerer 00000
 //   0.0000 play
 //   3.2167 place archer 6 9
 //   ...
@@ -28,6 +29,7 @@ namespace gk {
 class Engine;
 class LevelRun;
 class Scene;
+class TowerUpgrades;
 
 class ReplayRecorder {
  public:
@@ -36,8 +38,9 @@ class ReplayRecorder {
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
   ~ReplayRecorder();
 
-  // The header line; once, when the level is the active scene.
-  void Begin(std::uint64_t seed, const std::string& level);
+  // The header lines: the seed and level, and the shop's upgrades the level plays with. Once,
+  // before the level's first frame.
+  void Begin(std::uint64_t seed, const std::string& level, const TowerUpgrades& upgrades);
   // At every frame's start, right after the interface's pointer pass.
   void AfterInput();
   // At every frame's end, before the run counts the frame: what the edit panel acts on.

@@ -100,7 +100,7 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
     run.Attach("Level1");
     run.SetWatchOnly(true);
     ReplayRecorder recorder(engine, run, recorded);
-    recorder.Begin(7, "Level1");
+    recorder.Begin(7, "Level1", TowerUpgrades());
     run.Begin({}, {});
     run.BeforeFrame();
     engine.endOfFrame.push_back([&] {
@@ -287,8 +287,9 @@ std::vector<std::string> ReplayHeadless(const std::string& script, int beforeFra
 }
 
 // A level entered from the campaign map is recorded from its load, with the next-wave button's
-// press; a Retry ends that recording with its line and starts the next play's own recording
-// (--record's second file), whose frames count from that load again.
+// press and the shop's upgrades it was played with (the replay's own store has none); a Retry
+// ends that recording with its line and starts the next play's own recording (--record's
+// second file).
 TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextRecording) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -310,7 +311,10 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
     c.Own<Input>();
     c.Own<Platform>(engine, RuntimePlatform::kDesktopPlayer);
     c.Own<Quality>(0);
-    c.Own<PreferenceStore>();
+    // Every archer upgrade bought: the replay must play with them, whatever its store holds.
+    c.Own<PreferenceStore>().SetString(
+        "archerUpgrades",
+        R"({"up1":true,"up2":true,"up3":true,"up4":true,"up5":true,"towerType":0})");
     ReplayKeeper::Options recording;
     recording.seed = 7;
     recording.events = &windowLines;
@@ -398,7 +402,7 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
       if (!at) return;
       click(*at);
       ++step;
-      waitUntil = shown + (step == 8 ? 300 : 30);  // a while of the first wave before the pause
+      waitUntil = shown + (step == 8 ? 900 : 30);  // the archer at work before the pause
     };
     const sdl::FrontendResult result = sdl::Frontend(options).Run(engine);
     if (result.noDisplay) GTEST_SKIP() << result.error;
@@ -411,7 +415,10 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
   const std::string first((std::istreambuf_iterator<char>(firstFile)), {});
   const std::string second((std::istreambuf_iterator<char>(secondFile)), {});
   SCOPED_TRACE(first);
-  EXPECT_EQ(first.rfind("# seed 7 level Level1\n", 0), 0u);
+  EXPECT_EQ(first.rfind("# seed 7 level Level1\n"
+                        "# upgrades archer 11111 wizard 00000 mortar 00000 sorcerer 00000\n",
+                        0),
+            0u);
   for (const char* word : {" play\n", " place archer 4 4\n", " next\n", " pause\n", " retry\n"})
     EXPECT_NE(first.find(word), std::string::npos) << word;
   EXPECT_EQ(first.substr(first.size() - 6), "retry\n") << "a Retry ends the recording";
@@ -426,13 +433,14 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
   ASSERT_NE(firstEnd, std::string::npos);
   const std::vector<std::string> window = Lines(all.substr(0, firstEnd), retryFrame);
   ASSERT_GE(window.size(), 5u) << all;
+  EXPECT_NE(all.find("\"event\":\"death\""), std::string::npos) << "the archer hit something";
   std::string errors;
   EXPECT_EQ(window, ReplayHeadless(first, retryFrame, errors));
   EXPECT_EQ(errors, "") << "every recorded action was carried out";
   std::filesystem::remove_all(folder);
 }
 
-TEST(Replay, AScriptsFirstLineGivesSeedAndLevel) {
+TEST(Replay, AScriptsFirstLinesGiveSeedLevelAndUpgrades) {
   const LevelScript with = LevelScript::Parse("# seed 42 level Level2\n0 play\n", "s");
   ASSERT_EQ(with.error, "");
   EXPECT_EQ(with.seed.value_or(0), 42u);
@@ -444,6 +452,33 @@ TEST(Replay, AScriptsFirstLineGivesSeedAndLevel) {
     EXPECT_EQ(without.error, "") << text;
     EXPECT_FALSE(without.seed) << text;
     EXPECT_EQ(without.level, "") << text;
+  }
+
+  // The upgrades line after the header; elsewhere it is a comment, and damaged it is refused.
+  TowerUpgrades bought;
+  bought.Set(UpgradesData::Type::Archer, 1, true);
+  bought.Set(UpgradesData::Type::Sorcerer, 5, true);
+  const std::string line = ScriptUpgradesLine(bought);
+  EXPECT_EQ(line, "# upgrades archer 10000 wizard 00000 mortar 00000 sorcerer 00001");
+  const LevelScript upgraded = LevelScript::Parse("# seed 1 level L\n" + line + "\n", "s");
+  ASSERT_EQ(upgraded.error, "");
+  ASSERT_TRUE(upgraded.upgrades);
+  for (int k = 0; k < TowerUpgrades::kKinds; ++k) {
+    for (int i = 1; i <= TowerUpgrades::kPerKind; ++i) {
+      const auto kind = static_cast<UpgradesData::Type>(k);
+      EXPECT_EQ(upgraded.upgrades->Has(kind, i), bought.Has(kind, i)) << k << " " << i;
+    }
+  }
+  EXPECT_FALSE(LevelScript::Parse("# seed 1 level L\n# a note\n" + line + "\n", "s").upgrades);
+  EXPECT_FALSE(LevelScript::Parse(line + "\n", "s").upgrades);
+  for (const char* damaged : {"# upgrades archer 1000 wizard 00000 mortar 00000 sorcerer 00000",
+                              "# upgrades archer 10000 wizard 00000 mortar 00000",
+                              "# upgrades wizard 00000 archer 10000 mortar 00000 sorcerer 00000",
+                              "# upgrades archer 1x000 wizard 00000 mortar 00000 sorcerer 00000"}) {
+    const LevelScript refused =
+        LevelScript::Parse(std::string("# seed 1 level L\n") + damaged + "\n0 play\n", "s");
+    EXPECT_EQ(refused.error.rfind("s line 2: ", 0), 0u) << damaged << ": " << refused.error;
+    EXPECT_TRUE(refused.actions.empty());
   }
 }
 
