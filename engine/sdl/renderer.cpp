@@ -24,7 +24,10 @@ int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
 // Attribute slots shared by the mesh programs.
 constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2 /* 2..5 */, kColor = 6, kEmission = 7;
 
-const char* const kLitVertex = R"(#version 330 core
+const char* const kGlslVersion = "#version 330 core\n";
+
+// The lit mesh program, built with SHADOWS 1 and 0.
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -36,7 +39,9 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
+#if SHADOWS
 out vec4 vLight;
+#endif
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   // For a rotation-and-scale matrix the normal matrix is M * S^-2: divide by squared axis lengths.
@@ -51,17 +56,21 @@ void main() {
   vColor = vec4(c * (c * (c * 0.305306 + 0.682171) + 0.012523), aColor.a);
   vec3 e = max(aEmission.rgb, vec3(0.0));
   vEmission = e * (e * (e * 0.305306 + 0.682171) + 0.012523);
+#if SHADOWS
   vLight = uLightViewProjection * world;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
+#if SHADOWS
 in vec4 vLight;
+#endif
 uniform int uUnlit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -75,6 +84,7 @@ uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
 out vec4 fragColor;
 float Shadow(vec3 n) {
+#if SHADOWS
   if (uShadows == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
@@ -87,6 +97,9 @@ float Shadow(vec3 n) {
   lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
   lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
   return lit * 0.25;
+#else
+  return 1.0;
+#endif
 }
 void main() {
   if (uUnlit == 1) {
@@ -228,8 +241,16 @@ std::string Renderer::Build() {
     const char* vertex;
     const char* fragment;
   };
+  // The lit program with and without the shadow map: a frame without shadows need not carry
+  // the light-space position to every pixel (a software rasteriser interpolates each input).
+  const std::string shadowed = std::string(kGlslVersion) + "#define SHADOWS 1\n";
+  const std::string unshadowed = std::string(kGlslVersion) + "#define SHADOWS 0\n";
+  const std::string litVertex = shadowed + kLitVertex, litFragment = shadowed + kLitFragment;
+  const std::string plainVertex = unshadowed + kLitVertex,
+                    plainFragment = unshadowed + kLitFragment;
   const Source sources[] = {
-      {&litProgram_, "lit mesh shader", kLitVertex, kLitFragment},
+      {&litProgram_, "lit mesh shader", litVertex.c_str(), litFragment.c_str()},
+      {&unshadowedProgram_, "unshadowed mesh shader", plainVertex.c_str(), plainFragment.c_str()},
       {&depthProgram_, "shadow depth shader", kDepthVertex, kDepthFragment},
       {&particleProgram_, "particle shader", kParticleVertex, kParticleFragment},
       {&debugProgram_, "debug overlay shader", kDebugVertex, kDebugFragment},
@@ -354,11 +375,30 @@ void Renderer::UploadInstances(const RenderFrame& frame) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)),
                nullptr, GL_STREAM_DRAW);
   for (std::size_t i = 0; i < batches.size(); ++i) {
-    const auto& inst = batches[i].instances;
-    if (inst.empty()) continue;
+    const MeshBatch& b = batches[i];
+    if (b.instances.empty()) continue;
+    // Opaque instances go nearest first: the depth test then turns away the pixels of those
+    // behind before they are shaded, which a software rasteriser pays for in a crowd.
+    const std::vector<MeshInstance>& inst =
+        b.translucent ? b.instances : NearestFirst(b.instances, frame.camera);
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batchOffsets_[i] * sizeof(MeshInstance)),
                     static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data());
   }
+}
+
+const std::vector<MeshInstance>& Renderer::NearestFirst(const std::vector<MeshInstance>& instances,
+                                                        const CameraView& camera) {
+  if (instances.size() < 2) return instances;
+  sortKeys_.clear();
+  for (std::size_t k = 0; k < instances.size(); ++k) {
+    const float depth =
+        glm::dot(glm::vec3(instances[k].model[3]) - camera.position, camera.forward);
+    sortKeys_.emplace_back(depth, static_cast<std::uint32_t>(k));
+  }
+  std::sort(sortKeys_.begin(), sortKeys_.end());  // ties by list order: the same every frame
+  sorted_.clear();
+  for (const auto& key : sortKeys_) sorted_.push_back(instances[key.second]);
+  return sorted_;
 }
 
 namespace {
@@ -516,9 +556,11 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
 
 void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
   const std::vector<MeshBatch>& batches = frame.batches;
-  const GLint unlit = litProgram_.Uniform("uUnlit");
-  const GLint receive = litProgram_.Uniform("uShadows");
   const int shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows ? 1 : 0;
+  const ShaderProgram& program = shadows ? litProgram_ : unshadowedProgram_;
+  program.Use();
+  const GLint unlit = program.Uniform("uUnlit");
+  const GLint receive = program.Uniform("uShadows");
   // Opaque planes (the ground, mostly) go after everything standing on them, so the depth test
   // turns away their hidden pixels before they are shaded; a software rasteriser pays for each.
   // Translucent batches keep their order.
@@ -650,19 +692,19 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   // Haze starts past the camera's usual working distance, so it only softens the far field.
   const float hazeStart = camera.orthographic ? camera.farClip : 40.0f;
 
-  litProgram_.Use();
-  SetUniform(litProgram_.Uniform("uViewProjection"), camera.viewProjection);
-  SetUniform(litProgram_.Uniform("uLightViewProjection"), lightViewProjection_);
-  SetUniform(litProgram_.Uniform("uToLight"), toLight);
-  SetUniform(litProgram_.Uniform("uLightColor"), lightColor);
-  SetUniform(litProgram_.Uniform("uAmbient"), linearAmbient);
-  SetUniform(litProgram_.Uniform("uToViewer"), toViewer);
-  SetUniform(litProgram_.Uniform("uShadowTexel"),
-             shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-  SetUniform(litProgram_.Uniform("uShadowMap"), 0);
-  SetUniform(litProgram_.Uniform("uFogColor"), linearClear);
-  SetUniform(litProgram_.Uniform("uFogRange"), glm::vec2(hazeStart, hazeStart * 3));
-  SetUniform(litProgram_.Uniform("uCameraPosition"), camera.position);
+  const ShaderProgram& lit = shadows ? litProgram_ : unshadowedProgram_;
+  lit.Use();
+  SetUniform(lit.Uniform("uViewProjection"), camera.viewProjection);
+  SetUniform(lit.Uniform("uLightViewProjection"), lightViewProjection_);
+  SetUniform(lit.Uniform("uToLight"), toLight);
+  SetUniform(lit.Uniform("uLightColor"), lightColor);
+  SetUniform(lit.Uniform("uAmbient"), linearAmbient);
+  SetUniform(lit.Uniform("uToViewer"), toViewer);
+  SetUniform(lit.Uniform("uShadowTexel"), shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  SetUniform(lit.Uniform("uShadowMap"), 0);
+  SetUniform(lit.Uniform("uFogColor"), linearClear);
+  SetUniform(lit.Uniform("uFogRange"), glm::vec2(hazeStart, hazeStart * 3));
+  SetUniform(lit.Uniform("uCameraPosition"), camera.position);
   glActiveTexture(GL_TEXTURE0);
   GLint boundTexture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);

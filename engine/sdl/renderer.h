@@ -87,6 +87,9 @@ class Renderer {
   // detail by quality level).
   void UploadShapes(int segments);
   void UploadInstances(const RenderFrame& frame);
+  // The instances by depth along the view, nearest first (in sorted_), or as they are.
+  [[nodiscard]] const std::vector<MeshInstance>& NearestFirst(
+      const std::vector<MeshInstance>& instances, const CameraView& camera);
   void BindInstances(const GpuMesh& mesh, std::size_t firstInstance);
   // The mesh to draw batch i with: the coarse one when every instance is small on screen.
   [[nodiscard]] const GpuMesh& MeshFor(const RenderFrame& frame, std::size_t i) const;
@@ -101,6 +104,7 @@ class Renderer {
   std::array<GpuMesh, kMeshKindCount> coarse_;  // fewer segments, for shapes seen small
   std::vector<char> batchCoarse_;               // per batch of this frame: draw coarse_
   ShaderProgram litProgram_;                    // lit, shadowed, instanced meshes
+  ShaderProgram unshadowedProgram_;             // the same without the shadow map's inputs
   ShaderProgram depthProgram_;                  // shadow map pass
   ShaderProgram particleProgram_;               // camera-facing soft quads
   ShaderProgram debugProgram_;                  // coloured lines and triangles
@@ -122,6 +126,8 @@ class Renderer {
   int segments_ = 0;                            // of meshes_ (0 before Build)
   RenderStats stats_;                           // of the last frame
   std::string glRenderer_;                      // the context's GL_RENDERER
+  std::vector<std::pair<float, std::uint32_t>> sortKeys_;  // opaque batch: depth, instance
+  std::vector<MeshInstance> sorted_;                       // one batch's instances, near first
 };
 
 }  // namespace gk::sdl

@@ -15,13 +15,13 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_frame.h"
-#include "support/demo_scene.h"
 #include "engine/sdl/frame_targets.h"
 #include "engine/sdl/frontend.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/window.h"
 #include "engine/ui/rect_transform.h"
+#include "support/demo_scene.h"
 
 namespace gk::sdl {
 namespace {
@@ -348,6 +348,57 @@ TEST_F(GlTest, FramebuffersFollowEveryQualityLevelAndRebuildOnlyOnChange) {
   }
   targets.Prepare({640, 360}, SettingsFor(Quality::Levels().back()));
   EXPECT_EQ(targets.rebuilds(), rebuilds + 1) << "a new window size rebuilds";
+}
+
+// Instances of one batch are drawn nearest first, and frames without shadows use a program
+// without the shadow map: neither may change the picture. A big red cube stands in front of
+// a small blue one that shows above it; both list orders, with and without shadows, give the
+// same colours at the same places.
+TEST_F(GlTest, ListOrderAndShadowsLeaveTheColoursOfAnOpenSceneAlone) {
+  const Material material;
+  RenderFrame frame = Cubes(0, &material);
+  frame.light.direction = glm::normalize(glm::vec3(0.2f, -1, 0.3f));
+  const MeshInstance nearRed{glm::scale(glm::translate(glm::mat4(1), {0, 0, -6}), glm::vec3(8)),
+                             {0.8f, 0.1f, 0.1f, 1},
+                             {0, 0, 0, 0}};
+  const MeshInstance farBlue{glm::scale(glm::translate(glm::mat4(1), {0, 4, 6}), glm::vec3(6)),
+                             {0.1f, 0.1f, 0.8f, 1},
+                             {0, 0, 0, 0}};
+  const glm::mat4& vp = frame.camera.viewProjection;
+  auto screen = [&](const glm::vec3& world) {
+    const glm::vec4 clip = vp * glm::vec4(world, 1);
+    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(320, 180);
+  };
+  struct Case {
+    bool redFirst;
+    int shadowMap;
+  };
+  std::vector<std::pair<Rgb, Rgb>> seen;  // (red cube's top, blue cube's top) per case
+  for (const Case c : {Case{true, 512}, Case{false, 512}, Case{true, 0}, Case{false, 0}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "red first " << c.redFirst << ", shadow map " << c.shadowMap);
+    frame.batches[0].instances =
+        c.redFirst ? std::vector{nearRed, farBlue} : std::vector{farBlue, nearRed};
+    FrameTargets targets;
+    const RenderSettings settings{1, 1, c.shadowMap};
+    ASSERT_EQ(targets.Prepare({320, 180}, settings), "");
+    renderer_->Apply(settings);
+    targets.BindScene();
+    renderer_->Draw(frame, targets.sceneSize());
+    targets.Present();
+    const Image image = ReadBackBuffer({320, 180});
+    const Rgb red = MeanAround(image, screen({0, 4, -6}), 1);
+    const Rgb blue = MeanAround(image, screen({0, 7, 6}), 1);
+    EXPECT_GT(red.r, red.b + 60);
+    EXPECT_GT(blue.b, blue.r + 60);
+    seen.emplace_back(red, blue);
+  }
+  for (const auto& [red, blue] : seen) {
+    EXPECT_NEAR(red.r, seen[0].first.r, 2);
+    EXPECT_NEAR(red.b, seen[0].first.b, 2);
+    EXPECT_NEAR(blue.r, seen[0].second.r, 2);
+    EXPECT_NEAR(blue.b, seen[0].second.b, 2);
+  }
 }
 
 }  // namespace
