@@ -35,6 +35,7 @@
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
+#include "game/level/save_replay_button.h"
 #include "game/level/placement_view.h"
 #include "game/level/sound_cues.h"
 #include "game/level/tower_button.h"
@@ -84,6 +85,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<EnemyFactory>();
   r.Add<GameManager>();
   r.Add<HudButton>();
+  r.Add<SaveReplayButton>();
   r.Add<PlacementView>();
   r.Add<SoundCues>();
   r.Add<TowerButton>();

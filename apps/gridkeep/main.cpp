@@ -222,7 +222,12 @@ int main(int argc, char** argv) {
     context.Own<gk::ReplaySaver>().save = [&keeper, folder]() -> std::string {
       if (!keeper) return "";
       const gk::ReplaySave saved = keeper->Save(folder);
-      std::fprintf(stderr, "gridkeep: %s\n", saved.message.c_str());
+      if (saved.saved) {
+        std::fprintf(stderr, "gridkeep: replay saved to %s; watch it with: gridkeep --script %s\n",
+                     saved.path.c_str(), saved.path.c_str());
+      } else {
+        std::fprintf(stderr, "gridkeep: %s\n", saved.message.c_str());
+      }
       return saved.message;
     };
   }

@@ -51,6 +51,11 @@ class NullBuf final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
+// Where a saved replay is, for the pop-up: short lines, the file's name first.
+std::string SavedWhere(const fs::path& file) {
+  return "as " + file.filename().string() + "\nin " + file.parent_path().string();
+}
+
 std::ostream& Discard() {
   static NullBuf buffer;
   static std::ostream stream(&buffer);
@@ -183,7 +188,7 @@ ReplaySave ReplayKeeper::SaveTo(const fs::path& dataFolder, const std::tm& local
   if (!savedPath_.empty()) {
     result.saved = true;
     result.path = savedPath_;
-    result.message = "Replay already saved to " + savedPath_;
+    result.message = "Replay already saved " + SavedWhere(savedPath_);
     return result;
   }
   if (dataFolder.empty()) {
@@ -225,8 +230,7 @@ ReplaySave ReplayKeeper::SaveTo(const fs::path& dataFolder, const std::tm& local
   savedPath_ = path.string();
   result.saved = true;
   result.path = savedPath_;
-  result.message =
-      "Replay saved to " + savedPath_ + "\nWatch it with: gridkeep --script " + savedPath_;
+  result.message = "Replay saved " + SavedWhere(path) + "\nWatch it with: gridkeep --script FILE";
   return result;
 }
 

@@ -33,6 +33,8 @@
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
 #include "game/level/level_check.h"
+#include "game/level/replay_saver.h"
+#include "game/level/save_replay_button.h"
 #include "game/level/tower_button.h"
 #include "game/register_components.h"
 
@@ -437,6 +439,129 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
   std::string errors;
   EXPECT_EQ(window, ReplayHeadless(first, retryFrame, errors));
   EXPECT_EQ(errors, "") << "every recorded action was carried out";
+  std::filesystem::remove_all(folder);
+}
+
+// Save replay on the defeat panel writes the play's recording to the data folder's replays/,
+// named by level and local time (a name taken gets -2), says where in its pop-up, and the file
+// replays headless to the play's event lines. The play runs headless here, its clicks pressed
+// at frame starts where the window's pointer pass presses them.
+TEST(Replay, SaveReplayWritesARecordingThatReplaysToTheSameEventLines) {
+  const SceneList list = ReadSceneList(kAssets);
+  ASSERT_EQ(list.error, "");
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("gk_replay_save_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "replays");
+  std::tm when{};
+  when.tm_year = 2026 - 1900, when.tm_mon = 11, when.tm_mday = 25;
+  when.tm_hour = 15, when.tm_min = 30, when.tm_sec = 12;
+  const std::filesystem::path taken = folder / "replays" / "Level1-20261225-153012.txt";
+  std::ofstream(taken) << "an earlier replay\n";
+
+  std::ostringstream playLines;
+  ReplaySave first;
+  std::string notice, again;
+  int endFrame = 0;
+  {
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    Context& c = engine.context();
+    RegisterAllComponents(c);
+    Input& input = c.Own<Input>();
+    c.Own<PreferenceStore>();
+    ReplayKeeper::Options recording;
+    recording.seed = 11;
+    recording.events = &playLines;
+    ReplayKeeper keeper(engine, recording);
+    c.Own<ReplaySaver>().save = [&] { return keeper.Save(folder).message; };
+    // The window's order: the pointer pass presses, then the keeper looks.
+    const std::map<std::int64_t, std::string> presses{
+        {3, "Play"}, {40, "NextWave"}, {200, "Pause"}, {230, "Resume"}};
+    engine.frameStart.push_back([&](Scene& scene) {
+      const auto it = presses.find(c.time().frameCount());
+      if (it != presses.end()) {
+        const HudButton* hud = HudButtonOf(scene, it->second);
+        ASSERT_TRUE(hud) << it->second;
+        hud->GetComponent<Button>()->Press();
+      }
+      keeper.AfterInput();
+    });
+    engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+    ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+    HeadlessDriver driver(engine, LevelRun::kFrameSeconds);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return GameManager::current && GameManager::current->IsOver(); }, 20000));
+    endFrame = static_cast<int>(c.time().frameCount());
+    driver.RunFrames(2);
+
+    first = keeper.SaveTo(folder, when);
+    SaveReplayButton* button = engine.activeScene()->FindObjectOfType<SaveReplayButton>();
+    for (SaveReplayButton* b : engine.activeScene()->FindObjectsOfType<SaveReplayButton>()) {
+      if (b->isActiveAndEnabled()) button = b;
+    }
+    ASSERT_TRUE(button && button->isActiveAndEnabled()) << "the defeat panel's Save replay";
+    button->GetComponent<Button>()->Press();
+    ASSERT_TRUE(button->notice && button->noticeText);
+    EXPECT_TRUE(button->notice->activeSelf()) << "the pop-up shows";
+    notice = button->noticeText->text;
+    driver.RunFrames(2);
+    again = keeper.SaveTo(folder, when).message;
+  }
+  SCOPED_TRACE(notice);
+  ASSERT_TRUE(first.saved) << first.message;
+  EXPECT_EQ(first.path, (folder / "replays" / "Level1-20261225-153012-2.txt").string());
+  std::ifstream earlier(taken);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(earlier)), {}), "an earlier replay\n");
+  EXPECT_EQ(first.message, "Replay saved as Level1-20261225-153012-2.txt\nin " +
+                               (folder / "replays").string() +
+                               "\nWatch it with: gridkeep --script FILE");
+  EXPECT_EQ(notice, "Replay already saved as Level1-20261225-153012-2.txt\nin " +
+                        (folder / "replays").string())
+      << "a second press writes nothing";
+  EXPECT_EQ(again, notice);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "replays"),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "no partial file is left";
+
+  std::ifstream saved(first.path);
+  const std::string script((std::istreambuf_iterator<char>(saved)), {});
+  EXPECT_EQ(script.rfind("# seed 11 level Level1\n# upgrades ", 0), 0u) << script;
+  for (const char* word : {" play\n", " next\n", " pause\n", " resume\n"})
+    EXPECT_NE(script.find(word), std::string::npos) << word << script;
+  std::string errors;
+  const std::vector<std::string> play = Lines(playLines.str(), endFrame + 1);
+  ASSERT_NE(play.back().find("\"defeat\""), std::string::npos) << playLines.str();
+  EXPECT_EQ(play, ReplayHeadless(script, endFrame + 1, errors));
+  EXPECT_EQ(errors, "");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Replay, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheRecording) {
+  const SceneList list = ReadSceneList(kAssets);
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                       ("gk_replay_nosave_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "replays") << "a file where the folder should be\n";
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<Input>();
+  engine.context().Own<PreferenceStore>();
+  ReplayKeeper keeper(engine, {});
+  const std::tm when{};
+  EXPECT_FALSE(keeper.SaveTo(folder, when).saved) << "no play yet";
+  ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+  HeadlessDriver(engine).RunFrames(3);
+  const ReplaySave refused = keeper.SaveTo(folder, when);
+  EXPECT_FALSE(refused.saved);
+  EXPECT_EQ(
+      refused.message.rfind("Replay not saved: cannot make " + (folder / "replays").string(), 0),
+      0u)
+      << refused.message;
+  EXPECT_FALSE(keeper.SaveTo({}, when).saved);
+  std::filesystem::remove(folder / "replays");
+  EXPECT_TRUE(keeper.SaveTo(folder, when).saved) << "the recording is still there to save";
   std::filesystem::remove_all(folder);
 }
 
