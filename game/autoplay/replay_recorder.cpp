@@ -45,6 +45,18 @@ void LowestCell(const Component& tower, int& x, int& y) {
   y = static_cast<int>(std::floor(p.z));
 }
 
+// The kind of the tower a drag carries, by its template: a drag a digit key began holds no
+// tower button. Empty when it is none of the four.
+std::string KindDragged(const TowerBuilder& builder) {
+  const Component* tower = builder.curSelectedTower.get();
+  if (!tower) return {};
+  for (const char* kind : {"archer", "wizard", "mortar", "sorcerer"}) {
+    const Prefab shape = TowerButton::TemplateOf(kind);
+    if (shape && shape.root->name() == tower->gameObject()->name()) return kind;
+  }
+  return {};
+}
+
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(Engine& engine, LevelRun& run, std::ostream& script)
@@ -89,7 +101,10 @@ void ReplayRecorder::OnHudClick(const std::string& action) {
   if (stopped_) return;
   for (const Word& w : kWords) {
     if (w.hud != action) continue;
-    const int frame = run_.frame();
+    // A click comes in the pointer pass at the frame's start, where a script's action acts; a
+    // key (HandleKeys presses the same buttons) in the frame's Update, after its physics: the
+    // script's next frame.
+    const int frame = run_.frame() + (midFrame_ ? 1 : 0);
     if (!w.onSelected) {
       Write(frame, w.script);
       if (action == "Menu" || action == "Retry") stopped_ = true;  // the play ends there
@@ -123,13 +138,17 @@ void ReplayRecorder::AfterInput() {
   TowerBuilder* builder = TowerBuilder::current.get();
   const bool pressed = builder && builder->isPressed;
   if (pressed && !dragging_) {
-    // The drag began in this pass: the kind of the tower button held.
+    // The drag began in this pass (the tower button held) or in the last frame's Update (a
+    // digit key): its kind.
     dragKind_.clear();
+    dropsBefore_ = builder->dropCount();
     UiSystem& ui = scene->Service<UiSystem>();
     for (TowerButton* b : scene->FindObjectsOfType<TowerButton>()) {
       if (ui.IsPressing(*b)) dragKind_ = b->kind;
     }
-  } else if (!pressed && dragging_ && builder && !dragKind_.empty()) {
+    if (dragKind_.empty()) dragKind_ = KindDragged(*builder);
+  } else if (!pressed && dragging_ && builder && !dragKind_.empty() &&
+             builder->dropCount() != dropsBefore_) {
     // Dropped in this pass. A script drags for one frame: pressed a frame before.
     const Component* tower = builder->curSelectedTower.get();
     const bool accepted = tower && !tower->destroyed();
@@ -142,8 +161,10 @@ void ReplayRecorder::AfterInput() {
           "place " + dragKind_ + " " + std::to_string(x) + " " + std::to_string(y));
     run_.PlaceLine(dragKind_, x, y, accepted ? nullptr : LevelRun::RefusalOf(builder));
   }
+  // A drag given up (Esc, a right click) places nothing and costs nothing: no line.
   dragging_ = pressed;
   WatchSpeed(run_.frame());  // a speed button pressed in this pass
+  midFrame_ = true;
 }
 
 void ReplayRecorder::WatchSpeed(int frame) {
@@ -154,6 +175,11 @@ void ReplayRecorder::WatchSpeed(int frame) {
 }
 
 void ReplayRecorder::AfterFrame() {
+  midFrame_ = false;
+  if (pendingLine_) {  // a key's edit: its line after the frame's own
+    pendingLine_();
+    pendingLine_ = nullptr;
+  }
   // A change made during the frame (a key in Update) is a script's at the next frame's start:
   // its line then bears this frame's number and time, as the window's did.
   if (!stopped_) WatchSpeed(run_.frame() + 1);

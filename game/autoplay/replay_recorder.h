@@ -9,13 +9,16 @@
 //   ...
 //
 // It watches a LevelRun that carries no actions of its own: the HUD buttons' clicks (play,
-// pause, resume, retry, menu, next, upgrade, remove), the game speed's changes and the
-// building tool's drags, each written
-// at the frame a script's action would have to run in to act at the same moment: a button at
-// the frame of the click, a drop and an edit-panel press one frame earlier (a script's drag and
-// its selection take one frame). The window applies input at frame starts, where a script's
-// actions run, so a replay acts at the very same point of the same frame. The player's tower
-// actions get their event lines here, as a script's get theirs from the run.
+// pause, resume, retry, menu, next, upgrade, remove; the keys press the same buttons), the
+// game speed's changes and the building tool's drags (from a tower button, or a digit key's
+// pick dropped by a click; a drag given up is no action), each written at the frame a script's
+// action would have to run in to act at the same moment: a click at the frame of the click, a
+// key (it acts in the frame's Update, after the physics) at the next one, a drop and an edit
+// panel's action one frame earlier (a script's drag and its selection take one frame). The
+// window applies input at frame starts, where a script's actions run, so a replay acts at the
+// very same point of the same frame (a key's at the next frame's start, which leaves the
+// play the same; its line may swap places with a line of the frame's routines). The player's
+// tower actions get their event lines here, as a script's get theirs from the run.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +80,8 @@ class ReplayRecorder {
   std::function<void()> pendingLine_;  // an edit panel action's event line, due after the pass
   bool stopped_ = false;               // the play is over or the player left it
   int written_ = 0;                    // actions written
+  bool midFrame_ = false;              // between the pointer pass and the frame's end
+  std::int64_t dropsBefore_ = 0;       // the building tool's drops when the drag began
 };
 
 }  // namespace gk

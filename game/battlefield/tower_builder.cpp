@@ -232,6 +232,7 @@ void TowerBuilder::CreateTower(const Prefab& tower) {
 void TowerBuilder::PointerUp() {
   if (isPressed) {
     isPressed = false;
+    ++drops_;
     if (curSelectedTower) SetLayers(*curSelectedTower->gameObject(), kPlacedLayer, kPlacedLayer);
     if (rect) rect->SetActive(false);
     PutTower();

@@ -103,6 +103,9 @@ class TowerBuilder : public Component {
   [[nodiscard]] const std::vector<Node>& routeBefore() const { return routeBefore_; }
   // Whether the current drag has reached the field (newPoint is its own centre).
   [[nodiscard]] bool hasCentre() const { return hasCentre_; }
+  // Counts the drags ended by a drop (placed or refused), not given up, so a watcher can tell
+  // the two apart.
+  [[nodiscard]] std::int64_t dropCount() const { return drops_; }
   // Whether the edit panel's Upgrade and Remove may act now: not during a drag, a pause or
   // after the level ended.
   [[nodiscard]] bool EditsAllowed() const;
@@ -128,6 +131,7 @@ class TowerBuilder : public Component {
   bool hasCentre_ = false;            // the current drag has had a ray hit (newPoint is its own)
   Refusal refusal_ = Refusal::kNone;  // why the latest test refused
   std::int64_t checks_ = 0;           // placement tests run
+  std::int64_t drops_ = 0;            // drags ended by PointerUp
   std::vector<Node> preview_;         // the latest passing test's route, turning cells
   std::vector<Node> routeBefore_;     // the route at the drag's start, turning cells
   std::shared_ptr<BuilderPointer> enginePointer_;  // made on first use when `pointer` is unset

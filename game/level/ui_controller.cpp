@@ -16,6 +16,7 @@
 #include "game/battlefield/tower_builder.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/level/hud_button.h"
 #include "game/level/placement_view.h"
 #include "game/level/tower_button.h"
 #include "game/towers/archer_tower.h"
@@ -220,10 +221,10 @@ void UIController::HandleKeys() {
   }
   if (input->GetKeyDown(KeyCode::kU) && EditPanelOpen() && upgradeTwrBtn &&
       upgradeTwrBtn->IsInteractable()) {
-    UpgradeBtnClick();
+    ByKey("Upgrade", &UIController::UpgradeBtnClick);
   }
   if ((input->GetKeyDown(KeyCode::kS) || input->GetKeyDown(KeyCode::kDelete)) && EditPanelOpen())
-    RemoveBtnClick();
+    ByKey("Remove", &UIController::RemoveBtnClick);
   if (input->GetKeyDown(KeyCode::kR) && PlacementView::current)
     PlacementView::current->ToggleRoutes();
   if (GameManager* gm = GameManager::current.get()) {
@@ -232,9 +233,20 @@ void UIController::HandleKeys() {
   }
 }
 
+void UIController::ByKey(const std::string& action, void (UIController::*handler)()) {
+  // Through the HUD's button when it is on the screen, so that whatever listens to the button
+  // (a recording of the play) hears the key as it hears a click.
+  for (HudButton* b : scene().FindObjectsOfType<HudButton>()) {
+    if (b->action != action || !b->isActiveAndEnabled()) continue;
+    Button* button = b->GetComponent<Button>();
+    if (button && button->IsInteractable()) return button->Press();
+  }
+  (this->*handler)();
+}
+
 void UIController::PlayOrNextWave() {
-  if (startPanel && startPanel->activeSelf()) return PlayBtnClick();
-  if (Playing()) NextWaveBtnClick();
+  if (startPanel && startPanel->activeSelf()) return ByKey("Play", &UIController::PlayBtnClick);
+  if (Playing()) ByKey("NextWave", &UIController::NextWaveBtnClick);
 }
 
 void UIController::Escape() {
@@ -247,8 +259,8 @@ void UIController::Escape() {
   if (EditPanelOpen()) return HideEditPanel();
   const GameManager* gm = GameManager::current.get();
   if (!gm || gm->IsOver()) return;
-  if (pausePanel && pausePanel->activeSelf()) return ResumeBtnClick();
-  if (gamePanel && gamePanel->activeSelf()) PauseBtnClick();
+  if (pausePanel && pausePanel->activeSelf()) return ByKey("Resume", &UIController::ResumeBtnClick);
+  if (gamePanel && gamePanel->activeSelf()) ByKey("Pause", &UIController::PauseBtnClick);
 }
 
 void UIController::PickTowerByKey(const std::string& kind) {

@@ -131,6 +131,8 @@ class UIController : public Component {
 
   void ShowWaveInfo();
   void HandleKeys();
+  // What a key does: presses the HUD's button of `action`, or calls `handler` without one.
+  void ByKey(const std::string& action, void (UIController::*handler)());
   void FillStars();
   // The end panels' figures: health, time, killed / leaked, coins earned, each kind's.
   [[nodiscard]] std::string EndFigures() const;

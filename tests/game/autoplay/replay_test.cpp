@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -440,6 +441,122 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
   EXPECT_EQ(window, ReplayHeadless(first, retryFrame, errors));
   EXPECT_EQ(errors, "") << "every recorded action was carried out";
   std::filesystem::remove_all(folder);
+}
+
+void PushKey(SDL_Keycode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  SDL_PushEvent(&e);
+}
+
+// The keys record what the buttons record, at the frame a script acts the same: Space plays
+// and calls the next wave, 1 picks an archer that a click drops, Esc gives a picked tower up
+// (nothing is written for it), pauses and resumes, U upgrades, S sells, = speeds up.
+TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const SceneList list = ReadSceneList(kAssets);
+  ASSERT_EQ(list.error, "");
+  std::ostringstream windowLines;
+  std::string script;
+  int framesRun = 0;
+  {
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    Context& c = engine.context();
+    RegisterAllComponents(c);
+    c.Own<Input>();
+    c.Own<Platform>(engine, RuntimePlatform::kDesktopPlayer);
+    c.Own<Quality>(0);
+    c.Own<PreferenceStore>();
+    ReplayKeeper::Options recording;
+    recording.seed = 5;
+    recording.events = &windowLines;
+    ReplayKeeper keeper(engine, recording);
+    ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+    sdl::FrontendOptions options;
+    options.screenshotPath = ::testing::TempDir() + "/replay_keys.png";
+    options.frames = 900;
+    options.windowSize = {640, 360};
+    options.audio = false;
+    options.afterInput = [&] { keeper.AfterInput(); };
+    options.framesPerShownFrame = [] {
+      return GameManager::current ? GameManager::current->speed() : 1;
+    };
+    Pointer pointer;
+    auto cellOf = [&](float x, float z) {
+      Scene& scene = *engine.activeScene();
+      const glm::vec3 p = Camera::main(scene)->WorldToScreenPoint({x, 0, z});
+      return ToWindow(glm::vec2(p), c.Find<Input>()->screenHeight());
+    };
+    // Shown frame -> what the keyboard and mouse do before its events are read.
+    const std::map<int, std::function<void()>> plan{
+        {5, [] { PushKey(SDLK_SPACE, true); }},
+        {6, [] { PushKey(SDLK_SPACE, false); }},
+        {30, [] { PushKey(SDLK_1, true); }},
+        {31, [] { PushKey(SDLK_1, false); }},
+        {32, [&] { pointer.Move(cellOf(4.5f, 4.5f) + glm::ivec2(30, 0)); }},
+        {34, [&] { pointer.Move(cellOf(4.5f, 4.5f)); }},
+        {40, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
+        {41, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
+        {60, [] { PushKey(SDLK_1, true); }},
+        {61, [] { PushKey(SDLK_1, false); }},
+        {62, [&] { pointer.Move(cellOf(8.5f, 8.5f)); }},
+        {66, [] { PushKey(SDLK_ESCAPE, true); }},
+        {67, [] { PushKey(SDLK_ESCAPE, false); }},
+        {90, [] { PushKey(SDLK_SPACE, true); }},
+        {91, [] { PushKey(SDLK_SPACE, false); }},
+        {200, [] { PushKey(SDLK_ESCAPE, true); }},
+        {201, [] { PushKey(SDLK_ESCAPE, false); }},
+        {260, [] { PushKey(SDLK_ESCAPE, true); }},
+        {261, [] { PushKey(SDLK_ESCAPE, false); }},
+        {400,
+         [&] {
+           pointer.Move(cellOf(4.5f, 4.5f));
+           pointer.Button(true, cellOf(4.5f, 4.5f));
+         }},
+        {401, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
+        {410, [] { PushKey(SDLK_u, true); }},
+        {411, [] { PushKey(SDLK_u, false); }},
+        {450, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
+        {451, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
+        {460, [] { PushKey(SDLK_s, true); }},
+        {461, [] { PushKey(SDLK_s, false); }},
+        {600, [] { PushKey(SDLK_EQUALS, true); }},
+        {601, [] { PushKey(SDLK_EQUALS, false); }},
+    };
+    options.beforeEvents = [&](int shown) {
+      if (auto it = plan.find(shown); it != plan.end()) it->second();
+    };
+    const sdl::FrontendResult result = sdl::Frontend(options).Run(engine);
+    if (result.noDisplay) GTEST_SKIP() << result.error;
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    framesRun = static_cast<int>(c.time().frameCount());
+    script = keeper.recording();
+  }
+  SCOPED_TRACE(script);
+  for (const char* word : {" play\n", " place archer 4 4\n", " next\n", " pause\n", " resume\n",
+                           " upgrade 4 4\n", " remove 4 4\n", " speed 2\n"})
+    EXPECT_NE(script.find(word), std::string::npos) << word;
+  EXPECT_EQ(script.find(" place archer 8 8"), std::string::npos) << "the given-up drag";
+  // A key acts in the frame's Update and its replay at the next frame's start, so a line of
+  // its own and a line of that frame's routines (a spawn) may swap places: the same lines of
+  // each frame, in any order.
+  auto sortedInFrames = [](std::vector<std::string> lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+      const auto frameOf = [](const std::string& l) {
+        return std::atoi(l.c_str() + l.find("\"frame\":") + 8);
+      };
+      return frameOf(a) != frameOf(b) ? frameOf(a) < frameOf(b) : a < b;
+    });
+    return lines;
+  };
+  std::string errors;
+  EXPECT_EQ(sortedInFrames(Lines(windowLines.str(), framesRun - 2)),
+            sortedInFrames(ReplayHeadless(script, framesRun - 2, errors)));
+  EXPECT_EQ(errors, "") << "every recorded action was carried out";
 }
 
 // Save replay on the defeat panel writes the play's recording to the data folder's replays/,
