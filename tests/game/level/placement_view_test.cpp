@@ -1,0 +1,141 @@
+// What the selected tower shows on the field in a level of the game: a ring of its range, and
+// a dashed ring of the next level's range only while the mouse rests on the edit panel's
+// Upgrade button, as the window's pointer pass sees it.
+#include "game/level/placement_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#include "engine/app/engine.h"
+#include "engine/app/scene_file_source.h"
+#include "engine/input/input.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/autoplay/level_run.h"
+#include "game/battlefield/tower_builder.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_check.h"
+#include "game/level/ui_controller.h"
+#include "game/register_components.h"
+
+namespace gk {
+namespace {
+
+const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
+
+// The shown strips of a set of marks, by their distances from `centre` on the ground.
+struct RingShape {
+  int strips = 0;
+  float nearest = 1e9f;
+  float farthest = 0;
+};
+RingShape ShapeOf(Scene& scene, const char* root, const glm::vec3& centre) {
+  RingShape shape;
+  GameObject* marks = scene.Find(root);
+  if (!marks) return shape;
+  const Transform& t = marks->transform();
+  for (std::size_t i = 0; i < t.childCount(); ++i) {
+    const GameObject& strip = t.GetChild(i)->gameObject();
+    if (!strip.activeSelf()) continue;
+    const glm::vec3 p = strip.transform().position();
+    const float d = std::hypot(p.x - centre.x, p.z - centre.z);
+    ++shape.strips;
+    shape.nearest = std::min(shape.nearest, d);
+    shape.farthest = std::max(shape.farthest, d);
+  }
+  return shape;
+}
+
+TEST(PlacementView, TheNextLevelsDashedRingShowsOnlyWhileTheMouseIsOverUpgrade) {
+  const SceneList list = ReadSceneList(kAssets);
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+  engine.context().random().Seed(1);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<PreferenceStore>();
+  Input& input = engine.context().Own<Input>();
+  input.SetScreenSize(1280, 720);
+  // The window's pointer pass: the interface laid out over the main camera, fed by Input.
+  engine.frameStart.push_back([](Scene& scene) {
+    Scene* s = &scene;
+    UiSystem& ui = scene.Service<UiSystem>();
+    ui.SetWorldToScreen([s](const glm::vec3& world) -> std::optional<glm::vec2> {
+      Camera* camera = Camera::main(*s);
+      if (!camera) return std::nullopt;
+      const glm::vec3 p = camera->WorldToScreenPoint(world);
+      if (p.z <= 0) return std::nullopt;
+      return glm::vec2(p);
+    });
+    ui.Frame();
+  });
+  engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+
+  std::ostringstream out, err;
+  LevelRun run(engine, out, err);
+  ASSERT_EQ(run.Load("Level1"), "");
+  (void)run.Run(LevelScript::Parse("0 place archer 8 5\n", "script"), 1);
+  ASSERT_NE(out.str().find("\"accepted\":true"), std::string::npos) << out.str() << err.str();
+  HeadlessDriver driver(engine);
+
+  // A click on the tower opens its edit panel.
+  ScriptedPointer click;
+  TowerBuilder& builder = *TowerBuilder::current;
+  builder.pointer = &click;
+  click.AimAt(9, 6);
+  click.PressOnce();
+  driver.RunFrames(1);
+  click.FrameDone();
+  driver.RunFrames(1);  // laid out with the panel open
+  UIController& hud = *UIController::current;
+  ASSERT_TRUE(hud.towerEditPanel && hud.towerEditPanel->gameObject()->activeInHierarchy());
+  Component* tower = builder.curSelectedTower.get();
+  ASSERT_NE(tower, nullptr);
+  const glm::vec3 centre = tower->transform().position();
+  const float range = PlacementView::RangeOf(tower);
+  const float nextRange = PlacementView::NextRangeOf(*tower);
+  ASSERT_GT(nextRange, range) << "the archer's next level reaches farther";
+
+  auto expectRings = [&](bool nextShown) {
+    const RingShape ring = ShapeOf(*engine.activeScene(), "RangeRing", centre);
+    EXPECT_EQ(ring.strips, GroundMarks::kRingSegments);
+    EXPECT_NEAR(ring.nearest, range, 0.05f);
+    EXPECT_NEAR(ring.farthest, range, 0.05f);
+    const RingShape next = ShapeOf(*engine.activeScene(), "NextRangeRing", centre);
+    if (!nextShown) {
+      EXPECT_EQ(next.strips, 0);
+      return;
+    }
+    EXPECT_EQ(next.strips, GroundMarks::kRingSegments / 2) << "dashed: every other strip";
+    EXPECT_NEAR(next.nearest, nextRange, 0.05f);
+    EXPECT_NEAR(next.farthest, nextRange, 0.05f);
+  };
+  expectRings(false);
+
+  // The mouse onto Upgrade (where the laid-out panel has it), then away onto the field.
+  const Rect upgrade = hud.upgradeTwrBtn->GetComponent<RectTransform>()->screenRect();
+  ASSERT_GT(upgrade.size.x, 0) << "the Upgrade button is not on the screen";
+  input.MouseMove(upgrade.center());
+  driver.RunFrames(1);
+  {
+    SCOPED_TRACE("over Upgrade");
+    expectRings(true);
+  }
+  input.MouseMove(upgrade.center() + glm::vec2(0, 200));
+  driver.RunFrames(1);
+  {
+    SCOPED_TRACE("off Upgrade");
+    expectRings(false);
+  }
+  // The panel closed, no ring is left.
+  hud.HideEditPanel();
+  driver.RunFrames(1);
+  EXPECT_EQ(ShapeOf(*engine.activeScene(), "RangeRing", centre).strips, 0);
+  EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace gk
