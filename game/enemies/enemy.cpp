@@ -202,8 +202,9 @@ void Enemy::TowerDamage(float damageDealt) {
   if (gone_) return;
   gone_ = true;
   MainTower* tower = target ? target->GetComponent<MainTower>() : nullptr;
-  if (tower) tower->TakeDamage(damageDealt);
+  // Counted first: the blow may end the level, and the defeat panel shows this leak too.
   if (GameManager* gm = GameManager::current.get()) gm->RecordLeak();
+  if (tower) tower->TakeDamage(damageDealt);
   if (auto* events = LevelEvents::Of(context()); events && events->onArrival) {
     events->onArrival(*this, damageDealt, tower ? tower->health : 0);
   }

@@ -10,7 +10,9 @@
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
+#include "engine/render/display.h"
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/tower_builder.h"
@@ -56,6 +58,12 @@ glm::vec4 KindColor(const std::string& kind) {
   return {0.4f + 0.5f * static_cast<float>(h % 7) / 6,
           0.4f + 0.5f * static_cast<float>(h / 7 % 7) / 6,
           0.4f + 0.5f * static_cast<float>(h / 49 % 7) / 6, 1};
+}
+
+// About how wide a line of the HUD's font is, in canvas units: its average letter is a little
+// under two thirds of the font size wide (digits and capitals more, 'i' and 'l' less).
+float TextWidth(const std::string& line, int fontSize) {
+  return std::ceil(0.64f * static_cast<float>(fontSize) * static_cast<float>(line.size())) + 4;
 }
 
 // The tower component of a live tower or a tower template's root, or nullptr.
@@ -156,6 +164,9 @@ void UIController::Start() {
     Write(startKinds,
           "Enemies: " + line + "  (" + std::to_string(factory->waves.size()) + " waves)");
   }
+  // The wave counter counts from the first wave before it comes, with the level's total.
+  if (const EnemyFactory* factory = EnemyFactory::current.get(); factory && !factory->started())
+    SetWaveText(0, static_cast<int>(factory->waves.size()));
   RefreshTowerButtons();
   ShowHealth();
   ShowWaveInfo();
@@ -331,8 +342,13 @@ void UIController::ShowWaveInfo() {
     GameObject* item =
         scene().Instantiate(wavePreviewItem, row.position(), glm::quat(1, 0, 0, 0), &row);
     if (Image* icon = item->GetComponentInChildren<Image>(true)) icon->color = KindColor(name);
-    if (Text* text = item->GetComponentInChildren<Text>(true))
-      text->text = std::to_string(count) + " " + name;
+    Text* text = item->GetComponentInChildren<Text>(true);
+    if (!text) continue;
+    text->text = std::to_string(count) + " " + name;
+    // Each entry as wide as its words, so the row stays centred and "12 Shieldbearer" whole.
+    constexpr float kIconRoom = 26;  // the entry's icon and the gap after it, on its left
+    if (auto* rect = item->GetComponent<RectTransform>())
+      rect->sizeDelta.x = kIconRoom + TextWidth(text->text, text->fontSize);
   }
 }
 
@@ -614,6 +630,48 @@ GameObject* UIController::CreatePopupMessage(const Prefab& message, const glm::v
 void UIController::EditPanelMovement(const glm::vec3& point) {
   if (!towerEditPanel || !towerEditPanel->gameObject()->activeSelf()) return;
   towerEditPanel->transform().SetPosition(point);
+  KeepEditPanelOnScreen();
+}
+
+void UIController::KeepEditPanelOnScreen() {
+  RectTransform& panel = *towerEditPanel;
+  const auto* canvas = panel.GetComponent<Canvas>();
+  Camera* camera = Camera::main(scene());
+  if (!canvas || canvas->renderMode != Canvas::RenderMode::kWorldAnchored || !camera) return;
+  if (!panelOffset_) panelOffset_ = panel.anchoredPosition;
+  const Display& display = Display::Of(context());
+  const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
+  const glm::vec3 at = camera->WorldToScreenPoint(panel.transform().position());
+  if (screen.x <= 0 || screen.y <= 0 || at.z <= 0) return;
+  panel.anchoredPosition = EditPanelOffset(glm::vec2(at), screen, canvas->ScaleFor(screen),
+                                           panel.sizeDelta, panel.pivot, *panelOffset_);
+}
+
+glm::vec2 UIController::EditPanelOffset(glm::vec2 point, glm::vec2 screen, float scale,
+                                        glm::vec2 size, glm::vec2 pivot, glm::vec2 preferred) {
+  constexpr float kMargin = 8;     // canvas units left free at every edge
+  constexpr float kTopBand = 112;  // the coin, health and wave cards along the top
+  constexpr float kBelowGap = 16;  // between the point and a panel hung below it
+  if (scale <= 0) return preferred;
+  // In canvas units, with the point as the origin.
+  const glm::vec2 low = glm::vec2(kMargin) - point / scale;
+  const glm::vec2 high = screen / scale - point / scale - glm::vec2(kMargin, kTopBand);
+  glm::vec2 offset = preferred;
+  auto bottom = [&](float y) { return y - pivot.y * size.y; };
+  if (bottom(offset.y) + size.y > high.y) {
+    // No room above: the panel hangs below the point, clear of the tower's footing.
+    offset.y = -kBelowGap - size.y + pivot.y * size.y;
+  }
+  // Within the edges wherever that leaves it; the bottom edge wins on a screen too short.
+  offset.y -= std::max(0.0f, bottom(offset.y) + size.y - high.y);
+  offset.y += std::max(0.0f, low.y - bottom(offset.y));
+  const float left = offset.x - pivot.x * size.x;
+  if (size.x > high.x - low.x) {
+    offset.x += (low.x + high.x) / 2 - (left + size.x / 2);  // wider than the screen: centred
+  } else {
+    offset.x += std::max(0.0f, low.x - left) - std::max(0.0f, left + size.x - high.x);
+  }
+  return offset;
 }
 
 }  // namespace gk

@@ -3,7 +3,9 @@
 // rate and build costs, runs the tower edit panel and spawns the pop-up messages.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,10 +126,20 @@ class UIController : public Component {
   [[nodiscard]] static std::vector<std::pair<std::string, int>> NextWaveKinds();
   // A wave's kinds and counts, in order of first appearance.
   [[nodiscard]] static std::vector<std::pair<std::string, int>> KindsOf(const Wave& wave);
+  // Where the edit panel stands from the screen point it floats over (its anchoredPosition,
+  // canvas units): `preferred` (above the point) while the whole panel fits between the
+  // screen's edges, the top band of the HUD's cards kept clear; below the point when it
+  // would leave at the top; slid in from a side edge. `screen` in pixels, `scale` pixels per
+  // canvas unit, `size` and `pivot` the panel's.
+  [[nodiscard]] static glm::vec2 EditPanelOffset(glm::vec2 point, glm::vec2 screen, float scale,
+                                                 glm::vec2 size, glm::vec2 pivot,
+                                                 glm::vec2 preferred);
 
  private:
   GameObject* CreatePopupMessage(const Prefab& message, const glm::vec3& point);
   void EditPanelMovement(const glm::vec3& point);
+  void KeepEditPanelOnScreen();
+  std::optional<glm::vec2> panelOffset_;  // the edit panel's own anchoredPosition (above)
 
   void ShowWaveInfo();
   void HandleKeys();

@@ -147,6 +147,18 @@ TEST_F(HudFeedbackTest, NextWaveNowEndsTheRelaxEarlyAndWithoutItTheWavesKeepThei
   }
 }
 
+TEST_F(HudFeedbackTest, TheLeakThatFellsTheMainTowerIsCountedOnTheDefeatPanel) {
+  level.towerHealth = 10;
+  level.waves = {TestLevel::MakeWave(
+      {TestLevel::Group(level.EnemyTemplate("Raider", {.damage = 10, .velocity = 6}), 1, 0)}, 0)};
+  level.Load();
+  int leakedAtDefeat = -1;
+  level.events().onDefeat = [&] { leakedAtDefeat = level.gm().leakedCount(); };
+  level.Play();
+  ASSERT_TRUE(level.RunUntil([&] { return leakedAtDefeat >= 0; }, 60 * 60));
+  EXPECT_EQ(leakedAtDefeat, 1);
+}
+
 TEST_F(HudFeedbackTest, DamageAndKillsAreCreditedToTheKindThatDealtThem) {
   const Prefab e = level.EnemyTemplate("Target", {.health = 100});
   level.Load();

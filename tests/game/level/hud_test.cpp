@@ -269,5 +269,47 @@ TEST_F(HudTest, TheEditPanelFloatsOverTheTowerAndPopupsAppearAtTheirPoint) {
   EXPECT_EQ(copy.localRotation(), glm::quat(1, 0, 0, 0));
 }
 
+TEST(HudLayout, TheEditPanelStaysOnTheScreenAndHangsBelowATowerNearTheTop) {
+  // A 300 x 210 panel, its pivot at the middle of its foot, 40 units above the point; a
+  // 1280 x 720 screen at one pixel a unit unless said.
+  const glm::vec2 size{300, 210};
+  const glm::vec2 pivot{0.5f, 0};
+  const glm::vec2 above{0, 40};
+  struct Case {
+    const char* what;
+    glm::vec2 point;
+    float scale;
+    glm::vec2 offset;
+  };
+  const Case cases[] = {
+      {"room above", {640, 300}, 1, {0, 40}},
+      {"room above at the top band's edge", {640, 358}, 1, {0, 40}},
+      {"too near the top: below", {640, 500}, 1, {0, -226}},
+      {"in the top band: below the band", {640, 715}, 1, {0, -317}},
+      {"left edge: slid right", {20, 300}, 1, {138, 40}},
+      {"right edge: slid left", {1275, 300}, 1, {-153, 40}},
+      {"a top corner: below and slid in", {1275, 700}, 1, {-153, -302}},
+      {"a doubled screen keeps units", {1280, 1000}, 2, {0, -226}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const glm::vec2 screen = glm::vec2(1280, 720) * c.scale;
+    const glm::vec2 got =
+        UIController::EditPanelOffset(c.point, screen, c.scale, size, pivot, above);
+    EXPECT_NEAR(got.x, c.offset.x, 0.01f);
+    EXPECT_NEAR(got.y, c.offset.y, 0.01f);
+    // Wherever it goes, the whole panel is on the screen.
+    const glm::vec2 min = c.point / c.scale + got - pivot * size;
+    EXPECT_GE(min.x, 0);
+    EXPECT_GE(min.y, 0);
+    EXPECT_LE(min.x + size.x, screen.x / c.scale);
+    EXPECT_LE(min.y + size.y, screen.y / c.scale);
+  }
+  // A screen lower than the panel: its foot stays on the screen, at the margin.
+  const glm::vec2 low =
+      UIController::EditPanelOffset({640, 150}, {1280, 200}, 1, size, pivot, above);
+  EXPECT_NEAR(150 + low.y, 8, 0.01f);
+}
+
 }  // namespace
 }  // namespace gk::testing

@@ -9,9 +9,12 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/level/placement_view.h"
@@ -76,6 +79,44 @@ TEST(LevelInterface, EveryLevelTakesTheSharedHudWiredToItsOwnObjects) {
     EXPECT_EQ(hud.levelHint->text, gm->hint) << name;
   }
   EXPECT_GE(levels, 3);
+}
+
+TEST(LevelInterface, TheWavePreviewOfEveryWaveIsCentredInItsCard) {
+  const SceneList list = ReadSceneList(kAssets);
+  ASSERT_EQ(list.error, "");
+  for (const std::string& name : list.scenes) {
+    if (name == "MainMenu") continue;
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    RegisterAllComponents(engine.context());
+    engine.context().Own<PreferenceStore>();
+    ASSERT_EQ(engine.scenes().LoadNow(name), "") << name;
+    HeadlessDriver driver(engine);
+    driver.RunFrames(1);
+    Scene& scene = *engine.activeScene();
+    EnemyFactory& factory = *EnemyFactory::current;
+    const UIController& hud = *UIController::current;
+    ASSERT_TRUE(hud.wavePreview) << name;
+    const auto& card =
+        *hud.wavePreview->transform().parent()->gameObject().GetComponent<RectTransform>();
+    // Before Play the preview shows the wave the counter stands at.
+    for (std::size_t w = 0; w < factory.waves.size(); ++w) {
+      SCOPED_TRACE(name + " wave " + std::to_string(w + 1));
+      factory.waveCounter = static_cast<int>(w);
+      driver.RunFrames(1);
+      scene.Service<UiSystem>().Layout({1280, 720});
+      const Transform& row = hud.wavePreview->transform();
+      ASSERT_EQ(row.childCount(), UIController::KindsOf(factory.waves[w]).size());
+      const Rect first = row.GetChild(0)->gameObject().GetComponent<RectTransform>()->screenRect();
+      const Rect last = row.GetChild(row.childCount() - 1)
+                            ->gameObject()
+                            .GetComponent<RectTransform>()
+                            ->screenRect();
+      const Rect box = card.screenRect();
+      EXPECT_NEAR(first.min.x - box.min.x, box.max().x - last.max().x, 1.0f) << "centred";
+      EXPECT_GE(first.min.x, box.min.x);
+      EXPECT_LE(last.max().x, box.max().x);
+    }
+  }
 }
 
 }  // namespace
