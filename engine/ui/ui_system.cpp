@@ -1,8 +1,10 @@
 // UiSystem: the layout walk, the draw list, hit testing and pointer handling.
 #include "engine/ui/ui_system.h"
 
-#include <algorithm>  // Required for: std::sort, std::find_if, std::remove_if
-#include <cmath>      // Required for: std::isfinite
+#include <algorithm>    // Required for: std::sort, std::find_if, std::remove_if
+#include <cmath>        // Required for: std::isfinite
+#include <cstring>      // Required for: std::memcmp, std::memcpy
+#include <type_traits>  // Required for: std::is_trivially_copyable_v
 
 #include "engine/core/scene.h"
 #include "engine/input/event_system.h"
@@ -151,24 +153,229 @@ Rect UiSystem::ToScreen(const Frame2D& frame, const Rect& local) const {
 void UiSystem::Layout(glm::vec2 screenSize) {
   screenSize_ = screenSize;
   layoutFrame_ = scene_->time().frameCount();
-  items_.clear();
-  canvases_.clear();
   lists_.clear();
-  widgets_.clear();
   scratchSizes_.clear();
   scratchRects_.clear();
-  sequence_ = 0;
   // Every object above a top canvas is active and has no canvas: the walk from the roots
   // would pass them by without a mark, so it starts at the canvases.
   CollectTopCanvases();
-  for (const TopCanvas& top : tops_) Visit(*top.object, nullptr, -1, nullptr);
-  std::sort(items_.begin(), items_.end(), [](const UiDrawItem& a, const UiDrawItem& b) {
+  if (RefreshCaches()) Assemble();
+  // A slider's fill follows its value before the fill is drawn, as the walk did it.
+  for (Selectable* widget : widgets_) {
+    if (RoleOf(*widget) & kSlider) static_cast<Slider*>(widget)->UpdateFill();
+  }
+  // What a graphic shows but does not place comes from it afresh every time: colours, texts,
+  // pictures and fills change often and move nothing.
+  items_.assign(sorted_.begin(), sorted_.end());
+  for (UiDrawItem& item : items_) {
+    const Graphic* graphic = item.graphic;
+    item.color = graphic->color;
+    item.raycastTarget =
+        graphic->raycastTarget && canvases_[static_cast<std::size_t>(item.canvas)].raycasting;
+    if (item.kind == UiDrawItem::Kind::kText) {
+      const auto* text = static_cast<const Text*>(graphic);
+      item.text = text->text;
+      item.alignment = text->alignment;
+    } else {
+      const auto* image = static_cast<const Image*>(graphic);
+      item.picture = image->picture;
+      item.imageType = image->type;
+      item.fillMethod = image->fillMethod;
+      item.fillAmount = image->ShownFraction();
+    }
+  }
+  sequence_ = sequences_;
+  ApplyTints();
+  AddOpenLists();
+}
+
+// What a layout read, as bytes: written after a tree's layout, compared (without writing)
+// before the next one, which stops at the first difference.
+class InputTape final : public FieldVisitor {
+ public:
+  // Records into `tape` (emptied first), or compares with it.
+  InputTape(std::vector<unsigned char>& tape, bool record) : tape_(tape), record_(record) {
+    if (record_) tape_.clear();
+  }
+  // True while comparing and everything so far was the same: walking on is worth it.
+  [[nodiscard]] bool same() const { return same_; }
+  // True when a comparison found all of the tape, and no more.
+  [[nodiscard]] bool matched() const { return same_ && position_ == tape_.size(); }
+
+  template <class T>
+  void Put(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>, "only plain values are compared as bytes");
+    Bytes(&value, sizeof(T));
+  }
+  void Bytes(const void* data, std::size_t size) {
+    if (record_) {
+      const std::size_t at = tape_.size();
+      tape_.resize(at + size);
+      std::memcpy(tape_.data() + at, data, size);
+      return;
+    }
+    if (!same_) return;
+    if (position_ + size > tape_.size() || std::memcmp(tape_.data() + position_, data, size) != 0) {
+      same_ = false;
+      return;
+    }
+    position_ += size;
+  }
+
+  // Fields of the components no fixed list covers (the layout groups' own settings).
+  void Field(const char*, bool& value) override { Put(value); }
+  void Field(const char*, int& value) override { Put(value); }
+  void Field(const char*, float& value) override { Put(value); }
+  void Field(const char*, std::string& value) override {
+    Put(value.size());
+    Bytes(value.data(), value.size());
+  }
+  void Field(const char*, glm::vec2& value) override { Put(value); }
+  void Field(const char*, glm::vec3& value) override { Put(value); }
+  void Field(const char*, glm::vec4& value) override { Put(value); }
+  void Field(const char*, glm::ivec2& value) override { Put(value); }
+  void Field(const char*, RefBase& ref, RefCast) override { Put(ref.raw()); }
+  void Field(const char*, Prefab&) override {}  // templates play no part in a layout
+  void Struct(const char*, Reflectable& value) override { value.Reflect(*this); }
+  void List(const char*, ListAccess& list) override {
+    Put(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) list.VisitElement(*this, i);
+  }
+
+ private:
+  std::vector<unsigned char>& tape_;  // the recording
+  bool record_;                       // writing, or comparing
+  bool same_ = true;                  // comparing: no difference yet
+  std::size_t position_ = 0;          // comparing: bytes matched so far
+};
+
+void UiSystem::Describe(GameObject& object, InputTape& tape) {
+  tape.Put(&object);
+  const bool shown = object.activeSelf() && !object.destroyed();
+  tape.Put(shown);
+  if (!shown) return;
+  tape.Put(object.transform().localScale());
+  Canvas* canvas = nullptr;  // the first canvas, as Scan finds it
+  for (const auto& owned : object.components()) {
+    Component* c = owned.get();
+    const unsigned role = RoleOf(*c);
+    tape.Put(c);
+    tape.Put(role);
+    if (role == 0) continue;
+    tape.Put(c->destroyed());
+    tape.Put(c->enabled());
+    if (role & kCanvas) {
+      auto* k = static_cast<Canvas*>(c);
+      if (!canvas && !c->destroyed()) canvas = k;
+      tape.Put(k->renderMode);
+      tape.Put(k->sortingOrder);
+      tape.Put(k->ScaleFor(screenSize_));
+      tape.Put(k->raycasting);
+    }
+    if (role & kRect) {
+      const auto* rt = static_cast<const RectTransform*>(c);
+      tape.Put(rt->anchorMin);
+      tape.Put(rt->anchorMax);
+      tape.Put(rt->pivot);
+      tape.Put(rt->sizeDelta);
+      tape.Put(rt->anchoredPosition);
+    }
+    if (role & kText) tape.Put(static_cast<const Text*>(c)->fontSize);
+    if (role & kLayoutGroup) c->Reflect(tape);
+  }
+  if (!tape.same()) return;
+  // Where the layout stops short of the children, so does this.
+  if (canvas) {
+    if (!canvas->enabled()) return;
+    if (canvas->renderMode == Canvas::RenderMode::kWorldAnchored) {
+      tape.Put(static_cast<bool>(worldToScreen_));
+      if (!worldToScreen_) return;
+      const std::optional<glm::vec2> at = worldToScreen_(object.transform().position());
+      tape.Put(at.has_value());
+      if (!at) return;
+      tape.Put(*at);
+    }
+  }
+  const auto& children = object.children();
+  tape.Put(children.size());
+  for (const auto& child : children) {
+    Describe(*child, tape);
+    if (!tape.same()) return;
+  }
+}
+
+bool UiSystem::RefreshCaches() {
+  std::swap(caches_, previousCaches_);
+  caches_.clear();
+  canvasesLaidOut_ = 0;
+  bool changed = tops_.size() != previousCaches_.size();
+  std::size_t next = 0;  // previousCaches_ are in the last layout's hierarchy order, as tops_
+  for (const TopCanvas& top : tops_) {
+    // The same canvas is mostly at the same place; a few new or gone ones shift the rest.
+    std::size_t found = previousCaches_.size();
+    for (std::size_t k = next; k < previousCaches_.size() && k < next + 8; ++k) {
+      if (previousCaches_[k].object == top.object) {
+        found = k;
+        break;
+      }
+    }
+    if (found == previousCaches_.size()) {
+      caches_.emplace_back().object = top.object;
+      changed = true;
+    } else {
+      changed = changed || found != next;
+      caches_.push_back(std::move(previousCaches_[found]));
+      next = found + 1;
+    }
+    CanvasCache& cache = caches_.back();
+    if (!cache.inputs.empty()) {
+      InputTape compare(cache.inputs, false);
+      compare.Put(screenSize_);
+      Describe(*top.object, compare);
+      if (compare.matched()) continue;
+    }
+    // This tree alone, into the scratch lists, then kept.
+    items_.clear();
+    canvases_.clear();
+    widgets_.clear();
+    sequence_ = 0;
+    Visit(*top.object, nullptr, -1, nullptr);
+    std::swap(cache.items, items_);
+    std::swap(cache.canvases, canvases_);
+    std::swap(cache.widgets, widgets_);
+    cache.sequences = sequence_;
+    InputTape record(cache.inputs, true);
+    record.Put(screenSize_);
+    Describe(*top.object, record);
+    ++canvasesLaidOut_;
+    changed = true;
+  }
+  return changed;
+}
+
+void UiSystem::Assemble() {
+  sorted_.clear();
+  canvases_.clear();
+  widgets_.clear();
+  int sequences = 0;
+  for (const CanvasCache& cache : caches_) {
+    // Numbered as one walk over every tree in hierarchy order would number them.
+    const int canvasBase = static_cast<int>(canvases_.size());
+    for (UiDrawItem item : cache.items) {
+      item.canvas += canvasBase;
+      item.sequence += sequences;
+      sorted_.push_back(item);
+    }
+    canvases_.insert(canvases_.end(), cache.canvases.begin(), cache.canvases.end());
+    widgets_.insert(widgets_.end(), cache.widgets.begin(), cache.widgets.end());
+    sequences += cache.sequences;
+  }
+  sequences_ = sequences;
+  std::sort(sorted_.begin(), sorted_.end(), [](const UiDrawItem& a, const UiDrawItem& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.canvas != b.canvas) return a.canvas < b.canvas;
     return a.sequence < b.sequence;
   });
-  ApplyTints();
-  AddOpenLists();
 }
 
 void UiSystem::Visit(GameObject& object, const Frame2D* parent, int canvas, const Rect* chosen) {

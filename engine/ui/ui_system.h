@@ -5,7 +5,11 @@
 // its value, a click on a dropdown opens its list and a click on an option chooses it.
 //
 // It keeps the scene's canvases (each enabled canvas on an active object tells it) and lays
-// out only their trees, in hierarchy order, so objects outside any canvas cost nothing.
+// out only their trees, in hierarchy order, so objects outside any canvas cost nothing. A tree
+// is laid out again only when something it reads changed: the game sets widget fields
+// directly, so each layout notes what it read (objects, their active flags and children,
+// components and their fields, scales, a world-anchored canvas's screen point, the screen's
+// size) and the next one compares; a tree that reads the same keeps its draw items.
 //
 // The front end runs it from the frame loop: before Update (Engine's beforeUpdate), Frame()
 // reads the run's Input; when it draws, Layout(screenSize) then drawList(), so the picture
@@ -43,6 +47,7 @@ namespace gk {
 
 class Canvas;
 class EventSystem;
+class InputTape;
 class Graphic;
 class LayoutGroup;
 class RectTransform;
@@ -103,6 +108,8 @@ class UiSystem {
   void HandlePointers(std::span<const PointerState> pointers);
 
   [[nodiscard]] glm::vec2 screenSize() const { return screenSize_; }
+  // Top canvases whose trees the last Layout laid out again (the others had not changed).
+  [[nodiscard]] int canvasesLaidOut() const { return canvasesLaidOut_; }
   // Back to front: canvas sort order, then hierarchy order; open dropdown lists last, each
   // behind a transparent item over the whole screen that catches the press closing it.
   [[nodiscard]] const std::vector<UiDrawItem>& drawList() const { return items_; }
@@ -183,6 +190,24 @@ class UiSystem {
   // canvas (switched on or not) above them, in hierarchy order.
   void CollectTopCanvases();
 
+  // What one top canvas's tree gave at its last layout, and what that layout read.
+  struct CanvasCache {
+    const GameObject* object = nullptr;  // the top canvas's object
+    std::vector<unsigned char> inputs;   // what the layout read, as Describe puts it
+    std::vector<UiDrawItem> items;       // unsorted; canvas and sequence count from 0 here
+    std::vector<CanvasEntry> canvases;   // the tree's canvases, in hierarchy order
+    std::vector<Selectable*> widgets;    // the tree's widgets
+    int sequences = 0;                   // items numbered in the tree
+  };
+  // Puts on the tape what the layout of the tree at `object` reads to place things, in the
+  // order it reads it (what a graphic only shows is taken afresh every time).
+  void Describe(GameObject& object, InputTape& tape);
+  // Lays out the trees whose inputs changed; true when the draw list must be put together
+  // again (a tree was laid out, or the set of top canvases changed).
+  bool RefreshCaches();
+  // The trees' items in draw order, with the canvases and widgets, from the caches.
+  void Assemble();
+
   void Visit(GameObject& object, const Frame2D* parent, int canvas, const Rect* chosen);
   void Emit(GameObject& object, const Frame2D& frame, int canvas);
   void ArrangeChildren(GameObject& object, const LayoutGroup& group, const Frame2D& frame,
@@ -228,7 +253,12 @@ class UiSystem {
   EventSystem* events_;                                   // the scene's; keeps the selected element
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hit test's check that we live
   int sequence_ = 0;                                      // items emitted in this layout
-  std::int64_t layoutFrame_ = -1;                         // the frame of the last layout
+  std::vector<CanvasCache> caches_;                       // one per top canvas, in tops_'s order
+  std::vector<CanvasCache> previousCaches_;  // the last layout's, matched against tops_
+  std::vector<UiDrawItem> sorted_;           // every tree's items in draw order, untinted
+  int sequences_ = 0;                        // items numbered over all trees
+  int canvasesLaidOut_ = 0;                  // by the last Layout
+  std::int64_t layoutFrame_ = -1;            // the frame of the last layout
 };
 
 }  // namespace gk
