@@ -115,12 +115,12 @@ Transform* Transform::GetChild(std::size_t index) const {
   return &owner_->children_[index]->transform_;
 }
 
-Transform* Transform::Find(const std::string& name) const {
+Transform* Transform::Find(std::string_view name) const {
   const std::size_t slash = name.find('/');
-  const std::string first = name.substr(0, slash);
+  const std::string_view first = name.substr(0, slash);
   for (const auto& c : owner_->children_) {
     if (c->name() != first) continue;
-    if (slash == std::string::npos) return &c->transform_;
+    if (slash == std::string_view::npos) return &c->transform_;
     // Same-named siblings: the first one whose subtree has the rest of the path.
     if (Transform* found = c->transform_.Find(name.substr(slash + 1))) return found;
   }
@@ -147,16 +147,20 @@ void Transform::RemoveWatcher(PlacementWatcher& watcher) {
 }
 
 void Transform::CountWatchers(std::int64_t delta) {
+  // A watcher new to this branch has not been told yet.
   for (GameObject* o = owner_; o; o = o->parent_) {
     o->transform_.watchedBelow_ = static_cast<std::uint32_t>(o->transform_.watchedBelow_ + delta);
+    o->transform_.told_ = false;
   }
 }
 
 void Transform::NotifyWatchers() {
+  told_ = true;
   for (PlacementWatcher* w : watchers_) w->PlacementChanged();
   if (watchedBelow_ == watchers_.size()) return;  // none further down
   for (const auto& child : owner_->children_) {
-    if (child->transform_.watchedBelow_ != 0) child->transform_.NotifyWatchers();
+    Transform& t = child->transform_;
+    if (t.watchedBelow_ != 0 && !t.told_) t.NotifyWatchers();
   }
 }
 

@@ -2,12 +2,12 @@
 // scale, and the world values derived from them. Every GameObject has exactly one.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gk {
@@ -89,15 +89,14 @@ class Transform {
   [[nodiscard]] Transform* GetChild(std::size_t index) const;
   // The first child of that name, or nullptr. A name with '/' is a path of names through
   // children, grandchildren and so on ("Panel/Play").
-  [[nodiscard]] Transform* Find(const std::string& name) const;
+  [[nodiscard]] Transform* Find(std::string_view name) const;
   [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
   // Change stamps, so caches of world placements (the physics world's grid) can tell cheaply
   // whether anything moved: every change of any transform takes the next value of one
-  // run-wide counter, and each transform keeps the value of its own latest change.
-  [[nodiscard]] static std::uint64_t changeCount() {
-    return changeCounter_.load(std::memory_order_relaxed);
-  }
+  // run-wide counter, and each transform keeps the value of its own latest change. Transforms
+  // are changed on the game thread only, so the counter is a plain one.
+  [[nodiscard]] static std::uint64_t changeCount() { return changeCounter_; }
   // The stamp of this transform's latest local change (or re-parenting); 0 if never changed.
   [[nodiscard]] std::uint64_t lastChange() const { return lastChange_; }
 
@@ -106,26 +105,35 @@ class Transform {
   // REQUIRES: a watcher removes itself before it goes.
   void AddWatcher(PlacementWatcher& watcher);
   void RemoveWatcher(PlacementWatcher& watcher);
+  // Once told, a watcher is not told again until it says that its cache is up to date once
+  // more: a watcher of this transform calls this then, and the next change tells it again.
+  // Until then further changes here and above cost no call at all.
+  void WatcherCaughtUp() {
+    for (Transform* t = this; t && t->told_; t = t->parent()) t->told_ = false;
+  }
 
  private:
   friend class GameObject;
   void Touch() {
-    lastChange_ = changeCounter_.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (watchedBelow_ != 0) NotifyWatchers();
+    lastChange_ = ++changeCounter_;
+    if (watchedBelow_ != 0 && !told_) NotifyWatchers();
   }
-  // Tells the watchers of this transform and of every transform below it.
+  // Tells the watchers of this transform and of every transform below it that have not been
+  // told since they caught up.
   void NotifyWatchers();
   // Adds `delta` to the watcher counts of this transform and its parents.
   void CountWatchers(std::int64_t delta);
 
-  inline static std::atomic<std::uint64_t> changeCounter_{0};  // run-wide change count
-  std::uint64_t lastChange_ = 0;             // stamp of this transform's latest change
-  std::vector<PlacementWatcher*> watchers_;  // of this transform's own placement
-  std::uint32_t watchedBelow_ = 0;           // watchers here and on every transform below
-  GameObject* owner_;                        // the object this transform places
-  glm::vec3 localPosition_{0};               // relative to the parent
-  glm::quat localRotation_{1, 0, 0, 0};      // relative to the parent
-  glm::vec3 localScale_{1};                  // relative to the parent
+  inline static std::uint64_t changeCounter_ = 0;  // run-wide change count
+  std::uint64_t lastChange_ = 0;                   // stamp of this transform's latest change
+  std::vector<PlacementWatcher*> watchers_;        // of this transform's own placement
+  std::uint32_t watchedBelow_ = 0;                 // watchers here and on every transform below
+  // Every watcher here and below has been told of a change and has not caught up since.
+  bool told_ = false;
+  GameObject* owner_;                    // the object this transform places
+  glm::vec3 localPosition_{0};           // relative to the parent
+  glm::quat localRotation_{1, 0, 0, 0};  // relative to the parent
+  glm::vec3 localScale_{1};              // relative to the parent
 };
 
 }  // namespace gk

@@ -83,6 +83,7 @@ void Collider::EnsureWorldShape() const {
   }
   shapeStamp_ = Transform::changeCount();
   moved_ = false;
+  if (world_) transform().WatcherCaughtUp();  // the next move tells us again
   ComputeWorldShape();
   ++shapeVersion_;
 }

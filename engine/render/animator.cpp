@@ -16,6 +16,13 @@ constexpr float kMinDuration = 1.0f / 1000;  // a state of length 0 would divide
 
 const std::string kNoState;
 
+// Euler degrees as a rotation. Keyframed parts mostly swing about one axis (a leg about x):
+// that turn is the same rotation without the products with the two turns by zero.
+glm::quat PoseRotation(const glm::vec3& degrees) {
+  if (degrees.y == 0 && degrees.z == 0) return glm::angleAxis(glm::radians(degrees.x), kRight);
+  return EulerToQuat(degrees);
+}
+
 }  // namespace
 
 glm::vec3 AnimationTrack::Evaluate(float time) const {
@@ -94,20 +101,22 @@ bool Animator::Play(const std::string& stateName) {
 void Animator::Enter(int stateIndex) {
   current_ = stateIndex;
   stateTime_ = 0;
+  posed_ = false;
   const AnimatorState& s = states[static_cast<std::size_t>(stateIndex)];
-  targets_.clear();
-  for (const AnimationTrack& t : s.tracks) {
-    Transform* target = ResolveTarget(t.target);
-    targets_.emplace_back(target ? &target->gameObject() : nullptr);
+  parts_.resize(s.tracks.size());
+  for (std::size_t i = 0; i < s.tracks.size(); ++i) {
+    Transform* target = ResolveTarget(s.tracks[i].target);
+    parts_[i].object = target ? &target->gameObject() : nullptr;
+    parts_[i].stamp = 0;
   }
 }
 
-Transform* Animator::ResolveTarget(const std::string& path) const {
+Transform* Animator::ResolveTarget(std::string_view path) const {
   Transform* at = &transform();
   std::size_t begin = 0;
   while (at && begin < path.size()) {
     std::size_t end = path.find('/', begin);
-    if (end == std::string::npos) end = path.size();
+    if (end == std::string_view::npos) end = path.size();
     if (end > begin) at = at->Find(path.substr(begin, end - begin));
     begin = end + 1;
   }
@@ -139,25 +148,32 @@ void Animator::ApplyPose() {
   const AnimatorState& s = states[static_cast<std::size_t>(current_)];
   const float duration = std::max(s.duration, kMinDuration);
   const float t = s.loop ? std::fmod(stateTime_, duration) : std::min(stateTime_, duration);
-  const std::size_t n = std::min(s.tracks.size(), targets_.size());
+  // Time standing still: a part shows this pose already unless someone moved it since.
+  const bool samePose = posed_ && t == poseTime_;
+  const std::size_t n = std::min(s.tracks.size(), parts_.size());
   for (std::size_t i = 0; i < n; ++i) {
     const AnimationTrack& track = s.tracks[i];
-    GameObject* target = targets_[i].get();
+    Part& part = parts_[i];
+    GameObject* target = part.object.get();
     if (!target || track.keys.empty()) continue;
-    const glm::vec3 value = track.Evaluate(t);
     Transform& tr = target->transform();
+    if (samePose && tr.lastChange() == part.stamp) continue;
+    const glm::vec3 value = track.Evaluate(t);
     switch (track.property) {
       case AnimationTrack::Property::kPosition:
         tr.SetLocalPosition(value);
         break;
       case AnimationTrack::Property::kRotation:
-        tr.SetLocalRotation(EulerToQuat(value));
+        tr.SetLocalRotation(PoseRotation(value));
         break;
       case AnimationTrack::Property::kScale:
         tr.SetLocalScale(value);
         break;
     }
+    part.stamp = tr.lastChange();
   }
+  poseTime_ = t;
+  posed_ = true;
 }
 
 const std::string& Animator::currentState() const {

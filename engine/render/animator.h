@@ -10,11 +10,15 @@
 // Play("Shot") starts a state from its beginning (also when it is already playing). The
 // animator runs on the scaled clock (time scale 0 holds the pose) unless `unscaledTime` is set
 // (user-interface animations that must move while the game is paused), and applies the pose
-// in its Update.
+// in its Update. A pose whose time stands still (a held last pose, a paused game) is not
+// written again to parts that nobody else moved since; edits of the keys show once the
+// state's time moves on.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -99,11 +103,19 @@ class Animator : public Component {
   [[nodiscard]] int FindState(const std::string& stateName) const;
   void Enter(int stateIndex);
   void ApplyPose();
-  [[nodiscard]] Transform* ResolveTarget(const std::string& path) const;
+  [[nodiscard]] Transform* ResolveTarget(std::string_view path) const;
 
-  int current_ = -1;                      // index into states, or -1
-  float stateTime_ = 0;                   // seconds since the state began
-  std::vector<Ref<GameObject>> targets_;  // per track of the current state; resolved on Enter
+  // The object one track of the current state moves, and what it looked like after.
+  struct Part {
+    Ref<GameObject> object;   // resolved on Enter; empty when missing or gone
+    std::uint64_t stamp = 0;  // its transform's change stamp right after our last write
+  };
+
+  int current_ = -1;         // index into states, or -1
+  float stateTime_ = 0;      // seconds since the state began
+  float poseTime_ = 0;       // the time in the state that the parts were last posed for
+  bool posed_ = false;       // poseTime_ holds for the current state
+  std::vector<Part> parts_;  // per track of the current state
 };
 
 }  // namespace gk

@@ -226,6 +226,43 @@ TEST_F(PhysicsWorldTest, CollidersFollowReparentingAndMovesWhileAway) {
   EXPECT_EQ(world.colliderCount(), 0u);
 }
 
+// A transform tells its watchers once and then keeps quiet until they catch up: whoever
+// catches up (a query, a shape read elsewhere) must be told of the next move, while a sibling
+// that has not caught up stays listed as moved.
+TEST_F(PhysicsWorldTest, CollidersThatCaughtUpHearOfTheNextMove) {
+  GameObject* rig = scene.CreateObject("rig");
+  GameObject* left = scene.CreateObject("left", &rig->transform());
+  GameObject* right = scene.CreateObject("right", &rig->transform());
+  left->transform().SetLocalPosition({-2, 0, 0});
+  right->transform().SetLocalPosition({2, 0, 0});
+  auto* leftBall = left->AddComponent<SphereCollider>();
+  right->AddComponent<SphereCollider>();
+  auto namesAt = [&](glm::vec3 at) { return Names(world.OverlapSphere(at, 0.1f)); };
+  const std::vector<std::string> justLeft{"left"}, justRight{"right"};
+
+  for (int step = 1; step <= 3; ++step) {  // moved, caught up by the query, moved again
+    SCOPED_TRACE(step);
+    rig->transform().SetPosition({10.0f * step, 0, 0});
+    rig->transform().SetPosition({10.0f * step, 0, 5});  // a second move before anyone looks
+    EXPECT_EQ(namesAt({10.0f * step - 2, 0, 5}), justLeft);
+    EXPECT_EQ(namesAt({10.0f * step + 2, 0, 5}), justRight);
+  }
+  // Only the left ball catches up outside a query; both must follow the next move.
+  rig->transform().SetPosition({0, 0, 40});
+  EXPECT_NEAR(leftBall->worldCenter().z, 40, 1e-5f);
+  rig->transform().SetPosition({0, 0, 60});
+  EXPECT_EQ(namesAt({-2, 0, 60}), justLeft);
+  EXPECT_EQ(namesAt({2, 0, 60}), justRight);
+  // A child's own move after its parent's, and a watched object adopted under a moved rig.
+  left->transform().SetLocalPosition({-2, 0, 3});
+  EXPECT_EQ(namesAt({-2, 0, 63}), justLeft);
+  GameObject* ball = Ball("ball", {0, 0, 0})->gameObject();
+  rig->transform().SetPosition({0, 0, 80});
+  ball->transform().SetParent(&rig->transform(), false);
+  rig->transform().SetPosition({0, 0, 90});
+  EXPECT_EQ(namesAt({0, 0, 90}), (std::vector<std::string>{"ball"}));
+}
+
 TEST_F(PhysicsWorldTest, CopiesOfATemplateTakePartAndTheTemplateDoesNot) {
   GameObject templ("Enemy");
   templ.tag = "Enemy";

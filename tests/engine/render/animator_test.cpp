@@ -49,7 +49,10 @@ class AnimatorTest : public ::testing::Test {
                               {{0, {0, 0, 0}}, {0.5f, {0, 0, 90}}}),
                         Track("Figure/Bow", AnimationTrack::Property::kScale,
                               {{0, {1, 1, 1}}, {0.5f, {2, 2, 2}}})},
-                       "Idle")};
+                       "Idle"),
+                 State("Aim", 0.5f, false,
+                       {Track("Figure/Bow", AnimationTrack::Property::kRotation,
+                              {{0, {0, 0, 0}}, {0.5f, {-40, 0, 0}}})})};
     a->defaultState = "Idle";
     animator = static_cast<Animator*>(root->AttachUnawoken(std::move(a)));
     scene.AwakeAll();
@@ -122,6 +125,38 @@ TEST_F(AnimatorTest, ScaledClockHoldsThePoseAtTimeScaleZeroUnlessUnscaled) {
   animator->unscaledTime = true;  // a paused game's panels still animate
   test::RunFrame(scene, kDt);
   EXPECT_EQ(BowPosition(), glm::vec3(0, 1, 0));
+}
+
+// A held pose (the end of a state with nothing after it, or a paused clock) is not written
+// again each frame, yet a part that something else moved is put back on the next frame, as
+// when every frame wrote it. A swing about one axis is the rotation its Euler angles give.
+TEST_F(AnimatorTest, HeldPosesStayPutAndPutBackWhatOthersMoved) {
+  const auto rotationFor = [](float degreesX) {
+    return glm::normalize(EulerToQuat({degreesX, 0, 0}));
+  };
+  animator->Play("Aim");
+  test::RunFrame(scene, kDt);
+  EXPECT_EQ(bow->transform().localRotation(), rotationFor(-20));
+  test::RunFrames(scene, 2, kDt);  // past the end: held at the last key
+  EXPECT_EQ(bow->transform().localRotation(), rotationFor(-40));
+  EXPECT_FALSE(animator->IsPlaying("Aim"));
+
+  const std::uint64_t stamp = bow->transform().lastChange();
+  test::RunFrames(scene, 2, kDt);
+  EXPECT_EQ(bow->transform().lastChange(), stamp);  // nothing written: nothing changed
+
+  for (float timeScale : {1.0f, 0.0f}) {
+    SCOPED_TRACE(timeScale);
+    scene.time().SetTimeScale(timeScale);
+    bow->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));  // a hand from outside
+    bow->transform().SetLocalPosition({0, 3, 0});              // not a property the state moves
+    test::RunFrame(scene, kDt);
+    EXPECT_EQ(bow->transform().localRotation(), rotationFor(-40));
+    EXPECT_EQ(BowPosition(), glm::vec3(0, 3, 0));
+  }
+  // Playing it again starts over even though the clock stands still.
+  animator->Play("Aim");
+  EXPECT_EQ(bow->transform().localRotation(), rotationFor(0));
 }
 
 TEST(AnimatorContentTest, KeysOutOfOrderAreSortedAndMissingTargetsAreSkipped) {
