@@ -78,6 +78,7 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
   assert(it != children_.end() && "not a child of this object");
   std::unique_ptr<GameObject> owned = std::move(*it);
   children_.erase(it);
+  for (GameObject* o = this; o; o = o->parent_) ++o->departuresBelow_;
   owned->parent_ = nullptr;
   owned->UpdateActiveInHierarchy();
   if (const std::uint32_t w = owned->transform_.watchedBelow_) {

@@ -92,6 +92,10 @@ class GameObject : public Object {
   [[nodiscard]] GameObject* parent() const { return parent_; }
   // A scene root's place among the roots: roots made later have larger numbers.
   [[nodiscard]] std::uint64_t rootOrder() const { return rootOrder_; }
+  // Counts the objects that left this object's tree: released by it or by anything below it
+  // (removed by the sweep, or moved under another parent). While the count stands still, every
+  // object that was below this one still is, so a plain pointer to it stays good.
+  [[nodiscard]] std::uint64_t departuresBelow() const { return departuresBelow_; }
 
   // Takes a free tree as the last child (scene loading, copies); wakes nothing.
   void AdoptChild(std::unique_ptr<GameObject> child);
@@ -122,8 +126,9 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<GameObject>> children_;   // in order of adoption
   bool activeSelf_ = true;                              // the object's own flag
   bool activeInHierarchy_ = true;                       // this flag and every parent's
-  std::uint64_t rootOrder_ = 0;                         // scene root: when it became one
   bool destroyed_ = false;                              // marked by Destroy
+  std::uint64_t rootOrder_ = 0;                         // scene root: when it became one
+  std::uint64_t departuresBelow_ = 0;                   // objects that left this tree
 };
 
 }  // namespace gk

@@ -106,9 +106,22 @@ void Animator::Enter(int stateIndex) {
   parts_.resize(s.tracks.size());
   for (std::size_t i = 0; i < s.tracks.size(); ++i) {
     Transform* target = ResolveTarget(s.tracks[i].target);
+    parts_[i] = Part{};
     parts_[i].object = target ? &target->gameObject() : nullptr;
-    parts_[i].stamp = 0;
+    parts_[i].transform = target;
   }
+  partsChecked_ = gameObject()->departuresBelow();
+}
+
+void Animator::CheckParts() {
+  // A part that is gone has left our tree; one still below us stays good as a plain pointer.
+  // One moved elsewhere is still ours to move, but may go without our tree hearing of it.
+  for (Part& part : parts_) {
+    GameObject* object = part.object.get();
+    part.transform = object ? &object->transform() : nullptr;
+    part.outside = object && !object->transform().IsChildOf(transform());
+  }
+  partsChecked_ = gameObject()->departuresBelow();
 }
 
 Transform* Animator::ResolveTarget(std::string_view path) const {
@@ -150,13 +163,17 @@ void Animator::ApplyPose() {
   const float t = s.loop ? std::fmod(stateTime_, duration) : std::min(stateTime_, duration);
   // Time standing still: a part shows this pose already unless someone moved it since.
   const bool samePose = posed_ && t == poseTime_;
+  if (gameObject()->departuresBelow() != partsChecked_) CheckParts();
   const std::size_t n = std::min(s.tracks.size(), parts_.size());
   for (std::size_t i = 0; i < n; ++i) {
     const AnimationTrack& track = s.tracks[i];
     Part& part = parts_[i];
-    GameObject* target = part.object.get();
-    if (!target || track.keys.empty()) continue;
-    Transform& tr = target->transform();
+    if (part.outside) {
+      GameObject* object = part.object.get();
+      part.transform = object ? &object->transform() : nullptr;
+    }
+    if (!part.transform || track.keys.empty()) continue;
+    Transform& tr = *part.transform;
     if (samePose && tr.lastChange() == part.stamp) continue;
     const glm::vec3 value = track.Evaluate(t);
     switch (track.property) {

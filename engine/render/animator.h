@@ -105,17 +105,23 @@ class Animator : public Component {
   void ApplyPose();
   [[nodiscard]] Transform* ResolveTarget(std::string_view path) const;
 
+  // Brings the parts' plain pointers up to date after objects left the animator's tree.
+  void CheckParts();
+
   // The object one track of the current state moves, and what it looked like after.
   struct Part {
-    Ref<GameObject> object;   // resolved on Enter; empty when missing or gone
-    std::uint64_t stamp = 0;  // its transform's change stamp right after our last write
+    Ref<GameObject> object;          // resolved on Enter; empty when missing or gone
+    Transform* transform = nullptr;  // the object's, while it is known to be below us
+    bool outside = false;            // moved out from under us: read through `object` instead
+    std::uint64_t stamp = 0;         // its transform's change stamp right after our last write
   };
 
-  int current_ = -1;         // index into states, or -1
-  float stateTime_ = 0;      // seconds since the state began
-  float poseTime_ = 0;       // the time in the state that the parts were last posed for
-  bool posed_ = false;       // poseTime_ holds for the current state
-  std::vector<Part> parts_;  // per track of the current state
+  int current_ = -1;                // index into states, or -1
+  float stateTime_ = 0;             // seconds since the state began
+  float poseTime_ = 0;              // the time in the state that the parts were last posed for
+  bool posed_ = false;              // poseTime_ holds for the current state
+  std::vector<Part> parts_;         // per track of the current state
+  std::uint64_t partsChecked_ = 0;  // our object's departuresBelow() when parts_ was checked
 };
 
 }  // namespace gk

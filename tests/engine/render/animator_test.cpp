@@ -159,6 +159,33 @@ TEST_F(AnimatorTest, HeldPosesStayPutAndPutBackWhatOthersMoved) {
   EXPECT_EQ(bow->transform().localRotation(), rotationFor(0));
 }
 
+// Parts that leave the animator's tree: one moved elsewhere is still moved by the animator
+// until it is removed with its new parent; one destroyed is let go; the others play on.
+// (Under the address sanitizer, a pose written to a removed part fails this test.)
+TEST_F(AnimatorTest, PartsThatLeaveAreMovedWhileTheyLastAndLetGoOnceRemoved) {
+  GameObject* figure = &root->transform().Find("Figure")->gameObject();
+  GameObject* cap = scene.CreateObject("Cap", &figure->transform());
+  animator->states.push_back(State(
+      "Bob", 1, true,
+      {Track("Figure/Bow", AnimationTrack::Property::kPosition, {{0, {0, 0, 0}}, {1, {4, 0, 0}}}),
+       Track("Figure/Cap", AnimationTrack::Property::kPosition,
+             {{0, {0, 0, 0}}, {1, {0, 4, 0}}})}));
+  animator->Play("Bob");
+  GameObject* rack = scene.CreateObject("Rack");
+  bow->transform().SetParent(&rack->transform(), false);
+  test::RunFrame(scene, kDt);
+  EXPECT_EQ(BowPosition(), glm::vec3(1, 0, 0));  // still ours, under its new parent
+  EXPECT_EQ(cap->transform().localPosition(), glm::vec3(0, 1, 0));
+
+  scene.Destroy(rack);  // takes the bow with it
+  test::RunFrames(scene, 2, kDt);
+  EXPECT_EQ(cap->transform().localPosition(), glm::vec3(0, 3, 0));
+  scene.Destroy(cap);
+  test::RunFrames(scene, 2, kDt);
+  EXPECT_EQ(animator->currentState(), "Bob");
+  EXPECT_FLOAT_EQ(animator->normalizedTime(), 1.25f);
+}
+
 TEST(AnimatorContentTest, KeysOutOfOrderAreSortedAndMissingTargetsAreSkipped) {
   Context context;
   Scene scene(context);
