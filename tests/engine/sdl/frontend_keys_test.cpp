@@ -10,21 +10,13 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/sdl/frontend.h"
 #include "support/demo_scene.h"
+#include "support/sdl_events.h"
 
 namespace gk::sdl {
 namespace {
 
 using gk::test::DemoScene;
-
-void PushKey(SDL_Keycode key, bool down, bool repeat = false) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.repeat = repeat ? 1 : 0;
-  e.key.keysym.sym = key;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  SDL_PushEvent(&e);
-}
+using gk::test::PushKey;
 
 TEST(FrontendKeys, MSwitchesTheSoundOffAndOnAndAHeldKeyDoesNotFlicker) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

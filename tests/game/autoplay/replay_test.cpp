@@ -38,6 +38,7 @@
 #include "game/level/save_replay_button.h"
 #include "game/level/tower_button.h"
 #include "game/register_components.h"
+#include "support/sdl_events.h"
 
 namespace gk {
 namespace {
@@ -61,25 +62,61 @@ glm::ivec2 ToWindow(glm::vec2 screen, int height) {
   return {static_cast<int>(screen.x), height - static_cast<int>(screen.y)};
 }
 
-class Pointer {
- public:
-  void Move(glm::ivec2 at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = at.x;
-    e.motion.y = at.y;
-    SDL_PushEvent(&e);
+// The centre of a widget on the window, or nothing while it is not on the screen.
+std::optional<glm::ivec2> WindowSpotOf(const Component* widget) {
+  if (!widget || !widget->gameObject()->activeInHierarchy()) return std::nullopt;
+  const auto* rect = widget->GetComponent<RectTransform>();
+  const Input* input = widget->scene().context().Find<Input>();
+  if (!rect || !input || rect->screenRect().size.x <= 0) return std::nullopt;
+  return ToWindow(rect->screenRect().center(), input->screenHeight());
+}
+
+const HudButton* HudButtonOf(Scene& scene, const std::string& action) {
+  for (const HudButton* b : scene.FindObjectsOfType<HudButton>()) {
+    if (b->action == action && b->isActiveAndEnabled()) return b;
   }
-  void Button(bool down, glm::ivec2 at) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = at.x;
-    e.button.y = at.y;
-    SDL_PushEvent(&e);
+  return nullptr;
+}
+
+// The headless replay of a recording: its event lines before `beforeFrame`.
+std::vector<std::string> ReplayHeadless(const std::string& script, int beforeFrame,
+                                        std::string& errors) {
+  const LevelScript parsed = LevelScript::Parse(script, "recording");
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.seed);
+  const SceneList list = ReadSceneList(kAssets);
+  std::ostringstream lines, err;
+  {
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    Context& c = engine.context();
+    c.random().Seed(parsed.seed.value_or(0));
+    RegisterAllComponents(c);
+    Input& input = c.Own<Input>();
+    c.Own<PreferenceStore>();
+    engine.beforeUpdate.push_back([](Scene& scene) { scene.Service<UiSystem>().Frame(); });
+    engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+    LevelRun run(engine, lines, err);
+    EXPECT_EQ(run.Load(parsed.level), "");
+    (void)run.Run(parsed, beforeFrame / 60.0 + 1);
   }
+  errors = err.str();
+  return Lines(lines.str(), beforeFrame);
+}
+
+// A window run on the offscreen driver that stops after `frames` shown frames, silent.
+sdl::FrontendOptions WindowRun(const std::string& name, int frames) {
+  sdl::FrontendOptions options;
+  options.screenshotPath = ::testing::TempDir() + "/" + name + ".png";
+  options.frames = frames;
+  options.windowSize = {640, 360};
+  options.audio = false;
+  return options;
+}
+
+// The mouse, through SDL's event queue.
+struct Pointer {
+  void Move(glm::ivec2 at) { test::PushMouseMove(at); }
+  void Button(bool down, glm::ivec2 at) { test::PushMouseButton(down, at); }
 };
 
 TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
@@ -143,73 +180,34 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
       return ToWindow(glm::vec2(p), h);
     };
     glm::ivec2 at{0};
+    auto press = [&](glm::ivec2 where) {
+      at = where;
+      pointer.Move(at);
+      pointer.Button(true, at);
+    };
+    auto release = [&] { pointer.Button(false, at); };
+    // Shown frame -> what the mouse does before its events are read.
+    const std::map<int, std::function<void()>> plan{
+        {5, [&] { press(screenOf("hud", "Play")); }},
+        {6, release},
+        {60, [&] { press(screenOf("tower", "archer")); }},
+        {62, [&] { pointer.Move(cellOf(4.5f, 4.5f)); }},
+        {64, [&] { pointer.Move(cellOf(4.5f, 4.5f)); }},
+        {66, [&] { at = cellOf(4.5f, 4.5f), pointer.Move(at); }},
+        {70, release},
+        {100, [&] { press(screenOf("hud", "NextWave")); }},
+        {101, release},
+        {300, [&] { press(screenOf("hud", "Pause")); }},
+        {301, release},
+        {400, [&] { press(screenOf("hud", "Resume")); }},
+        {401, release},
+        {900, [&] { press(cellOf(4.5f, 4.5f)); }},
+        {901, release},
+        {910, [&] { press(screenOf("hud", "Remove")); }},
+        {911, release},
+    };
     options.beforeEvents = [&](int shown) {
-      switch (shown) {
-        case 5:
-          at = screenOf("hud", "Play");
-          pointer.Move(at);
-          pointer.Button(true, at);
-          break;
-        case 6:
-          pointer.Button(false, at);
-          break;
-        case 60:
-          at = screenOf("tower", "archer");
-          pointer.Move(at);
-          pointer.Button(true, at);
-          break;
-        case 62:
-        case 64:
-        case 66:
-          at = cellOf(4.5f, 4.5f);
-          pointer.Move(at);
-          break;
-        case 70:
-          pointer.Button(false, at);
-          break;
-        case 100:
-          at = screenOf("hud", "NextWave");
-          pointer.Move(at);
-          pointer.Button(true, at);
-          break;
-        case 101:
-          pointer.Button(false, at);
-          break;
-        case 300:
-          at = screenOf("hud", "Pause");
-          pointer.Move(at);
-          pointer.Button(true, at);
-          break;
-        case 301:
-          pointer.Button(false, at);
-          break;
-        case 400:
-          at = screenOf("hud", "Resume");
-          pointer.Move(at);
-          pointer.Button(true, at);
-          break;
-        case 401:
-          pointer.Button(false, at);
-          break;
-        case 900:
-          at = cellOf(4.5f, 4.5f);
-          pointer.Move(at);
-          pointer.Button(true, at);
-          break;
-        case 901:
-          pointer.Button(false, at);
-          break;
-        case 910:
-          at = screenOf("hud", "Remove");
-          pointer.Move(at);
-          pointer.Button(true, at);
-          break;
-        case 911:
-          pointer.Button(false, at);
-          break;
-        default:
-          break;
-      }
+      if (auto it = plan.find(shown); it != plan.end()) it->second();
     };
     const sdl::FrontendResult result = sdl::Frontend(options).Run(engine);
     if (result.noDisplay) GTEST_SKIP() << result.error;
@@ -224,69 +222,11 @@ TEST(Replay, ARecordedWindowGameReplaysHeadlessToTheSameEventLines) {
     EXPECT_NE(script.find(word), std::string::npos) << word;
 
   // The replay: seed and level from the script's first line.
-  const LevelScript parsed = LevelScript::Parse(script, "recording");
-  ASSERT_EQ(parsed.error, "");
-  ASSERT_TRUE(parsed.seed);
-  std::ostringstream replayLines, replayErrors;
-  {
-    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
-    Context& c = engine.context();
-    c.random().Seed(*parsed.seed);
-    RegisterAllComponents(c);
-    Input& input = c.Own<Input>();
-    c.Own<PreferenceStore>();
-    engine.beforeUpdate.push_back([](Scene& scene) { scene.Service<UiSystem>().Frame(); });
-    engine.endOfFrame.push_back([&input] { input.EndFrame(); });
-    LevelRun run(engine, replayLines, replayErrors);
-    ASSERT_EQ(run.Load(parsed.level), "");
-    (void)run.Run(parsed, framesRun / 60.0 + 1);
-  }
-  EXPECT_EQ(replayErrors.str(), "") << "every recorded action was carried out";
+  std::string replayErrors;
   const std::vector<std::string> window = Lines(windowLines.str(), framesRun - 2);
-  const std::vector<std::string> replay = Lines(replayLines.str(), framesRun - 2);
+  EXPECT_EQ(window, ReplayHeadless(script, framesRun - 2, replayErrors));
+  EXPECT_EQ(replayErrors, "") << "every recorded action was carried out";
   EXPECT_GE(window.size(), 8u) << windowLines.str();
-  EXPECT_EQ(window, replay);
-}
-
-// The centre of a widget on the window, or nothing while it is not on the screen.
-std::optional<glm::ivec2> WindowSpotOf(const Component* widget) {
-  if (!widget || !widget->gameObject()->activeInHierarchy()) return std::nullopt;
-  const auto* rect = widget->GetComponent<RectTransform>();
-  const Input* input = widget->scene().context().Find<Input>();
-  if (!rect || !input || rect->screenRect().size.x <= 0) return std::nullopt;
-  return ToWindow(rect->screenRect().center(), input->screenHeight());
-}
-
-const HudButton* HudButtonOf(Scene& scene, const std::string& action) {
-  for (const HudButton* b : scene.FindObjectsOfType<HudButton>()) {
-    if (b->action == action && b->isActiveAndEnabled()) return b;
-  }
-  return nullptr;
-}
-
-// The headless replay of a recording: its event lines before `beforeFrame`.
-std::vector<std::string> ReplayHeadless(const std::string& script, int beforeFrame,
-                                        std::string& errors) {
-  const LevelScript parsed = LevelScript::Parse(script, "recording");
-  EXPECT_EQ(parsed.error, "");
-  EXPECT_TRUE(parsed.seed);
-  const SceneList list = ReadSceneList(kAssets);
-  std::ostringstream lines, err;
-  {
-    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
-    Context& c = engine.context();
-    c.random().Seed(parsed.seed.value_or(0));
-    RegisterAllComponents(c);
-    Input& input = c.Own<Input>();
-    c.Own<PreferenceStore>();
-    engine.beforeUpdate.push_back([](Scene& scene) { scene.Service<UiSystem>().Frame(); });
-    engine.endOfFrame.push_back([&input] { input.EndFrame(); });
-    LevelRun run(engine, lines, err);
-    EXPECT_EQ(run.Load(parsed.level), "");
-    (void)run.Run(parsed, beforeFrame / 60.0 + 1);
-  }
-  errors = err.str();
-  return Lines(lines.str(), beforeFrame);
 }
 
 // A level entered from the campaign map is recorded from its load, with the next-wave button's
@@ -326,11 +266,7 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
     ASSERT_EQ(keeper.OpenRecordFile(), "");
     ASSERT_EQ(engine.scenes().LoadNow("MainMenu"), "");
 
-    sdl::FrontendOptions options;
-    options.screenshotPath = ::testing::TempDir() + "/replay_menu.png";
-    options.frames = 4000;
-    options.windowSize = {640, 360};
-    options.audio = false;
+    sdl::FrontendOptions options = WindowRun("replay_menu", 4000);
     options.afterInput = [&] { keeper.AfterInput(); };
     Pointer pointer;
     // The steps of the play, each taken once its widget is on the screen.
@@ -443,15 +379,6 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
   std::filesystem::remove_all(folder);
 }
 
-void PushKey(SDL_Keycode key, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = key;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  SDL_PushEvent(&e);
-}
-
 // The keys record what the buttons record, at the frame a script acts the same: Space plays
 // and calls the next wave, 1 picks an archer that a click drops, Esc gives a picked tower up
 // (nothing is written for it), pauses and resumes, U upgrades, S sells, = speeds up.
@@ -476,11 +403,7 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
     recording.events = &windowLines;
     ReplayKeeper keeper(engine, recording);
     ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
-    sdl::FrontendOptions options;
-    options.screenshotPath = ::testing::TempDir() + "/replay_keys.png";
-    options.frames = 900;
-    options.windowSize = {640, 360};
-    options.audio = false;
+    sdl::FrontendOptions options = WindowRun("replay_keys", 900);
     options.afterInput = [&] { keeper.AfterInput(); };
     options.framesPerShownFrame = [] {
       return GameManager::current ? GameManager::current->speed() : 1;
@@ -493,39 +416,39 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
     };
     // Shown frame -> what the keyboard and mouse do before its events are read.
     const std::map<int, std::function<void()>> plan{
-        {5, [] { PushKey(SDLK_SPACE, true); }},
-        {6, [] { PushKey(SDLK_SPACE, false); }},
-        {30, [] { PushKey(SDLK_1, true); }},
-        {31, [] { PushKey(SDLK_1, false); }},
+        {5, [] { test::PushKey(SDLK_SPACE, true); }},
+        {6, [] { test::PushKey(SDLK_SPACE, false); }},
+        {30, [] { test::PushKey(SDLK_1, true); }},
+        {31, [] { test::PushKey(SDLK_1, false); }},
         {32, [&] { pointer.Move(cellOf(4.5f, 4.5f) + glm::ivec2(30, 0)); }},
         {34, [&] { pointer.Move(cellOf(4.5f, 4.5f)); }},
         {40, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
         {41, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
-        {60, [] { PushKey(SDLK_1, true); }},
-        {61, [] { PushKey(SDLK_1, false); }},
+        {60, [] { test::PushKey(SDLK_1, true); }},
+        {61, [] { test::PushKey(SDLK_1, false); }},
         {62, [&] { pointer.Move(cellOf(8.5f, 8.5f)); }},
-        {66, [] { PushKey(SDLK_ESCAPE, true); }},
-        {67, [] { PushKey(SDLK_ESCAPE, false); }},
-        {90, [] { PushKey(SDLK_SPACE, true); }},
-        {91, [] { PushKey(SDLK_SPACE, false); }},
-        {200, [] { PushKey(SDLK_ESCAPE, true); }},
-        {201, [] { PushKey(SDLK_ESCAPE, false); }},
-        {260, [] { PushKey(SDLK_ESCAPE, true); }},
-        {261, [] { PushKey(SDLK_ESCAPE, false); }},
+        {66, [] { test::PushKey(SDLK_ESCAPE, true); }},
+        {67, [] { test::PushKey(SDLK_ESCAPE, false); }},
+        {90, [] { test::PushKey(SDLK_SPACE, true); }},
+        {91, [] { test::PushKey(SDLK_SPACE, false); }},
+        {200, [] { test::PushKey(SDLK_ESCAPE, true); }},
+        {201, [] { test::PushKey(SDLK_ESCAPE, false); }},
+        {260, [] { test::PushKey(SDLK_ESCAPE, true); }},
+        {261, [] { test::PushKey(SDLK_ESCAPE, false); }},
         {400,
          [&] {
            pointer.Move(cellOf(4.5f, 4.5f));
            pointer.Button(true, cellOf(4.5f, 4.5f));
          }},
         {401, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
-        {410, [] { PushKey(SDLK_u, true); }},
-        {411, [] { PushKey(SDLK_u, false); }},
+        {410, [] { test::PushKey(SDLK_u, true); }},
+        {411, [] { test::PushKey(SDLK_u, false); }},
         {450, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
         {451, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
-        {460, [] { PushKey(SDLK_s, true); }},
-        {461, [] { PushKey(SDLK_s, false); }},
-        {600, [] { PushKey(SDLK_EQUALS, true); }},
-        {601, [] { PushKey(SDLK_EQUALS, false); }},
+        {460, [] { test::PushKey(SDLK_s, true); }},
+        {461, [] { test::PushKey(SDLK_s, false); }},
+        {600, [] { test::PushKey(SDLK_EQUALS, true); }},
+        {601, [] { test::PushKey(SDLK_EQUALS, false); }},
     };
     options.beforeEvents = [&](int shown) {
       if (auto it = plan.find(shown); it != plan.end()) it->second();
