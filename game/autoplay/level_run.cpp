@@ -69,9 +69,10 @@ LevelRun::LevelRun(Engine& engine, std::ostream& out, std::ostream& err)
     : engine_(engine), out_(out), err_(err) {
   Watch();
   engine_.context().Set<LevelEvents>(&events_);
-  hook_ = engine_.endOfFrame.size();
-  engine_.endOfFrame.push_back([this] {
-    if (!defeatPending_) return;
+  // The entry outlives the run (the engine may); it checks the run is still there. Not an
+  // index into the list: others' hooks come and go around it (the window's are erased).
+  engine_.endOfFrame.push_back([this, alive = alive_] {
+    if (!*alive || !defeatPending_) return;
     defeatPending_ = false;
     LineAt(defeatTime_, defeatFrame_, "defeat", "");
   });
@@ -79,8 +80,7 @@ LevelRun::LevelRun(Engine& engine, std::ostream& out, std::ostream& err)
 
 LevelRun::~LevelRun() {
   engine_.context().Set<LevelEvents>(nullptr);
-  // The end-of-frame hook refers to this run; the engine may outlive it.
-  engine_.endOfFrame[hook_] = [] {};
+  *alive_ = false;  // the end-of-frame hook refers to this run; the engine may outlive it
 }
 
 void LevelRun::Watch() {

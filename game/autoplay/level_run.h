@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -125,8 +126,8 @@ class LevelRun {
   double defeatTime_ = 0;         // the scaled time of the defeat
   std::int64_t defeatFrame_ = 0;  // the frame of the defeat
   double endTime_ = -1;           // the scaled time of the victory or defeat, once there is one
-  std::size_t hook_ = 0;          // this run's entry in the engine's end-of-frame work
-  ScriptedPointer pointer_;       // the placement tool's pointer
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // our end-of-frame hook's check
+  ScriptedPointer pointer_;                                     // the placement tool's pointer
   // A tower action that spans frames: a drag waiting for its drop, or a press on a tower
   // waiting for the edit panel's button.
   struct Pending {

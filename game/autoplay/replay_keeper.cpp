@@ -67,14 +67,15 @@ std::ostream& Discard() {
 ReplayKeeper::ReplayKeeper(Engine& engine, Options options)
     : engine_(engine), options_(std::move(options)), seeds_(options_.seed) {
   engine_.scenes().onSceneLoaded = [this](Scene& scene) { OnSceneLoaded(scene); };
-  hook_ = engine_.endOfFrame.size();
-  engine_.endOfFrame.push_back([this] { AfterFrame(); });
+  engine_.endOfFrame.push_back([this, alive = alive_] {
+    if (*alive) AfterFrame();
+  });
 }
 
 ReplayKeeper::~ReplayKeeper() {
   EndPlay();
   engine_.scenes().onSceneLoaded = nullptr;
-  engine_.endOfFrame[hook_] = [] {};  // the engine may outlive us
+  *alive_ = false;  // the engine may outlive us
 }
 
 fs::path ReplayKeeper::RecordPathOf(int n) const {

@@ -94,7 +94,7 @@ class ReplayKeeper {
   int plays_ = 0;                             // plays begun
   bool finished_ = false;                     // the play under way has its summary line
   bool endSeen_ = false;                      // its victory or defeat has come
-  std::size_t hook_ = 0;                      // our entry in the engine's end-of-frame work
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // our end-of-frame hook's check
 };
 
 }  // namespace gk
