@@ -1,4 +1,4 @@
-// Slider: the kept range, listeners, pointer dragging and the fill.
+// Slider: the kept range, listeners, pointer dragging, the fill and the handle.
 #include "engine/ui/slider.h"
 
 #include <algorithm>  // Required for: std::clamp, std::min, std::max
@@ -15,6 +15,7 @@ void Slider::Reflect(FieldVisitor& v) {
   Visit(v, "wholeNumbers", wholeNumbers_);
   Visit(v, "value", value_);
   GK_FIELD(v, fillImage);
+  GK_FIELD(v, handleRect);
 }
 
 void Slider::Awake() {
@@ -76,17 +77,41 @@ void Slider::SetNormalizedValue(float fraction) {
   SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(fraction, 0.0f, 1.0f));
 }
 
-void Slider::OnPointerDown(glm::vec2 position) { OnDrag(position); }
+const Rect* Slider::Track() const {
+  if (const RectTransform* handle = handleRect.get()) {
+    if (const GameObject* area = handle->gameObject()->parent()) {
+      const auto* rt = area->GetComponent<RectTransform>();
+      if (rt && rt->screenRect().size.x > 0) return &rt->screenRect();
+    }
+  }
+  const auto* rt = GetComponent<RectTransform>();
+  if (rt && rt->screenRect().size.x > 0) return &rt->screenRect();
+  return nullptr;
+}
+
+void Slider::OnPointerDown(glm::vec2 position) {
+  grab_ = 0;
+  const RectTransform* handle = handleRect.get();
+  if (handle && handle->gameObject()->activeInHierarchy()) {
+    const Rect& knob = handle->screenRect();
+    if (knob.Contains(position)) grab_ = position.x - (knob.min.x + knob.size.x * 0.5f);
+  }
+  OnDrag(position);
+}
 
 void Slider::OnDrag(glm::vec2 position) {
   if (!IsInteractable()) return;
-  const RectTransform* rt = GetComponent<RectTransform>();
-  if (!rt || rt->screenRect().size.x <= 0) return;
-  const Rect& r = rt->screenRect();
-  SetNormalizedValue((position.x - r.min.x) / r.size.x);
+  const Rect* track = Track();
+  if (!track) return;
+  SetNormalizedValue((position.x - grab_ - track->min.x) / track->size.x);
 }
 
 void Slider::UpdateFill() {
+  const float fraction = normalizedValue();
+  if (RectTransform* handle = handleRect.get()) {
+    handle->anchorMin.x = fraction;
+    handle->anchorMax.x = fraction;
+  }
   Image* fill = fillImage.get();
   if (!fill) return;
   // A plain image as the fill would always show whole; a slider's fill is a bar.
@@ -94,7 +119,7 @@ void Slider::UpdateFill() {
     fill->type = Image::Type::kFilled;
     fill->fillMethod = Image::FillMethod::kHorizontal;
   }
-  fill->fillAmount = normalizedValue();
+  fill->fillAmount = fraction;
 }
 
 }  // namespace gk

@@ -2,11 +2,15 @@
 // only. Setting the value, the minimum or the maximum brings the value back into the range;
 // listeners hear of every change of the value, and only of a change. A pointer pressed on
 // the slider or dragged across it sets the value from its position along the slider. The
-// fill image shows the value's fraction of the range.
+// fill image shows the value's fraction of the range; the handle, a knob, sits at that
+// fraction of its parent's width (its parent is the track: the slider itself, or an inset
+// area matching the fill), so it holds its place at any screen size. A press on the bar
+// jumps there; a press on the handle grabs it where it was pressed, so it does not jump.
 #pragma once
 
 #include "engine/core/ref.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -16,6 +20,7 @@ class Slider : public Selectable {
   GK_COMPONENT(Slider)
 
   Ref<Image> fillImage;           // filled horizontally by the value's fraction; may stay empty
+  Ref<RectTransform> handleRect;  // the knob, placed by its anchors' x; may stay empty
   UiEvent<float> onValueChanged;  // the new value
 
   void Reflect(FieldVisitor& v) override;
@@ -40,16 +45,20 @@ class Slider : public Selectable {
 
   void OnPointerDown(glm::vec2 position) override;
   void OnDrag(glm::vec2 position) override;
-  // Brings the fill image up to the value (the layout runs it every frame).
+  // Brings the fill image and the handle up to the value (the layout runs it every frame,
+  // before it places the slider's children).
   void UpdateFill();
 
  private:
   void Set(float value, bool notify);
+  // The screen rectangle a pointer's x is read against: the handle's track, else the slider.
+  [[nodiscard]] const Rect* Track() const;
 
   float minValue_ = 0;         // lower end of the range
   float maxValue_ = 1;         // upper end of the range
   bool wholeNumbers_ = false;  // the value is rounded to an integer
   float value_ = 0;            // always Clamp(value_, minValue_, maxValue_, wholeNumbers_)
+  float grab_ = 0;             // pointer x minus the handle's centre when the press took it
 };
 
 }  // namespace gk

@@ -6,6 +6,7 @@
 
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -184,6 +185,100 @@ TEST(UiPointer, PressingAndDraggingASliderSetsItsValue) {
   slider->interactable = false;
   f.Down({250, 10});
   EXPECT_EQ(slider->value(), 0);
+}
+
+// A slider with a knob as the menus build it: a bar stretched across a scaling canvas, the
+// knob on an area inset by the fill's margin.
+struct KnobSlider {
+  explicit KnobSlider(test::UiFixture& f) {
+    f.canvas->GetComponent<Canvas>()->scaleWithScreenSize = true;  // 1280 x 720 layouts
+    GameObject* bar = f.Box(f.canvas, "bar", {0, 100}, {0, 20});
+    auto* barRect = bar->GetComponent<RectTransform>();
+    barRect->anchorMin = {0.25f, 0};
+    barRect->anchorMax = {0.75f, 0};  // half the screen wide at any size
+    slider = bar->AddComponent<Slider>();
+    slider->SetMaxValue(100);
+    slider->SetWholeNumbers(true);
+    GameObject* area = f.scene.CreateObject("area", &bar->transform());
+    area->AddComponent<RectTransform>();
+    areaRect = area->GetComponent<RectTransform>();
+    areaRect->anchorMin = {0, 0};
+    areaRect->anchorMax = {1, 1};
+    areaRect->sizeDelta = {-20, 0};  // 10 units in from each end
+    GameObject* knob = f.Box(area, "knob", {0, 0}, {16, 30});
+    knobRect = knob->GetComponent<RectTransform>();
+    knobRect->anchorMin = knobRect->anchorMax = knobRect->pivot = {0.5f, 0.5f};
+    knobRect->anchoredPosition = {0, 0};
+    slider->handleRect = knobRect;
+  }
+  // Where the knob's centre should be for the value: its fraction along the inset area.
+  [[nodiscard]] float ExpectedKnobX() const {
+    const Rect& a = areaRect->screenRect();
+    return a.min.x + a.size.x * slider->normalizedValue();
+  }
+  [[nodiscard]] float KnobX() const { return knobRect->screenRect().center().x; }
+
+  Slider* slider = nullptr;
+  RectTransform* areaRect = nullptr;
+  RectTransform* knobRect = nullptr;
+};
+
+TEST(UiPointer, ASlidersKnobSitsAtItsValueAfterAChangeAndAtAnyScreenSize) {
+  test::UiFixture f;
+  KnobSlider s(f);
+  struct Case {
+    float value;
+    glm::vec2 screen;
+  };
+  for (const Case c :
+       {Case{0, {800, 600}}, Case{100, {800, 600}}, Case{37, {800, 600}}, Case{37, {1920, 1080}},
+        Case{37, {2560, 1080}}, Case{80, {1920, 1080}}, Case{80, {800, 600}}}) {
+    s.slider->SetValue(c.value);
+    f.ui().Layout(c.screen);
+    EXPECT_NEAR(s.KnobX(), s.ExpectedKnobX(), 0.01f) << c.value << " at " << c.screen.x;
+    EXPECT_EQ(s.knobRect->screenRect().center().y, s.areaRect->screenRect().center().y);
+  }
+  // A value set without listeners and a changed range move the knob too.
+  s.slider->SetValueWithoutNotify(50);
+  s.slider->SetMaxValue(200);  // 50 of 200: a quarter
+  f.ui().Layout({800, 600});
+  EXPECT_NEAR(s.KnobX(), s.ExpectedKnobX(), 0.01f);
+  EXPECT_NEAR(s.slider->normalizedValue(), 0.25f, 1e-6f);
+}
+
+TEST(UiPointer, APressOnTheBarJumpsButAGrabbedKnobKeepsItsOffset) {
+  test::UiFixture f;
+  KnobSlider s(f);
+  s.slider->SetValue(50);
+  f.ui().Layout(f.kScreen);
+  const Rect area = s.areaRect->screenRect();
+  const auto at = [&](float fraction) { return area.min.x + area.size.x * fraction; };
+  const float y = area.center().y;
+
+  // Pressed a little right of the knob's centre, but on it: nothing moves until the drag.
+  const float knobHalf = s.knobRect->screenRect().size.x * 0.5f;
+  f.Down({at(0.5f) + knobHalf * 0.6f, y});
+  EXPECT_EQ(s.slider->value(), 50);
+  f.Drag({at(0.7f) + knobHalf * 0.6f, y});  // the knob follows under the same spot
+  EXPECT_EQ(s.slider->value(), 70);
+  f.ui().Layout(f.kScreen);  // as the window does before it draws
+  EXPECT_NEAR(s.KnobX(), s.ExpectedKnobX(), 0.01f);
+  f.Up({at(0.7f), y});
+
+  // A press on the bar away from the knob jumps there, read along the inset area: the bar's
+  // own left end lies before the area's and gives 0.
+  f.Down({at(0.2f), y});
+  EXPECT_EQ(s.slider->value(), 20);
+  f.Drag({s.slider->GetComponent<RectTransform>()->screenRect().min.x, y});
+  EXPECT_EQ(s.slider->value(), 0);
+  f.Up({at(0.0f), y});
+
+  // A hidden knob is not grabbed: the press jumps as on a bar without one.
+  s.knobRect->gameObject()->SetActive(false);
+  s.slider->SetValue(50);
+  f.ui().Layout(f.kScreen);
+  f.Click({at(0.52f), y});
+  EXPECT_EQ(s.slider->value(), 52);
 }
 
 TEST(UiPointer, DropdownOpensOnClickAndAnOptionClickChoosesIt) {

@@ -75,6 +75,56 @@ TEST_F(SoundSettings, ThePausePanelOfALevelHasTheSameSliders) {
   EXPECT_EQ(panels[0]->effectsValue->text, "0");
 }
 
+// Every volume slider of the menu has a knob at its value, at a 4:3 and a wide screen, and
+// the knob drags the value through the window's pointer pass.
+TEST_F(SoundSettings, EachSliderHasAKnobAtItsValueThatDragsIt) {
+  Load();
+  scene().Find("SettingsPanel")->SetActive(true);
+  mixer().SetGroupVolume(AudioGroup::kMusic, 0.3f);
+  scene().Find("SettingsPanel")->SetActive(false);
+  scene().Find("SettingsPanel")->SetActive(true);  // shows the mixer's 30
+  UiSystem& ui = scene().Service<UiSystem>();
+  const auto knobOf = [&](const char* name) {
+    Slider& slider = Get<Slider>(std::string(kWindow) + name);
+    EXPECT_TRUE(slider.handleRect) << name << " has no knob";
+    return std::pair<Slider*, RectTransform*>(&slider, slider.handleRect.get());
+  };
+  for (const glm::vec2 screen : {glm::vec2(800, 600), glm::vec2(1920, 1080)}) {
+    ui.Layout(screen);
+    for (const char* name : {"masterSlider", "effectsSlider", "musicSlider"}) {
+      const auto [slider, knob] = knobOf(name);
+      if (!knob) continue;
+      const Rect bar = slider->GetComponent<RectTransform>()->screenRect();
+      const Rect k = knob->screenRect();
+      // On the bar, a little inside it at the ends, and where the value is.
+      EXPECT_NEAR(k.center().y, bar.center().y, 0.5f) << name;
+      EXPECT_GE(k.size.y, bar.size.y) << name << ": the knob stands out of its bar";
+      const float expected = bar.min.x + bar.size.x * slider->normalizedValue();
+      EXPECT_NEAR(k.center().x, expected, bar.size.x * 0.03f) << name << " at " << screen.x;
+    }
+  }
+  EXPECT_EQ(knobOf("musicSlider").first->value(), 30);
+
+  // Grabbed at its centre and dragged to the bar's middle, the music knob sets 50.
+  const auto [music, knob] = knobOf("musicSlider");
+  ASSERT_NE(knob, nullptr);
+  ui.Layout({1280, 720});
+  const Rect track = knob->gameObject()->parent()->GetComponent<RectTransform>()->screenRect();
+  PointerState mouse;
+  mouse.position = knob->screenRect().center();
+  mouse.pressed = mouse.held = true;
+  ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
+  EXPECT_EQ(music->value(), 30) << "a press on the knob does not move it";
+  mouse.pressed = false;
+  mouse.position = {track.min.x + track.size.x * 0.5f, mouse.position.y + 30};
+  ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
+  mouse.held = false;
+  mouse.released = true;
+  ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
+  EXPECT_EQ(music->value(), 50);
+  EXPECT_NEAR(mixer().groupVolume(AudioGroup::kMusic), 0.5f, 1e-4f);
+}
+
 TEST(StoredVolumes, GoodValuesAreUsedAndBadOnesNamedAndIgnored) {
   TempFolder folder;
   PreferenceStore store(folder.path());
