@@ -50,6 +50,53 @@ TEST_F(MainMenuFile, ShopOpensBuildsAndCloses) {
   EXPECT_FALSE(scene().Find("UpgradesPanel")->activeSelf());
 }
 
+// The selection frame rings the chosen button, bought or not, and nothing drawn after the
+// button's numeral and price covers them (a wash over the whole button once dimmed both).
+TEST_F(MainMenuFile, TheSelectionFrameRingsTheButtonAndLeavesItsNumeralAndPriceClear) {
+  prefs_->SetString(
+      "mortarUpgrades",
+      R"({"up1":true,"up2":false,"up3":false,"up4":false,"up5":false,"towerType":2})");
+  Load();
+  PressAt("MainPanel/bottomBar/shopButton");
+  driver_.RunFrames(1);  // the shop builds itself before its first frame
+  for (const char* path : {"UpgradesPanel/shopWindow/rowArcher/ArcherBtns/B1",
+                           "UpgradesPanel/shopWindow/rowMortar/MortarBtns/B0"}) {
+    SCOPED_TRACE(path);
+    PressAt(path);
+    GameObject* button = scene().Find(path);
+    ASSERT_NE(button, nullptr);
+    const GameObject* frame =
+        scene().FindObjectOfType<UpgradePurchasing>()->selectedFrame->gameObject();
+    ASSERT_TRUE(frame->activeInHierarchy());
+    UiSystem& ui = scene().Service<UiSystem>();
+    ui.Layout({1280, 720});
+    const Rect face = button->GetComponent<RectTransform>()->screenRect();
+    const Rect ring = frame->GetComponent<RectTransform>()->screenRect();
+    EXPECT_TRUE(ring.Contains(face.min) && ring.Contains(face.max())) << "around the button";
+
+    const auto onButton = [&](const GameObject* o) {
+      for (; o; o = o->parent()) {
+        if (o == button) return true;
+      }
+      return false;
+    };
+    const std::vector<UiDrawItem>& items = ui.drawList();
+    int texts = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].kind != UiDrawItem::Kind::kText || !onButton(items[i].object)) continue;
+      ++texts;
+      const glm::vec2 middle = items[i].rect.center();
+      for (std::size_t j = i + 1; j < items.size(); ++j) {
+        const bool covers = items[j].kind == UiDrawItem::Kind::kImage && items[j].color.a > 0.01f &&
+                            items[j].rect.Contains(middle);
+        EXPECT_FALSE(covers) << items[j].object->name() << " is drawn over '" << items[i].text
+                             << "'";
+      }
+    }
+    EXPECT_GE(texts, 1) << "the numeral, and the price while not bought";
+  }
+}
+
 // What a description promises is what the upgrade does, and the campaign pays for the shop:
 // three stars on every level buy all of it, two stars on every level two thirds of its price.
 TEST_F(MainMenuFile, ShopDescriptionsStateTheEffectsAndTheCampaignPaysForTheShop) {
