@@ -21,6 +21,21 @@ class SoundSettings : public MenuFromFiles {
 
 constexpr const char* kWindow = "SettingsPanel/settingsWindow/";
 
+// A slider's knob as a player sees it at the last layout: standing out of its bar, on it, and
+// at the value's fraction of its track (an area within the bar).
+void ExpectKnobAtValue(const Slider& slider, const std::string& name) {
+  const RectTransform* knob = slider.handleRect.get();
+  ASSERT_NE(knob, nullptr) << name << " has no knob";
+  const Rect bar = slider.GetComponent<RectTransform>()->screenRect();
+  const Rect track = knob->gameObject()->parent()->GetComponent<RectTransform>()->screenRect();
+  const Rect k = knob->screenRect();
+  EXPECT_NEAR(k.center().y, bar.center().y, 0.5f) << name;
+  EXPECT_GE(k.size.y, bar.size.y) << name << ": the knob stands out of its bar";
+  EXPECT_TRUE(track.min.x >= bar.min.x && track.max().x <= bar.max().x) << name;
+  EXPECT_NEAR(k.center().x, track.min.x + track.size.x * slider.normalizedValue(), 0.5f)
+      << name << " at " << slider.value();
+}
+
 TEST_F(SoundSettings, TheMenusSlidersReachTheMixerAndTheStore) {
   Load();
   EXPECT_FALSE(scene().Find("SettingsPanel")->activeSelf());
@@ -69,6 +84,14 @@ TEST_F(SoundSettings, ThePausePanelOfALevelHasTheSameSliders) {
   const std::vector<VolumeSettings*> panels = scene().FindObjectsOfType<VolumeSettings>();
   ASSERT_EQ(panels.size(), 1u);
   ASSERT_TRUE(panels[0]->isActiveAndEnabled()) << "shown with the pause panel";
+  for (const glm::vec2 screen : {glm::vec2(800, 600), glm::vec2(1920, 1080)}) {
+    scene().Service<UiSystem>().Layout(screen);
+    for (const Ref<Slider>& slider :
+         {panels[0]->masterSlider, panels[0]->effectsSlider, panels[0]->musicSlider}) {
+      ASSERT_TRUE(slider);
+      ExpectKnobAtValue(*slider, "pause slider at " + std::to_string(screen.x));
+    }
+  }
   PressAt(*panels[0]->effectsSlider->gameObject(), 0.0f);
   EXPECT_EQ(mixer().groupVolume(AudioGroup::kEffects), 0);
   EXPECT_EQ(prefs_->GetInt("effectsVolume", -1), 0);
@@ -86,21 +109,12 @@ TEST_F(SoundSettings, EachSliderHasAKnobAtItsValueThatDragsIt) {
   UiSystem& ui = scene().Service<UiSystem>();
   const auto knobOf = [&](const char* name) {
     Slider& slider = Get<Slider>(std::string(kWindow) + name);
-    EXPECT_TRUE(slider.handleRect) << name << " has no knob";
     return std::pair<Slider*, RectTransform*>(&slider, slider.handleRect.get());
   };
   for (const glm::vec2 screen : {glm::vec2(800, 600), glm::vec2(1920, 1080)}) {
     ui.Layout(screen);
     for (const char* name : {"masterSlider", "effectsSlider", "musicSlider"}) {
-      const auto [slider, knob] = knobOf(name);
-      if (!knob) continue;
-      const Rect bar = slider->GetComponent<RectTransform>()->screenRect();
-      const Rect k = knob->screenRect();
-      // On the bar, a little inside it at the ends, and where the value is.
-      EXPECT_NEAR(k.center().y, bar.center().y, 0.5f) << name;
-      EXPECT_GE(k.size.y, bar.size.y) << name << ": the knob stands out of its bar";
-      const float expected = bar.min.x + bar.size.x * slider->normalizedValue();
-      EXPECT_NEAR(k.center().x, expected, bar.size.x * 0.03f) << name << " at " << screen.x;
+      ExpectKnobAtValue(*knobOf(name).first, std::string(name) + " at " + std::to_string(screen.x));
     }
   }
   EXPECT_EQ(knobOf("musicSlider").first->value(), 30);
