@@ -124,16 +124,18 @@ class Transform {
   // Adds `delta` to the watcher counts of this transform and its parents.
   void CountWatchers(std::int64_t delta);
 
+  // What a change writes and reads comes first, together, so that it touches as few cache
+  // lines as it can.
   inline static std::uint64_t changeCounter_ = 0;  // run-wide change count
   std::uint64_t lastChange_ = 0;                   // stamp of this transform's latest change
-  std::vector<PlacementWatcher*> watchers_;        // of this transform's own placement
+  glm::vec3 localPosition_{0};                     // relative to the parent
+  glm::quat localRotation_{1, 0, 0, 0};            // relative to the parent
+  glm::vec3 localScale_{1};                        // relative to the parent
   std::uint32_t watchedBelow_ = 0;                 // watchers here and on every transform below
   // Every watcher here and below has been told of a change and has not caught up since.
   bool told_ = false;
-  GameObject* owner_;                    // the object this transform places
-  glm::vec3 localPosition_{0};           // relative to the parent
-  glm::quat localRotation_{1, 0, 0, 0};  // relative to the parent
-  glm::vec3 localScale_{1};              // relative to the parent
+  GameObject* owner_;                        // the object this transform places
+  std::vector<PlacementWatcher*> watchers_;  // of this transform's own placement
 };
 
 }  // namespace gk
