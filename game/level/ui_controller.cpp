@@ -60,10 +60,10 @@ glm::vec4 KindColor(const std::string& kind) {
           0.4f + 0.5f * static_cast<float>(h / 49 % 7) / 6, 1};
 }
 
-// About how wide a line of the HUD's font is, in canvas units: its average letter is a little
-// under two thirds of the font size wide (digits and capitals more, 'i' and 'l' less).
+// About how wide a line of the HUD's font is, in canvas units: its average letter is about
+// three fifths of the font size wide (digits and capitals more, 'i' and 'l' less).
 float TextWidth(const std::string& line, int fontSize) {
-  return std::ceil(0.64f * static_cast<float>(fontSize) * static_cast<float>(line.size())) + 4;
+  return std::ceil(0.6f * static_cast<float>(fontSize) * static_cast<float>(line.size())) + 4;
 }
 
 // The tower component of a live tower or a tower template's root, or nullptr.
