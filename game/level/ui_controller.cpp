@@ -10,6 +10,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/display.h"
@@ -487,7 +488,13 @@ void UIController::ShowEditPanel(const glm::vec3& point) {
   CheckEditTwrPanel();
   panelTowerShown_ = selectedTwr && !selectedTwr->destroyed();
   editPanelPos = point;
-  EditPanelMovement(point);
+  // Over the top of the tower's figure (its click box reaches it), so the panel hides
+  // neither the tower it edits nor its footing, at any zoom.
+  if (panelTowerShown_) {
+    if (const auto* box = selectedTwr->gameObject()->GetComponent<Collider>())
+      editPanelPos.y = std::max(point.y, box->bounds().max.y);
+  }
+  EditPanelMovement(editPanelPos);
 }
 
 void UIController::HideEditPanel() {
