@@ -374,27 +374,57 @@ void Renderer::UploadInstances(const RenderFrame& frame) {
   }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)),
                nullptr, GL_STREAM_DRAW);
+  batchVisible_.assign(batches.size(), 0);
+  const std::array<glm::vec4, 6> planes = ViewPlanes(frame.camera.viewProjection);
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty()) continue;
-    // Opaque instances go nearest first: the depth test then turns away the pixels of those
-    // behind before they are shaded, which a software rasteriser pays for in a crowd.
-    const std::vector<MeshInstance>& inst =
-        b.translucent ? b.instances : NearestFirst(b.instances, frame.camera);
+    const std::vector<MeshInstance>& inst = Arrange(b, planes, frame.camera, batchVisible_[i]);
+    stats_.culled += static_cast<int>(inst.size() - batchVisible_[i]);
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batchOffsets_[i] * sizeof(MeshInstance)),
                     static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data());
   }
 }
 
-const std::vector<MeshInstance>& Renderer::NearestFirst(const std::vector<MeshInstance>& instances,
-                                                        const CameraView& camera) {
-  if (instances.size() < 2) return instances;
+std::array<glm::vec4, 6> Renderer::ViewPlanes(const glm::mat4& viewProjection) {
+  // Each side of the view volume from the rows of the matrix, pointing inwards, normalised so
+  // that a plane's value at a point is its distance.
+  const glm::mat4 t = glm::transpose(viewProjection);
+  std::array<glm::vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                     t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+  return planes;
+}
+
+const std::vector<MeshInstance>& Renderer::Arrange(const MeshBatch& b,
+                                                   const std::array<glm::vec4, 6>& planes,
+                                                   const CameraView& camera, std::size_t& visible) {
+  const std::vector<MeshInstance>& instances = b.instances;
+  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+  const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+  const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
+  constexpr float kAfterAll = std::numeric_limits<float>::infinity();
+  // A key per instance: the drawn ones first, the opaque among them nearest first (the depth
+  // test then turns away the pixels of those behind before they are shaded, which a software
+  // rasteriser pays for in a crowd), translucent ones in their own order; then those wholly
+  // outside the view, which only the shadow map draws.
   sortKeys_.clear();
+  visible = 0;
   for (std::size_t k = 0; k < instances.size(); ++k) {
-    const float depth =
-        glm::dot(glm::vec3(instances[k].model[3]) - camera.position, camera.forward);
-    sortKeys_.emplace_back(depth, static_cast<std::uint32_t>(k));
+    const glm::mat4& model = instances[k].model;
+    const glm::vec3 at = glm::vec3(model * glm::vec4(centre, 1));
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    bool inside = true;
+    for (const glm::vec4& p : planes)
+      inside = inside && glm::dot(glm::vec3(p), at) + p.w >= -radius * scale;
+    visible += inside ? 1 : 0;
+    const float order =
+        b.translucent ? 0.0f : glm::dot(glm::vec3(model[3]) - camera.position, camera.forward);
+    sortKeys_.emplace_back(inside ? order : kAfterAll, static_cast<std::uint32_t>(k));
   }
+  if (visible == instances.size() && (b.translucent || instances.size() < 2)) return instances;
   std::sort(sortKeys_.begin(), sortKeys_.end());  // ties by list order: the same every frame
   sorted_.clear();
   for (const auto& key : sortKeys_) sorted_.push_back(instances[key.second]);
@@ -573,11 +603,13 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
     const GpuMesh& mesh = MeshFor(frame, i);
     SetUniform(unlit, b.unlit ? 1 : 0);
     SetUniform(receive, b.receiveShadows ? shadows : 0);
+    const std::size_t drawn = batchVisible_[i];  // those in the view come first
+    if (drawn == 0) continue;
     BindInstances(mesh, batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.instances.size()));
+                            static_cast<GLsizei>(drawn));
     ++stats_.drawCalls;
-    stats_.instances += static_cast<int>(b.instances.size());
+    stats_.instances += static_cast<int>(drawn);
   }
 }
 

@@ -26,6 +26,7 @@ struct RenderStats {
   int instances = 0;      // mesh instances drawn in the main pass
   int shadowCasters = 0;  // instances drawn into the shadow map
   int coarseBatches = 0;  // batches drawn with the low-detail meshes on screen
+  int culled = 0;         // instances wholly outside the view: in the shadow map only
 };
 
 class Renderer;
@@ -87,9 +88,14 @@ class Renderer {
   // detail by quality level).
   void UploadShapes(int segments);
   void UploadInstances(const RenderFrame& frame);
-  // The instances by depth along the view, nearest first (in sorted_), or as they are.
-  [[nodiscard]] const std::vector<MeshInstance>& NearestFirst(
-      const std::vector<MeshInstance>& instances, const CameraView& camera);
+  // The sides of the view volume as planes (xyz inward normal, w offset) from its matrix.
+  [[nodiscard]] static std::array<glm::vec4, 6> ViewPlanes(const glm::mat4& viewProjection);
+  // The batch's instances in upload order (in sorted_, or as they are): those in the view
+  // first, opaque ones nearest first; `visible` receives how many are in the view.
+  [[nodiscard]] const std::vector<MeshInstance>& Arrange(const MeshBatch& b,
+                                                         const std::array<glm::vec4, 6>& planes,
+                                                         const CameraView& camera,
+                                                         std::size_t& visible);
   void BindInstances(const GpuMesh& mesh, std::size_t firstInstance);
   // The mesh to draw batch i with: the coarse one when every instance is small on screen.
   [[nodiscard]] const GpuMesh& MeshFor(const RenderFrame& frame, std::size_t i) const;
@@ -111,6 +117,7 @@ class Renderer {
   GlBuffer instanceBuffer_;                     // every batch's instances, batch after batch
   std::size_t instanceCapacity_ = 0;            // instances the buffer holds
   std::vector<std::size_t> batchOffsets_;       // first instance of each batch in the buffer
+  std::vector<std::size_t> batchVisible_;       // of each batch, the instances in the view
   GlVertexArray particleArray_;                 // quad corners plus particle attributes
   GlBuffer particleCorners_;                    // four corners of the unit quad
   GlBuffer particleBuffer_;                     // this frame's particles

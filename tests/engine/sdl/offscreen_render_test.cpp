@@ -350,6 +350,33 @@ TEST_F(GlTest, FramebuffersFollowEveryQualityLevelAndRebuildOnlyOnChange) {
   EXPECT_EQ(targets.rebuilds(), rebuilds + 1) << "a new window size rebuilds";
 }
 
+// Instances wholly outside the view are left out of the picture but not out of the shadow
+// map (a caster beside the view still throws its shadow in); one that reaches into the view
+// by a corner is drawn.
+TEST_F(GlTest, InstancesOutsideTheViewCastShadowsButAreNotDrawn) {
+  const Material material;
+  RenderFrame frame = Cubes(0, &material);
+  auto cube = [](glm::vec3 at, float size) {
+    return MeshInstance{glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(size)),
+                        {0.8f, 0.3f, 0.2f, 1},
+                        {0, 0, 0, 0}};
+  };
+  // The view spans x in [-30, 30]: in it, far beside it, and a big one whose edge reaches in.
+  frame.batches[0].instances = {cube({0, 0, 0}, 2), cube({200, 0, 0}, 2), cube({34, 0, 0}, 10)};
+  FrameTargets targets;
+  ASSERT_EQ(targets.Prepare({320, 180}, RenderSettings{1, 1, 512}), "");
+  renderer_->Apply(RenderSettings{1, 1, 512});
+  targets.BindScene();
+  renderer_->Draw(frame, targets.sceneSize());
+  EXPECT_EQ(renderer_->stats().instances, 2);
+  EXPECT_EQ(renderer_->stats().culled, 1);
+  EXPECT_EQ(renderer_->stats().shadowCasters, 3);
+  targets.Present();
+  const Image image = ReadBackBuffer({320, 180});
+  const Rgb edge = MeanAround(image, {318, 90}, 1);  // the big cube's side at the right edge
+  EXPECT_GT(edge.r, edge.b + 40);
+}
+
 // Instances of one batch are drawn nearest first, and frames without shadows use a program
 // without the shadow map: neither may change the picture. A big red cube stands in front of
 // a small blue one that shows above it; both list orders, with and without shadows, give the
