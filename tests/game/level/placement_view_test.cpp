@@ -6,22 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <sstream>
 
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
 #include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 #include "game/autoplay/level_run.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/level/ui_controller.h"
 #include "game/register_components.h"
+#include "support/pointer_pass.h"
 
 namespace gk {
 namespace {
@@ -60,19 +58,7 @@ TEST(PlacementView, TheNextLevelsDashedRingShowsOnlyWhileTheMouseIsOverUpgrade) 
   Input& input = engine.context().Own<Input>();
   input.SetScreenSize(1280, 720);
   // The window's pointer pass: the interface laid out over the main camera, fed by Input.
-  engine.frameStart.push_back([](Scene& scene) {
-    Scene* s = &scene;
-    UiSystem& ui = scene.Service<UiSystem>();
-    ui.SetWorldToScreen([s](const glm::vec3& world) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(*s);
-      if (!camera) return std::nullopt;
-      const glm::vec3 p = camera->WorldToScreenPoint(world);
-      if (p.z <= 0) return std::nullopt;
-      return glm::vec2(p);
-    });
-    ui.Frame();
-  });
-  engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+  test::HookPointerPass(engine, input);
 
   std::ostringstream out, err;
   LevelRun run(engine, out, err);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
@@ -16,7 +15,6 @@
 #include "engine/render/camera.h"
 #include "engine/sdl/input_feeder.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
@@ -24,6 +22,7 @@
 #include "game/level/ui_controller.h"
 #include "game/register_components.h"
 #include "game/towers/tower.h"
+#include "support/pointer_pass.h"
 
 namespace gk {
 namespace {
@@ -56,19 +55,7 @@ TEST(TouchDrag, AFingerDragsATowerOffItsButtonAndLiftingDropsIt) {
     input.SetDevices(platform != RuntimePlatform::kAndroid, true);
     sdl::InputFeeder feeder(input);
     // As the front end hooks a frame: the interface sees the frame's pointers first.
-    engine.frameStart.push_back([](Scene& scene) {
-      Scene* s = &scene;
-      UiSystem& ui = scene.Service<UiSystem>();
-      ui.SetWorldToScreen([s](const glm::vec3& world) -> std::optional<glm::vec2> {
-        Camera* camera = Camera::main(*s);
-        if (!camera) return std::nullopt;
-        const glm::vec3 p = camera->WorldToScreenPoint(world);
-        if (p.z <= 0) return std::nullopt;
-        return glm::vec2(p);
-      });
-      ui.Frame();
-    });
-    engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+    test::HookPointerPass(engine, input);
     auto feed = [&](Uint32 type, glm::vec2 pixel) {
       feeder.Feed(Finger(type, pixel), kScreen, kScreen, true, true);
     };
