@@ -57,7 +57,9 @@ TEST_F(SceneFilesTest, ABackgroundLoadSpreadsItsWorkOverFrames) {
   for (int frame = 0; frame < 20 && !load->isDone(); ++frame) {
     manager.BeginFrame();
     progress.push_back(load->progress());
-    if (!load->isDone()) EXPECT_EQ(manager.active(), nullptr);  // nothing half-built runs
+    if (!load->isDone()) {
+      EXPECT_EQ(manager.active(), nullptr);  // nothing half-built runs
+    }
   }
   ASSERT_TRUE(load->isDone());
   EXPECT_EQ(load->error(), "");
@@ -65,7 +67,9 @@ TEST_F(SceneFilesTest, ABackgroundLoadSpreadsItsWorkOverFrames) {
   for (std::size_t i = 0; i < progress.size(); ++i) {
     EXPECT_GE(progress[i], 0.0f);
     EXPECT_LE(progress[i], 1.0f);
-    if (i > 0) EXPECT_GT(progress[i], progress[i - 1]);
+    if (i > 0) {
+      EXPECT_GT(progress[i], progress[i - 1]);
+    }
   }
   EXPECT_EQ(progress.back(), 1.0f);
   EXPECT_EQ(manager.activeName(), "Good");

@@ -137,7 +137,9 @@ TEST_F(HudFeedbackTest, NextWaveNowEndsTheRelaxEarlyAndWithoutItTheWavesKeepThei
     run.Frames(1);
     EXPECT_TRUE(run.Shown("NextWaveButton"));
     EXPECT_EQ(run.TextOf("NextWaveText"), "Next wave in 10 s");
-    if (press) EXPECT_TRUE(factory.NextWaveNow());
+    if (press) {
+      EXPECT_TRUE(factory.NextWaveNow());
+    }
     run.Frames(60 * 12);
     const std::vector<double> waves = run.TimesOf("wave");
     ASSERT_EQ(waves.size(), 2u) << "the skipped relax period's end starts no other wave";
