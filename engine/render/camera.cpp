@@ -107,6 +107,14 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
   return {(ndc + 1.0f) * 0.5f, local.z};
 }
 
+std::optional<glm::vec2> Camera::MainScreenPoint(Scene& scene, const glm::vec3& world) {
+  Camera* camera = main(scene);
+  if (!camera) return std::nullopt;
+  const glm::vec3 p = camera->WorldToScreenPoint(world);
+  if (p.z <= 0) return std::nullopt;
+  return glm::vec2(p);
+}
+
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   const glm::vec3 vp = WorldToViewportPoint(world);
   return {vp.x * static_cast<float>(pixelWidth()), vp.y * static_cast<float>(pixelHeight()), vp.z};

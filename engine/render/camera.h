@@ -25,6 +25,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/physics/ray.h"
@@ -52,6 +53,10 @@ class Camera : public Component {
 
   // The scene's main camera (see above), or nullptr.
   [[nodiscard]] static Camera* main(Scene& scene);
+  // Where the scene's main camera shows a world point, in pixels; none without a main camera
+  // or when the point lies behind it. The interface places world-anchored canvases by it.
+  [[nodiscard]] static std::optional<glm::vec2> MainScreenPoint(Scene& scene,
+                                                                const glm::vec3& world);
 
   // Pixels of the Display this camera draws to.
   [[nodiscard]] int pixelWidth() const;

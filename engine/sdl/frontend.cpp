@@ -359,13 +359,8 @@ void Frontend::DrawScene(Scene& scene) {
 
   UiSystem& ui = scene.Service<UiSystem>();
   Scene* scenePtr = &scene;
-  ui.SetWorldToScreen([scenePtr](const glm::vec3& world) -> std::optional<glm::vec2> {
-    Camera* camera = Camera::main(*scenePtr);
-    if (!camera) return std::nullopt;
-    const glm::vec3 p = camera->WorldToScreenPoint(world);
-    if (p.z <= 0) return std::nullopt;
-    return glm::vec2(p);
-  });
+  ui.SetWorldToScreen(
+      [scenePtr](const glm::vec3& world) { return Camera::MainScreenPoint(*scenePtr, world); });
   ui.Layout(glm::vec2(drawable));
   const float unitsPerPixel =
       ImGui::GetIO().DisplaySize.x / static_cast<float>(std::max(1, drawable.x));

@@ -14,13 +14,7 @@ void HookPointerPass(Engine& engine, Input& input) {
   engine.frameStart.push_back([](Scene& scene) {
     Scene* s = &scene;
     UiSystem& ui = scene.Service<UiSystem>();
-    ui.SetWorldToScreen([s](const glm::vec3& world) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(*s);
-      if (!camera) return std::nullopt;
-      const glm::vec3 p = camera->WorldToScreenPoint(world);
-      if (p.z <= 0) return std::nullopt;
-      return glm::vec2(p);
-    });
+    ui.SetWorldToScreen([s](const glm::vec3& world) { return Camera::MainScreenPoint(*s, world); });
     ui.Frame();
   });
   engine.endOfFrame.push_back([&input] { input.EndFrame(); });

@@ -306,13 +306,7 @@ class MenuFromFiles : public ::testing::Test {
   void PressAt(GameObject& o, float along = 0.5f) {
     UiSystem& ui = scene().Service<UiSystem>();
     Scene* s = &scene();
-    ui.SetWorldToScreen([s](const glm::vec3& world) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(*s);
-      if (!camera) return std::nullopt;
-      const glm::vec3 p = camera->WorldToScreenPoint(world);
-      if (p.z <= 0) return std::nullopt;
-      return glm::vec2(p);
-    });
+    ui.SetWorldToScreen([s](const glm::vec3& world) { return Camera::MainScreenPoint(*s, world); });
     ui.Layout({1280, 720});
     const auto* rect = o.GetComponent<RectTransform>();
     ASSERT_NE(rect, nullptr) << o.name();
