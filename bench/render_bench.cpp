@@ -6,7 +6,7 @@
 // drawing threads' work too, and is the steadier figure on a machine busy with other jobs.
 //
 //   build/bench/render_bench        (exit code 1 when the draw calls differ)
-//   GK_RENDER_BENCH_PNG=DIR build/bench/render_bench   also writes each case's last frame
+//   GK_RENDER_BENCH_PNG=DIR build/bench/render_bench   also writes a frame of each case
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,6 +89,15 @@ void BM_DemoFrame(benchmark::State& state) {
     glFinish();  // count the rasteriser's work in this frame, not the next
   };
   for (int i = 0; i < 5; ++i) engine.Frame(1.0f / 60);  // first frames build buffers
+  if (const char* folder = std::getenv("GK_RENDER_BENCH_PNG")) {
+    // The frame after the first ones, the same in every run (the clock steps by 1/60 s a
+    // frame), to look at what each level of detail shows and to compare builds pixel by pixel.
+    const std::string path = std::string(folder) + "/demo_" + std::to_string(enemies) + "_quality" +
+                             std::to_string(level) + ".png";
+    const std::string failed =
+        gk::sdl::WritePng(path, gk::sdl::ReadBackBuffer(opened.window->drawableSize()));
+    if (!failed.empty()) std::fprintf(stderr, "render_bench: %s\n", failed.c_str());
+  }
 
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuSeconds();
@@ -96,15 +105,6 @@ void BM_DemoFrame(benchmark::State& state) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
-
-  if (const char* folder = std::getenv("GK_RENDER_BENCH_PNG")) {
-    // The last frame as drawn, to look at what each level of detail shows.
-    const std::string path = std::string(folder) + "/demo_" + std::to_string(enemies) + "_quality" +
-                             std::to_string(level) + ".png";
-    const std::string failed =
-        gk::sdl::WritePng(path, gk::sdl::ReadBackBuffer(opened.window->drawableSize()));
-    if (!failed.empty()) std::fprintf(stderr, "render_bench: %s\n", failed.c_str());
-  }
 
   Measured& m = results[{level, enemies}];
   m.secondsPerFrame =

@@ -5,7 +5,6 @@
 // Mesh batches: one per (shape, shared material, unlit, translucency, shadow flags): a single
 // instanced draw call each, however many objects it holds. Batches stay in the list from frame
 // to frame (so a steady frame does not allocate); skip the ones with no instances.
-// MeshInstance is laid out for direct upload as per-instance vertex data (see its offsets).
 #pragma once
 
 #include <cstddef>
@@ -50,7 +49,6 @@ struct MeshInstance {
   glm::vec4 color{1};     // the renderer's material colour, alpha included
   glm::vec4 emission{0};  // xyz added after lighting
 };
-static_assert(sizeof(MeshInstance) == 96, "MeshInstance is uploaded as is");
 
 struct MeshBatch {
   MeshKind mesh = MeshKind::kCube;

@@ -26,6 +26,8 @@ GlStateGuard::GlStateGuard() {
   glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb_);
   glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha_);
   glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha_);
+  glGetIntegerv(GL_FRONT_FACE, &frontFace_);
+  glGetIntegerv(GL_CULL_FACE_MODE, &cullFaceMode_);
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask_);
   blend_ = glIsEnabled(GL_BLEND);
   depthTest_ = glIsEnabled(GL_DEPTH_TEST);
@@ -45,6 +47,8 @@ GlStateGuard::~GlStateGuard() {
   glActiveTexture(static_cast<GLenum>(activeTexture_));
   glBlendFuncSeparate(static_cast<GLenum>(blendSrcRgb_), static_cast<GLenum>(blendDstRgb_),
                       static_cast<GLenum>(blendSrcAlpha_), static_cast<GLenum>(blendDstAlpha_));
+  glFrontFace(static_cast<GLenum>(frontFace_));
+  glCullFace(static_cast<GLenum>(cullFaceMode_));
   glDepthMask(depthMask_);
   SetCapability(GL_BLEND, blend_);
   SetCapability(GL_DEPTH_TEST, depthTest_);

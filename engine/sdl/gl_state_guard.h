@@ -25,6 +25,8 @@ class GlStateGuard {
   GLint blendDstRgb_ = 0;
   GLint blendSrcAlpha_ = 0;
   GLint blendDstAlpha_ = 0;
+  GLint frontFace_ = GL_CCW;       // winding of a front face
+  GLint cullFaceMode_ = GL_BACK;   // which faces culling drops
   GLboolean depthMask_ = GL_TRUE;  // depth writes
   GLboolean blend_ = GL_FALSE;     // capabilities
   GLboolean depthTest_ = GL_FALSE;

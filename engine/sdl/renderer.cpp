@@ -22,7 +22,14 @@ constexpr float kCoarseBelowPixels = 40;
 int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
 
 // Attribute slots shared by the mesh programs.
-constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2 /* 2..5 */, kColor = 6, kEmission = 7;
+constexpr GLuint kPosition = 0, kNormal = 1, kModelRows = 2 /* 2..4 */, kColor = 5, kEmission = 6;
+
+// Colours are written as they should look on screen; light is added in linear space. A cubic
+// fit of the sRGB curve.
+glm::vec3 ToLinear(glm::vec3 c) {
+  c = glm::max(c, glm::vec3(0));
+  return c * (c * (c * 0.305306f + 0.682171f) + 0.012523f);
+}
 
 const char* const kGlslVersion = "#version 330 core\n";
 
@@ -30,9 +37,11 @@ const char* const kGlslVersion = "#version 330 core\n";
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in vec4 aColor;
-layout(location = 7) in vec4 aEmission;
+layout(location = 2) in vec4 aModelRow0;
+layout(location = 3) in vec4 aModelRow1;
+layout(location = 4) in vec4 aModelRow2;
+layout(location = 5) in vec4 aColor;     // linear
+layout(location = 6) in vec4 aEmission;  // linear
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
@@ -43,19 +52,17 @@ out vec3 vEmission;
 out vec4 vLight;
 #endif
 void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  // For a rotation-and-scale matrix the normal matrix is M * S^-2: divide by squared axis lengths.
-  mat3 m = mat3(aModel);
-  vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  vNormal = m * (aNormal / max(scale2, vec3(1e-8)));
+  vec4 p = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(aModelRow0, p), dot(aModelRow1, p), dot(aModelRow2, p), 1.0);
+  // For a rotation-and-scale matrix the normal matrix is M * S^-2: divide by squared axis
+  // lengths (the columns' lengths, summed down the rows).
+  vec3 scale2 = aModelRow0.xyz * aModelRow0.xyz + aModelRow1.xyz * aModelRow1.xyz +
+                aModelRow2.xyz * aModelRow2.xyz;
+  vec3 n = aNormal / max(scale2, vec3(1e-8));
+  vNormal = vec3(dot(aModelRow0.xyz, n), dot(aModelRow1.xyz, n), dot(aModelRow2.xyz, n));
   vWorld = world.xyz;
-  // Colours are written as they should look on screen; light is added in linear space. A
-  // cubic fit of the sRGB curve: software rasterisers shade vertices on one thread, and pow
-  // costs there.
-  vec3 c = max(aColor.rgb, vec3(0.0));
-  vColor = vec4(c * (c * (c * 0.305306 + 0.682171) + 0.012523), aColor.a);
-  vec3 e = max(aEmission.rgb, vec3(0.0));
-  vEmission = e * (e * (e * 0.305306 + 0.682171) + 0.012523);
+  vColor = aColor;
+  vEmission = aEmission.rgb;
 #if SHADOWS
   vLight = uLightViewProjection * world;
 #endif
@@ -72,6 +79,7 @@ in vec3 vEmission;
 in vec4 vLight;
 #endif
 uniform int uUnlit;
+uniform int uTwoSided;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -107,7 +115,9 @@ void main() {
     return;
   }
   vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;  // planes and quads are lit on whichever side is seen
+  // Planes and quads are lit on whichever side is seen. A closed shape shows only its outside,
+  // however its matrix winds it.
+  if (uTwoSided == 1 && !gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, uToLight), 0.0);
   float shadow = diffuse > 0.0 ? Shadow(n) : 1.0;
   // Hemisphere ambient: surfaces facing the sky get more fill than those facing the ground.
@@ -125,9 +135,15 @@ void main() {
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-layout(location = 2) in mat4 aModel;
+layout(location = 2) in vec4 aModelRow0;
+layout(location = 3) in vec4 aModelRow1;
+layout(location = 4) in vec4 aModelRow2;
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  gl_Position = uLightViewProjection *
+                vec4(dot(aModelRow0, p), dot(aModelRow1, p), dot(aModelRow2, p), 1.0);
+}
 )";
 
 const char* const kDepthFragment = R"(#version 330 core
@@ -190,6 +206,28 @@ void Upload(GLenum target, GLuint buffer, const void* data, std::size_t bytes) {
 
 }  // namespace
 
+// An instance as the mesh programs read it: the top three rows of the model matrix (the last
+// is always 0 0 0 1) and the colours already in linear light. A software rasteriser runs the
+// vertex program for every vertex of every instance on one thread, so whatever is the same for
+// the whole instance is worked out once, here.
+struct GpuInstance {
+  glm::vec4 modelRows[3];
+  glm::vec4 color;     // linear rgb, alpha
+  glm::vec4 emission;  // linear rgb; w unused
+};
+static_assert(sizeof(GpuInstance) == 80, "GpuInstance is uploaded as is");
+
+namespace {
+
+GpuInstance ToGpu(const MeshInstance& m) {
+  const glm::mat4 rows = glm::transpose(m.model);
+  return {{rows[0], rows[1], rows[2]},
+          glm::vec4(ToLinear(glm::vec3(m.color)), m.color.a),
+          glm::vec4(ToLinear(glm::vec3(m.emission)), 0)};
+}
+
+}  // namespace
+
 void Renderer::UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu) {
   gpu.vertexArray = GlVertexArray::Generate();
   gpu.vertices = GlBuffer::Generate();
@@ -211,7 +249,7 @@ void Renderer::UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(cpu.indices.size() * sizeof(std::uint32_t)),
                cpu.indices.data(), GL_STATIC_DRAW);
-  for (GLuint a = kModel; a <= kEmission; ++a) {
+  for (GLuint a = kModelRows; a <= kEmission; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -368,22 +406,25 @@ void Renderer::UploadInstances(const RenderFrame& frame) {
     batchOffsets_[i] = total;
     total += batches[i].instances.size();
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-  if (total > instanceCapacity_) {
-    instanceCapacity_ = std::max<std::size_t>(total, instanceCapacity_ * 2);
-  }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)),
-               nullptr, GL_STREAM_DRAW);
+  staging_.resize(total);
   batchVisible_.assign(batches.size(), 0);
+  batchWinding_.assign(batches.size(), 0);
   const std::array<glm::vec4, 6> planes = ViewPlanes(frame.camera.viewProjection);
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty()) continue;
-    const std::vector<MeshInstance>& inst = Arrange(b, planes, frame.camera, batchVisible_[i]);
-    stats_.culled += static_cast<int>(inst.size() - batchVisible_[i]);
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batchOffsets_[i] * sizeof(MeshInstance)),
-                    static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data());
+    Arrange(b, planes, frame.camera, &staging_[batchOffsets_[i]], batchVisible_[i],
+            batchWinding_[i]);
+    stats_.culled += static_cast<int>(b.instances.size() - batchVisible_[i]);
   }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+  if (total > instanceCapacity_) {
+    instanceCapacity_ = std::max<std::size_t>(total, instanceCapacity_ * 2);
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(GpuInstance)),
+               nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(total * sizeof(GpuInstance)),
+                  staging_.data());
 }
 
 std::array<glm::vec4, 6> Renderer::ViewPlanes(const glm::mat4& viewProjection) {
@@ -396,9 +437,9 @@ std::array<glm::vec4, 6> Renderer::ViewPlanes(const glm::mat4& viewProjection) {
   return planes;
 }
 
-const std::vector<MeshInstance>& Renderer::Arrange(const MeshBatch& b,
-                                                   const std::array<glm::vec4, 6>& planes,
-                                                   const CameraView& camera, std::size_t& visible) {
+void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes,
+                       const CameraView& camera, GpuInstance* out, std::size_t& visible,
+                       int& winding) {
   const std::vector<MeshInstance>& instances = b.instances;
   const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
   const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
@@ -410,6 +451,7 @@ const std::vector<MeshInstance>& Renderer::Arrange(const MeshBatch& b,
   // outside the view, which only the shadow map draws.
   sortKeys_.clear();
   visible = 0;
+  int turned = 0, mirrored = 0;  // instances keeping and reversing the mesh's winding
   for (std::size_t k = 0; k < instances.size(); ++k) {
     const glm::mat4& model = instances[k].model;
     const glm::vec3 at = glm::vec3(model * glm::vec4(centre, 1));
@@ -420,15 +462,21 @@ const std::vector<MeshInstance>& Renderer::Arrange(const MeshBatch& b,
     for (const glm::vec4& p : planes)
       inside = inside && glm::dot(glm::vec3(p), at) + p.w >= -radius * scale;
     visible += inside ? 1 : 0;
+    const float det = glm::determinant(glm::mat3(model));
+    turned += det > 0 ? 1 : 0;
+    mirrored += det < 0 ? 1 : 0;
     const float order =
         b.translucent ? 0.0f : glm::dot(glm::vec3(model[3]) - camera.position, camera.forward);
     sortKeys_.emplace_back(inside ? order : kAfterAll, static_cast<std::uint32_t>(k));
   }
-  if (visible == instances.size() && (b.translucent || instances.size() < 2)) return instances;
+  const auto count = static_cast<int>(instances.size());
+  winding = turned == count ? 1 : mirrored == count ? -1 : 0;
+  if (visible == instances.size() && (b.translucent || instances.size() < 2)) {
+    for (std::size_t k = 0; k < instances.size(); ++k) out[k] = ToGpu(instances[k]);
+    return;
+  }
   std::sort(sortKeys_.begin(), sortKeys_.end());  // ties by list order: the same every frame
-  sorted_.clear();
-  for (const auto& key : sortKeys_) sorted_.push_back(instances[key.second]);
-  return sorted_;
+  for (std::size_t k = 0; k < sortKeys_.size(); ++k) out[k] = ToGpu(instances[sortKeys_[k].second]);
 }
 
 namespace {
@@ -456,7 +504,26 @@ bool Curved(MeshKind kind) {
   return kind != MeshKind::kCube && kind != MeshKind::kPlane && kind != MeshKind::kQuad;
 }
 
+// Shapes that close on themselves: from outside only their front faces can be seen.
+bool Closed(MeshKind kind) { return kind != MeshKind::kPlane && kind != MeshKind::kQuad; }
+
 }  // namespace
+
+void Renderer::SetFaceCulling(const MeshBatch& b, std::size_t i, bool viewMirrors) const {
+  // A closed shape's back faces lie behind its front ones, so the depth test would turn every
+  // one of their pixels away; culling spares the rasteriser setting them up at all. Translucent
+  // shapes show their far side through the near one and keep both.
+  const int winding = i < batchWinding_.size() ? batchWinding_[i] : 0;
+  if (b.translucent || !Closed(b.mesh) || winding == 0) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // A mirroring model matrix turns the winding round, and so does a view that mirrors the
+  // camera's.
+  glFrontFace((winding > 0) != viewMirrors ? GL_CCW : GL_CW);
+}
 
 void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
   const std::vector<MeshBatch>& batches = frame.batches;
@@ -488,16 +555,16 @@ const Renderer::GpuMesh& Renderer::MeshFor(const RenderFrame& frame, std::size_t
 void Renderer::BindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
   glBindVertexArray(mesh.vertexArray.get());
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-  const std::size_t base = firstInstance * sizeof(MeshInstance);
-  for (GLuint column = 0; column < 4; ++column) {
+  const std::size_t base = firstInstance * sizeof(GpuInstance);
+  for (GLuint row = 0; row < 3; ++row) {
     glVertexAttribPointer(
-        kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-        reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + column * sizeof(glm::vec4)));
+        kModelRows + row, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+        reinterpret_cast<void*>(base + offsetof(GpuInstance, modelRows) + row * sizeof(glm::vec4)));
   }
-  glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                        reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
-  glVertexAttribPointer(kEmission, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                        reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
+  glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                        reinterpret_cast<void*>(base + offsetof(GpuInstance, color)));
+  glVertexAttribPointer(kEmission, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                        reinterpret_cast<void*>(base + offsetof(GpuInstance, emission)));
 }
 
 void Renderer::FitLight(const RenderFrame& frame) {
@@ -562,6 +629,10 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
   depthProgram_.Use();
   SetUniform(depthProgram_.Uniform("uLightViewProjection"), lightViewProjection_);
   const std::vector<MeshBatch>& batches = frame.batches;
+  // The light's view is built the other way round from the camera's (its x runs the other way
+  // for the same forward and up), so what the camera sees counter-clockwise it sees clockwise.
+  const bool lightMirrors =
+      glm::determinant(lightViewProjection_) * glm::determinant(frame.camera.viewProjection) < 0;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty() || !b.castShadows || b.translucent) continue;
@@ -575,6 +646,7 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
     }
     const auto kind = static_cast<std::size_t>(b.mesh);
     const GpuMesh& mesh = coarse ? coarse_[kind] : meshes_[kind];
+    SetFaceCulling(b, i, lightMirrors);
     BindInstances(mesh, batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instances.size()));
@@ -582,6 +654,7 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
     stats_.shadowCasters += static_cast<int>(b.instances.size());
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
 }
 
 void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
@@ -590,6 +663,7 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
   const ShaderProgram& program = shadows ? litProgram_ : unshadowedProgram_;
   program.Use();
   const GLint unlit = program.Uniform("uUnlit");
+  const GLint twoSided = program.Uniform("uTwoSided");
   const GLint receive = program.Uniform("uShadows");
   // Opaque planes (the ground, mostly) go after everything standing on them, so the depth test
   // turns away their hidden pixels before they are shaded; a software rasteriser pays for each.
@@ -602,15 +676,18 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
     if (late(b) != (k >= batches.size())) continue;
     const GpuMesh& mesh = MeshFor(frame, i);
     SetUniform(unlit, b.unlit ? 1 : 0);
+    SetUniform(twoSided, Closed(b.mesh) ? 0 : 1);
     SetUniform(receive, b.receiveShadows ? shadows : 0);
     const std::size_t drawn = batchVisible_[i];  // those in the view come first
     if (drawn == 0) continue;
+    SetFaceCulling(b, i, false);
     BindInstances(mesh, batchOffsets_[i]);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(drawn));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(drawn);
   }
+  glDisable(GL_CULL_FACE);
 }
 
 void Renderer::ParticlePass(const RenderFrame& frame) {

@@ -30,6 +30,7 @@ struct RenderStats {
 };
 
 class Renderer;
+struct GpuInstance;  // an instance as uploaded (renderer.cpp)
 
 // True for the names GL_RENDERER gives a rasteriser that runs on the CPU (Mesa's llvmpipe and
 // softpipe, SwiftShader): there every pixel and vertex is paid for by the processor.
@@ -87,15 +88,19 @@ class Renderer {
   // Makes every shape's full and coarse meshes with that many segments around (level of
   // detail by quality level).
   void UploadShapes(int segments);
+  // Puts every batch's instances, arranged, into the instance buffer.
   void UploadInstances(const RenderFrame& frame);
   // The sides of the view volume as planes (xyz inward normal, w offset) from its matrix.
   [[nodiscard]] static std::array<glm::vec4, 6> ViewPlanes(const glm::mat4& viewProjection);
-  // The batch's instances in upload order (in sorted_, or as they are): those in the view
-  // first, opaque ones nearest first; `visible` receives how many are in the view.
-  [[nodiscard]] const std::vector<MeshInstance>& Arrange(const MeshBatch& b,
-                                                         const std::array<glm::vec4, 6>& planes,
-                                                         const CameraView& camera,
-                                                         std::size_t& visible);
+  // Writes the batch's instances to `out` in upload order: those in the view first, opaque
+  // ones nearest first. `visible` receives how many are in the view, `winding` 1 when every
+  // instance keeps the mesh's winding, -1 when every one mirrors it, 0 for a mix.
+  void Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes, const CameraView& camera,
+               GpuInstance* out, std::size_t& visible, int& winding);
+  // Culls the back faces of a closed shape whose instances all wind alike, else draws both
+  // sides (planes and quads are seen from either). `viewMirrors`: the pass's view-projection
+  // turns screen windings round against the camera's.
+  void SetFaceCulling(const MeshBatch& b, std::size_t i, bool viewMirrors) const;
   void BindInstances(const GpuMesh& mesh, std::size_t firstInstance);
   // The mesh to draw batch i with: the coarse one when every instance is small on screen.
   [[nodiscard]] const GpuMesh& MeshFor(const RenderFrame& frame, std::size_t i) const;
@@ -118,6 +123,8 @@ class Renderer {
   std::size_t instanceCapacity_ = 0;            // instances the buffer holds
   std::vector<std::size_t> batchOffsets_;       // first instance of each batch in the buffer
   std::vector<std::size_t> batchVisible_;       // of each batch, the instances in the view
+  std::vector<int> batchWinding_;               // of each batch, as Arrange gives it
+  std::vector<GpuInstance> staging_;            // this frame's instances, batch after batch
   GlVertexArray particleArray_;                 // quad corners plus particle attributes
   GlBuffer particleCorners_;                    // four corners of the unit quad
   GlBuffer particleBuffer_;                     // this frame's particles
@@ -134,7 +141,6 @@ class Renderer {
   RenderStats stats_;                           // of the last frame
   std::string glRenderer_;                      // the context's GL_RENDERER
   std::vector<std::pair<float, std::uint32_t>> sortKeys_;  // opaque batch: depth, instance
-  std::vector<MeshInstance> sorted_;                       // one batch's instances, near first
 };
 
 }  // namespace gk::sdl

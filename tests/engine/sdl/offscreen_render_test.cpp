@@ -428,5 +428,69 @@ TEST_F(GlTest, ListOrderAndShadowsLeaveTheColoursOfAnOpenSceneAlone) {
   }
 }
 
+// Closed shapes leave their back faces out, and a mirroring matrix winds its faces the other
+// way round. A small cube stands on a big one, lit from the front left: plain, both mirrored,
+// and one of each (a batch that cannot leave out either side), with and without shadows, all
+// show the same colours on the small cube's top and front and on the big one's top, in the
+// small cube's shadow and out of it.
+TEST_F(GlTest, MirroredShapesShowTheirOutsideAndCastTheirShadowLikePlainOnes) {
+  const Material material;
+  RenderFrame frame = Cubes(0, &material);
+  frame.light.direction = glm::normalize(glm::vec3(-0.5f, -1, -0.5f));
+  auto cube = [](glm::vec3 at, glm::vec3 size, bool mirrored, glm::vec4 color) {
+    if (mirrored) size.x = -size.x;
+    return MeshInstance{glm::scale(glm::translate(glm::mat4(1), at), size), color, {0, 0, 0, 0}};
+  };
+  const glm::vec4 grey{0.7f, 0.7f, 0.7f, 1}, red{0.8f, 0.2f, 0.1f, 1};
+  const glm::mat4& vp = frame.camera.viewProjection;
+  auto screen = [&](const glm::vec3& world) {
+    const glm::vec4 clip = vp * glm::vec4(world, 1);
+    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(320, 180);
+  };
+  // The small cube spans y 2-6 on the big one's top; its shadow reaches 2 units towards -z.
+  const glm::vec3 places[] = {{0, 6, 0}, {0, 4, -2}, {0, 2, -3}, {5, 2, -5}};
+  const char* const names[] = {"small cube's top", "its front", "its shadow", "open top"};
+  struct Case {
+    bool bigMirrored, smallMirrored;
+    int shadowMap;
+  };
+  const Case cases[] = {{false, false, 512}, {true, true, 512}, {false, true, 512},
+                        {false, false, 0},   {true, true, 0},   {true, false, 0}};
+  std::vector<Rgb> plain[2];  // what the plain cubes show, without and with shadows
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "big cube mirrored " << c.bigMirrored << ", small "
+                                    << c.smallMirrored << ", shadow map " << c.shadowMap);
+    frame.batches[0].instances = {cube({0, 0, 0}, {16, 4, 16}, c.bigMirrored, grey),
+                                  cube({0, 4, 0}, {4, 4, 4}, c.smallMirrored, red)};
+    FrameTargets targets;
+    const RenderSettings settings{1, 1, c.shadowMap};
+    ASSERT_EQ(targets.Prepare({320, 180}, settings), "");
+    renderer_->Apply(settings);
+    targets.BindScene();
+    renderer_->Draw(frame, targets.sceneSize());
+    targets.Present();
+    const Image image = ReadBackBuffer({320, 180});
+    std::vector<Rgb> seen;
+    for (const glm::vec3& place : places) seen.push_back(MeanAround(image, screen(place), 1));
+    std::vector<Rgb>& expected = plain[c.shadowMap > 0 ? 1 : 0];
+    if (expected.empty()) {
+      expected = seen;
+      EXPECT_GT(seen[0].r, seen[0].b + 60);  // the red cube's top is lit
+      const int shade = seen[3].r + seen[3].g - seen[2].r - seen[2].g;
+      if (c.shadowMap > 0) {
+        EXPECT_GT(shade, 60) << "the small cube's shadow falls on the big one";
+      } else {
+        EXPECT_LT(std::abs(shade), 6);
+      }
+      continue;
+    }
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      EXPECT_NEAR(seen[k].r, expected[k].r, 2) << names[k];
+      EXPECT_NEAR(seen[k].g, expected[k].g, 2) << names[k];
+      EXPECT_NEAR(seen[k].b, expected[k].b, 2) << names[k];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gk::sdl
