@@ -118,7 +118,9 @@ void MakeCone(PrimitiveMesh& m, int segments) {
 }
 
 void MakeCapsule(PrimitiveMesh& m, int segments) {
-  const int cap = std::max(2, segments / 4);
+  // Rings on each end: a quarter of the segments. The coarse shapes drawn for small objects
+  // (4 or 5 segments) end in a point: half the triangles, a pixel or two of shape at their size.
+  const int cap = std::max(1, segments / 4);
   std::vector<ProfilePoint> profile;
   for (int r = 0; r <= cap; ++r) {  // lower half sphere, centred at y = -0.5
     float phi = -kPi / 2 + (kPi / 2) * static_cast<float>(r) / static_cast<float>(cap);

@@ -38,7 +38,7 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance, const c
 }
 
 TEST(PrimitiveMesh, EveryShapeHasItsSizeVolumeWindingAndNormals) {
-  for (int segments : {8, 24}) {
+  for (int segments : {4, 8, 24}) {  // 4: the coarse shapes drawn for small objects
     for (const ShapeCase& c : kShapes) {
       const PrimitiveMesh m = MakePrimitive(c.kind, segments);
       ASSERT_FALSE(m.indices.empty()) << MeshKindName(c.kind);
@@ -76,8 +76,9 @@ TEST(PrimitiveMesh, EveryShapeHasItsSizeVolumeWindingAndNormals) {
               << MeshKindName(c.kind) << " at " << segments;
         } else {
           EXPECT_LT(volume, c.volume * polygon) << MeshKindName(c.kind) << " at " << segments;
-          EXPECT_GT(volume, c.volume * (segments == 8 ? 0.75 : 0.96))
-              << MeshKindName(c.kind) << " at " << segments;
+          // At 4 segments a sphere is an octahedron (0.32 of its volume).
+          const double least = segments == 4 ? 0.3 : segments == 8 ? 0.75 : 0.96;
+          EXPECT_GT(volume, c.volume * least) << MeshKindName(c.kind) << " at " << segments;
         }
       }
     }
