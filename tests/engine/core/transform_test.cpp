@@ -2,6 +2,9 @@
 // read back, rotation about local and world axes, and LookAt.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 
@@ -61,6 +64,84 @@ TEST(Transform, EulerAnglesReadBackInZeroTo360) {
     // 0 and 360 are the same angle; compare on the circle.
     const glm::vec3 d = glm::abs(e - read);
     for (int i = 0; i < 3; ++i) EXPECT_LT(std::min(d[i], 360.0f - d[i]), 2e-3f) << i;
+  }
+}
+
+// The local matrix is kept between changes: after every kind of change, read in between,
+// the world matrix is the one built afresh from the local values up the parents.
+TEST(Transform, TheMatrixFollowsEveryKindOfChange) {
+  Context ctx;
+  Scene scene(ctx);
+  Transform& parent = scene.CreateObject("parent")->transform();
+  Transform& other = scene.CreateObject("other")->transform();
+  Transform& t = scene.CreateObject("t", &parent)->transform();
+  other.SetLocalPosition({-4, 1, 0});
+  other.SetLocalScale({1, 3, 1});
+  auto afresh = [](const Transform& x) {
+    glm::mat4 m(1);
+    for (const Transform* p = &x; p; p = p->parent()) {
+      m = glm::translate(glm::mat4(1), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+          glm::scale(glm::mat4(1), p->localScale()) * m;
+    }
+    return m;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"local position",
+       [&] {
+         t.SetLocalPosition({1, 2, 3});
+       }},
+      {"local rotation",
+       [&] {
+         t.SetLocalRotation(EulerToQuat({10, 20, 30}));
+       }},
+      {"local scale",
+       [&] {
+         t.SetLocalScale({2, 1, 0.5f});
+       }},
+      {"local Euler angles",
+       [&] {
+         t.SetLocalEulerAngles({0, 45, 0});
+       }},
+      {"turn about its own axis",
+       [&] {
+         t.Rotate({0, 1, 0}, 30, Transform::Space::kSelf);
+       }},
+      {"turn about a world axis",
+       [&] {
+         t.Rotate({1, 0, 0}, 15, Transform::Space::kWorld);
+       }},
+      {"world position",
+       [&] {
+         t.SetPosition({5, 0, -2});
+       }},
+      {"world rotation",
+       [&] {
+         t.SetRotation(EulerToQuat({0, 0, 60}));
+       }},
+      {"look at",
+       [&] {
+         t.LookAt({0, 10, 0});
+       }},
+      {"the parent moves",
+       [&] {
+         parent.SetLocalPosition({0, 0, 7});
+       }},
+      {"the parent turns",
+       [&] {
+         parent.SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"a new parent, keeping the world place", [&] { t.SetParent(&other); }},
+      {"a new parent, keeping the local values", [&] { t.SetParent(&parent, false); }},
+      {"no parent", [&] { t.SetParent(nullptr); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    const glm::mat4 kept = t.localToWorldMatrix(), built = afresh(t);
+    for (int c = 0; c < 4; ++c) {
+      for (int r = 0; r < 4; ++r) EXPECT_NEAR(kept[c][r], built[c][r], 1e-5f);
+    }
+    ExpectVec(t.TransformPoint({1, 1, 1}), glm::vec3(built * glm::vec4(1, 1, 1, 1)));
   }
 }
 
