@@ -21,6 +21,9 @@ constexpr int kSegments = 18;
 constexpr float kCoarseBelowPixels = 40;
 int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
 
+// Triangles of one batch after which a software rasteriser is sent what it has so far.
+constexpr std::size_t kFlushAfterTriangles = 16384;
+
 // Attribute slots shared by the mesh programs.
 constexpr GLuint kPosition = 0, kNormal = 1, kModelRows = 2 /* 2..4 */, kColor = 5, kEmission = 6;
 
@@ -295,6 +298,7 @@ std::string Renderer::Build() {
   };
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   glRenderer_ = name ? name : "";
+  softwareRasteriser_ = IsSoftwareRasteriser(glRenderer_);
   for (const Source& s : sources) {
     ShaderBuild built = ShaderProgram::Build(s.label, s.vertex, s.fragment);
     if (!built.error.empty()) return built.error;
@@ -686,6 +690,9 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
                             static_cast<GLsizei>(drawn));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(drawn);
+    // A software rasteriser's drawing threads wait for a flush while this thread sets up the
+    // triangles; after a crowd they can shade it while the next batches are set up.
+    if (softwareRasteriser_ && drawn * mesh.indexCount / 3 >= kFlushAfterTriangles) glFlush();
   }
   glDisable(GL_CULL_FACE);
 }

@@ -140,6 +140,7 @@ class Renderer {
   int segments_ = 0;                            // of meshes_ (0 before Build)
   RenderStats stats_;                           // of the last frame
   std::string glRenderer_;                      // the context's GL_RENDERER
+  bool softwareRasteriser_ = false;             // glRenderer_ names one
   std::vector<std::pair<float, std::uint32_t>> sortKeys_;  // opaque batch: depth, instance
 };
 
