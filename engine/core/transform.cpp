@@ -15,18 +15,11 @@ Transform* Transform::parent() const {
   return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
 }
 
-const glm::mat4& Transform::localMatrix() const {
-  if (localMatrixStamp_ != lastChange_) {  // every change of the three takes a new stamp
-    localMatrix_ = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                   glm::scale(glm::mat4(1), localScale_);
-    localMatrixStamp_ = lastChange_;
-  }
-  return localMatrix_;
-}
-
 glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1), localScale_);
   const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+  return p ? p->localToWorldMatrix() * local : local;
 }
 
 glm::vec3 Transform::position() const {

@@ -114,8 +114,6 @@ class Transform {
 
  private:
   friend class GameObject;
-  // Position, rotation and scale as one matrix, built again only after a change.
-  [[nodiscard]] const glm::mat4& localMatrix() const;
   void Touch() {
     lastChange_ = ++changeCounter_;
     if (watchedBelow_ != 0 && !told_) NotifyWatchers();
@@ -138,10 +136,6 @@ class Transform {
   bool told_ = false;
   GameObject* owner_;                        // the object this transform places
   std::vector<PlacementWatcher*> watchers_;  // of this transform's own placement
-  // The local matrix as last built, for the change stamped `localMatrixStamp_`: a transform
-  // that has not changed since builds it no more (most of the scenery, every frame).
-  mutable glm::mat4 localMatrix_{1};
-  mutable std::uint64_t localMatrixStamp_ = ~std::uint64_t{0};  // none built yet
 };
 
 }  // namespace gk
