@@ -92,8 +92,7 @@ const RenderFrame& FrameGatherer::Gather(Scene& scene) {
     const Material& drawn = r->drawnMaterial();
     MeshBatch& batch = BatchFor(r->mesh, r->groupMaterial(), drawn.unlit(), drawn.translucent(),
                                 r->castShadows, r->receiveShadows);
-    batch.instances.push_back(
-        {r->transform().localToWorldMatrix(), drawn.color(), glm::vec4(drawn.emission(), 0)});
+    batch.instances.push_back({r->worldMatrix(), drawn.color(), glm::vec4(drawn.emission(), 0)});
   }
 
   frame_.particles.clear();

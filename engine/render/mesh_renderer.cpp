@@ -94,6 +94,21 @@ const Material& MeshRenderer::drawnMaterial() {
   return instance_ ? *instance_ : shared;
 }
 
+const glm::mat4& MeshRenderer::worldMatrix() {
+  // Every change of a transform is stamped with the run's next change count, so the build
+  // holds while nothing from here up was stamped after it. Re-parenting stamps the moved
+  // transform too.
+  bool current = worldBuilt_;
+  for (const Transform* t = &transform(); current && t; t = t->parent())
+    current = t->lastChange() <= worldBuiltAt_;
+  if (!current) {
+    world_ = transform().localToWorldMatrix();
+    worldBuiltAt_ = Transform::changeCount();
+    worldBuilt_ = true;
+  }
+  return world_;
+}
+
 const Material& MeshRenderer::groupMaterial() {
   const Material& drawn = drawnMaterial();
   return drawn.source() ? *drawn.source() : drawn;

@@ -15,6 +15,8 @@
 // calls do not grow with the number of objects.
 #pragma once
 
+#include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
@@ -55,6 +57,9 @@ class MeshRenderer : public Component {
   // The material that groups this renderer for drawing (never an instance copy).
   [[nodiscard]] const Material& groupMaterial();
   [[nodiscard]] bool hasInstanceMaterial() const { return instance_ != nullptr; }
+  // The object's local-to-world matrix, built again only when its transform or a parent's
+  // changed since the last call: most of a scene stands still from frame to frame.
+  [[nodiscard]] const glm::mat4& worldMatrix();
 
  private:
   void Resolve();
@@ -66,6 +71,9 @@ class MeshRenderer : public Component {
   glm::vec4 resolvedColor_{1, 1, 1, 1};  // color when shared_ was looked up
   bool explicitShared_ = false;          // set by SetSharedMaterial: the fields no longer decide
   RenderSlot slot_;                      // place in the scene's RenderWorld while enabled
+  glm::mat4 world_{1};                   // worldMatrix() as last built
+  std::uint64_t worldBuiltAt_ = 0;       // the transforms' change count then
+  bool worldBuilt_ = false;              // world_ holds a build
 };
 
 }  // namespace gk

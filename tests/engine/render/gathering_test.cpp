@@ -2,6 +2,7 @@
 // colours, what counts as visible, lights, and the overlay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -206,6 +207,58 @@ TEST_F(GatheringTest, WorldMatrixIncludesTheParentChain) {
   const glm::vec3 at(i.model[3]);
   EXPECT_NEAR(at.x, 12, 1e-4f);  // local +z turned to +x, doubled
   EXPECT_NEAR(at.z, 0, 1e-4f);
+}
+
+// A renderer keeps its world matrix while nothing above it changes: gathered after each
+// change, of the part, of a parent or grandparent, or of the parent itself, every frame
+// shows the matrix the transforms give now, and a frame with no change the same one again.
+TEST_F(GatheringTest, AKeptWorldMatrixFollowsEveryChangeUpTheChain) {
+  GameObject* base = scene.CreateObject("base");
+  GameObject* rig = scene.CreateObject("rig", &base->transform());
+  GameObject* other = scene.CreateObject("other");
+  GameObject* part = scene.CreateObject("part", &rig->transform());
+  part->AddComponent<MeshRenderer>();
+  Transform& t = part->transform();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing yet", [] {}},
+      {"the part moves",
+       [&] {
+         t.SetLocalPosition({0, 0, 1});
+       }},
+      {"nothing", [] {}},
+      {"the parent turns",
+       [&] {
+         rig->transform().SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"the grandparent grows",
+       [&] {
+         base->transform().SetLocalScale({2, 2, 2});
+       }},
+      {"another object moves",
+       [&] {
+         other->transform().SetPosition({5, 5, 5});
+       }},
+      {"a new parent, keeping the world place", [&] { t.SetParent(&other->transform()); }},
+      {"that parent moves",
+       [&] {
+         other->transform().SetPosition({-3, 0, 0});
+       }},
+      {"the old parent moves",
+       [&] {
+         rig->transform().SetLocalPosition({9, 9, 9});
+       }},
+      {"back, keeping the local values", [&] { t.SetParent(&rig->transform(), false); }},
+      {"no parent", [&] { t.SetParent(nullptr); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    const glm::mat4 drawn = gatherer.Gather(scene).batches.at(0).instances.at(0).model;
+    const glm::mat4 now = t.localToWorldMatrix();
+    for (int c = 0; c < 4; ++c) {
+      for (int r = 0; r < 4; ++r) EXPECT_EQ(drawn[c][r], now[c][r]) << c << "," << r;
+    }
+  }
 }
 
 TEST_F(GatheringTest, CameraLightsAmbientParticlesAndOverlayReachTheFrame) {
