@@ -39,6 +39,7 @@ struct Measured {
   int drawCalls = 0;
   int instances = 0;
   int coarseBatches = 0;
+  int fineBatches = 0;
 };
 std::map<std::pair<int, int>, Measured> results;  // by (quality level, enemy count)
 
@@ -114,10 +115,12 @@ void BM_DemoFrame(benchmark::State& state) {
   m.drawCalls = renderer.stats().drawCalls;
   m.instances = renderer.stats().instances;
   m.coarseBatches = renderer.stats().coarseBatches;
+  m.fineBatches = renderer.stats().fineBatches;
   state.counters["process_cpu_ms"] = m.cpuSecondsPerFrame * 1e3;
   state.counters["draw_calls"] = m.drawCalls;
   state.counters["instances"] = m.instances;
   state.counters["coarse_batches"] = m.coarseBatches;
+  state.counters["fine_batches"] = m.fineBatches;
   engine.draw = nullptr;
 }
 

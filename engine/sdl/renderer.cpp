@@ -20,6 +20,10 @@ constexpr int kSegments = 18;
 // 8 segments for 18, and in proportion (at least 4) for the low quality levels' fewer.
 constexpr float kCoarseBelowPixels = 40;
 int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
+// With fewer segments than kSegments, a shape seen so large that its flat sides stray this
+// many pixels from its round outline is drawn with kSegments.
+constexpr float kFacetPixels = 8;
+constexpr float kPi = 3.14159265358979f;
 
 // Triangles of one batch after which a software rasteriser is sent what it has so far.
 constexpr std::size_t kFlushAfterTriangles = 16384;
@@ -353,6 +357,8 @@ void Renderer::UploadShapes(int segments) {
     const auto kind = static_cast<MeshKind>(i);
     UploadMesh(MakePrimitive(kind, segments), meshes_[static_cast<std::size_t>(i)]);
     UploadMesh(MakePrimitive(kind, CoarseSegments(segments)), coarse_[static_cast<std::size_t>(i)]);
+    if (segments < kSegments)
+      UploadMesh(MakePrimitive(kind, kSegments), fine_[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -485,22 +491,39 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
 
 namespace {
 
-// True when every instance of `b` spans fewer than `belowPixels` pixels across, at
-// `pixelsPerUnit` pixels per world unit (divided by the depth along `forward` when `perspective`).
+// How many pixels an instance spans across, at `pixelsPerUnit` pixels per world unit (divided
+// by the depth along `forward` when `perspective`); `radius`: the mesh's, before scaling.
+float SpanPixels(const MeshInstance& inst, float radius, float pixelsPerUnit, bool perspective,
+                 const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
+  const float scale =
+      std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
+                glm::length(glm::vec3(inst.model[2]))});
+  float pixels = 2 * radius * scale * pixelsPerUnit;
+  if (perspective) {
+    const float depth = glm::dot(glm::vec3(inst.model[3]) - eye, forward);
+    pixels /= std::max(depth, nearClip);
+  }
+  return pixels;
+}
+
+// True when every instance of `b` spans fewer than `belowPixels` pixels across (SpanPixels).
 bool AllSmall(const MeshBatch& b, float radius, float pixelsPerUnit, float belowPixels,
               bool perspective, const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
   for (const MeshInstance& inst : b.instances) {
-    const float scale =
-        std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
-                  glm::length(glm::vec3(inst.model[2]))});
-    float pixels = 2 * radius * scale * pixelsPerUnit;
-    if (perspective) {
-      const float depth = glm::dot(glm::vec3(inst.model[3]) - eye, forward);
-      pixels /= std::max(depth, nearClip);
-    }
-    if (pixels >= belowPixels) return false;
+    if (SpanPixels(inst, radius, pixelsPerUnit, perspective, eye, forward, nearClip) >= belowPixels)
+      return false;
   }
   return true;
+}
+
+// True when some instance of `b` spans more than `abovePixels` pixels across (SpanPixels).
+bool AnyLarge(const MeshBatch& b, float radius, float pixelsPerUnit, float abovePixels,
+              bool perspective, const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
+  for (const MeshInstance& inst : b.instances) {
+    if (SpanPixels(inst, radius, pixelsPerUnit, perspective, eye, forward, nearClip) > abovePixels)
+      return true;
+  }
+  return false;
 }
 
 // Flat-sided shapes have no low-detail form.
@@ -531,7 +554,7 @@ void Renderer::SetFaceCulling(const MeshBatch& b, std::size_t i, bool viewMirror
 
 void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
   const std::vector<MeshBatch>& batches = frame.batches;
-  batchCoarse_.assign(batches.size(), 0);
+  batchDetail_.assign(batches.size(), Detail::kNormal);
   const CameraView& camera = frame.camera;
   // Pixels per world unit at unit depth (perspective) or anywhere (orthographic).
   const float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
@@ -544,16 +567,33 @@ void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
     // further up (40 pixels at 18 segments, 90 at 8).
     const float below = kCoarseBelowPixels * static_cast<float>(kSegments) /
                         static_cast<float>(std::max(segments_, 1));
-    const bool small = AllSmall(b, radius, pixelsPerUnit, below, !camera.orthographic,
-                                camera.position, camera.forward, camera.nearClip);
-    batchCoarse_[i] = small ? 1 : 0;
-    stats_.coarseBatches += small ? 1 : 0;
+    const bool perspective = !camera.orthographic;
+    if (AllSmall(b, radius, pixelsPerUnit, below, perspective, camera.position, camera.forward,
+                 camera.nearClip)) {
+      batchDetail_[i] = Detail::kCoarse;
+      ++stats_.coarseBatches;
+      continue;
+    }
+    // The low levels' few segments show as flat sides on a shape seen large (a hill on the
+    // campaign map): past the size where a side strays kFacetPixels from the round outline,
+    // the batch is drawn with the fine mesh.
+    if (segments_ >= kSegments) continue;
+    const float strays = 0.5f * (1 - std::cos(kPi / static_cast<float>(segments_)));
+    const float above = std::max(kFacetPixels / strays, 1.25f * below);
+    if (AnyLarge(b, radius, pixelsPerUnit, above, perspective, camera.position, camera.forward,
+                 camera.nearClip)) {
+      batchDetail_[i] = Detail::kFine;
+      ++stats_.fineBatches;
+    }
   }
 }
 
 const Renderer::GpuMesh& Renderer::MeshFor(const RenderFrame& frame, std::size_t i) const {
   const auto kind = static_cast<std::size_t>(frame.batches[i].mesh);
-  return i < batchCoarse_.size() && batchCoarse_[i] ? coarse_[kind] : meshes_[kind];
+  const Detail detail = i < batchDetail_.size() ? batchDetail_[i] : Detail::kNormal;
+  if (detail == Detail::kCoarse) return coarse_[kind];
+  if (detail == Detail::kFine && segments_ < kSegments) return fine_[kind];
+  return meshes_[kind];
 }
 
 void Renderer::BindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
@@ -642,7 +682,7 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
     if (b.instances.empty() || !b.castShadows || b.translucent) continue;
     // The same rule as on screen, in shadow-map texels: a caster a few texels wide throws the
     // same shadow from the coarse mesh, and the vertex work of the pass is halved or better.
-    bool coarse = i < batchCoarse_.size() && batchCoarse_[i];
+    bool coarse = i < batchDetail_.size() && batchDetail_[i] == Detail::kCoarse;
     if (!coarse && Curved(b.mesh)) {
       const GpuMesh& fine = meshes_[static_cast<std::size_t>(b.mesh)];
       const float radius = glm::length(fine.boundsMax - fine.boundsMin) * 0.5f;

@@ -26,6 +26,7 @@ struct RenderStats {
   int instances = 0;      // mesh instances drawn in the main pass
   int shadowCasters = 0;  // instances drawn into the shadow map
   int coarseBatches = 0;  // batches drawn with the low-detail meshes on screen
+  int fineBatches = 0;    // batches drawn with the high-detail meshes on screen
   int culled = 0;         // instances wholly outside the view: in the shadow map only
 };
 
@@ -86,7 +87,7 @@ class Renderer {
   std::string Build();
   static void UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu);
   // Makes every shape's full and coarse meshes with that many segments around (level of
-  // detail by quality level).
+  // detail by quality level), and with fewer than the most, the fine ones.
   void UploadShapes(int segments);
   // Puts every batch's instances, arranged, into the instance buffer.
   void UploadInstances(const RenderFrame& frame);
@@ -102,7 +103,8 @@ class Renderer {
   // turns screen windings round against the camera's.
   void SetFaceCulling(const MeshBatch& b, std::size_t i, bool viewMirrors) const;
   void BindInstances(const GpuMesh& mesh, std::size_t firstInstance);
-  // The mesh to draw batch i with: the coarse one when every instance is small on screen.
+  // The mesh to draw batch i with: the coarse one when every instance is small on screen, the
+  // fine one when one is large.
   [[nodiscard]] const GpuMesh& MeshFor(const RenderFrame& frame, std::size_t i) const;
   void ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport);
   void ShadowPass(const RenderFrame& frame);
@@ -113,34 +115,37 @@ class Renderer {
 
   std::array<GpuMesh, kMeshKindCount> meshes_;  // one per built-in shape
   std::array<GpuMesh, kMeshKindCount> coarse_;  // fewer segments, for shapes seen small
-  std::vector<char> batchCoarse_;               // per batch of this frame: draw coarse_
-  ShaderProgram litProgram_;                    // lit, shadowed, instanced meshes
-  ShaderProgram unshadowedProgram_;             // the same without the shadow map's inputs
-  ShaderProgram depthProgram_;                  // shadow map pass
-  ShaderProgram particleProgram_;               // camera-facing soft quads
-  ShaderProgram debugProgram_;                  // coloured lines and triangles
-  GlBuffer instanceBuffer_;                     // every batch's instances, batch after batch
-  std::size_t instanceCapacity_ = 0;            // instances the buffer holds
-  std::vector<std::size_t> batchOffsets_;       // first instance of each batch in the buffer
-  std::vector<std::size_t> batchVisible_;       // of each batch, the instances in the view
-  std::vector<int> batchWinding_;               // of each batch, as Arrange gives it
-  std::vector<GpuInstance> staging_;            // this frame's instances, batch after batch
-  GlVertexArray particleArray_;                 // quad corners plus particle attributes
-  GlBuffer particleCorners_;                    // four corners of the unit quad
-  GlBuffer particleBuffer_;                     // this frame's particles
-  GlVertexArray debugArray_;                    // position + colour vertices
-  GlBuffer debugBuffer_;                        // this frame's overlay vertices
-  std::vector<float> debugScratch_;             // reused between frames: no steady allocation
-  GlFramebuffer shadowFramebuffer_;             // depth-only target
-  GlTexture shadowTexture_;                     // depth texture with comparison
-  int shadowSize_ = 0;                          // texels a side; 0 without shadows
-  glm::mat4 lightViewProjection_{1};            // world -> shadow map clip space
-  float shadowTexelsPerUnit_ = 0;               // shadow map texels per world unit, last frame
-  RenderSettings settings_;                     // as last applied
-  int segments_ = 0;                            // of meshes_ (0 before Build)
-  RenderStats stats_;                           // of the last frame
-  std::string glRenderer_;                      // the context's GL_RENDERER
-  bool softwareRasteriser_ = false;             // glRenderer_ names one
+  std::array<GpuMesh, kMeshKindCount> fine_;    // full segments, for shapes seen large when
+                                                // the level's are fewer (else not made)
+  enum class Detail : char { kCoarse, kNormal, kFine };
+  std::vector<Detail> batchDetail_;        // per batch of this frame: which mesh
+  ShaderProgram litProgram_;               // lit, shadowed, instanced meshes
+  ShaderProgram unshadowedProgram_;        // the same without the shadow map's inputs
+  ShaderProgram depthProgram_;             // shadow map pass
+  ShaderProgram particleProgram_;          // camera-facing soft quads
+  ShaderProgram debugProgram_;             // coloured lines and triangles
+  GlBuffer instanceBuffer_;                // every batch's instances, batch after batch
+  std::size_t instanceCapacity_ = 0;       // instances the buffer holds
+  std::vector<std::size_t> batchOffsets_;  // first instance of each batch in the buffer
+  std::vector<std::size_t> batchVisible_;  // of each batch, the instances in the view
+  std::vector<int> batchWinding_;          // of each batch, as Arrange gives it
+  std::vector<GpuInstance> staging_;       // this frame's instances, batch after batch
+  GlVertexArray particleArray_;            // quad corners plus particle attributes
+  GlBuffer particleCorners_;               // four corners of the unit quad
+  GlBuffer particleBuffer_;                // this frame's particles
+  GlVertexArray debugArray_;               // position + colour vertices
+  GlBuffer debugBuffer_;                   // this frame's overlay vertices
+  std::vector<float> debugScratch_;        // reused between frames: no steady allocation
+  GlFramebuffer shadowFramebuffer_;        // depth-only target
+  GlTexture shadowTexture_;                // depth texture with comparison
+  int shadowSize_ = 0;                     // texels a side; 0 without shadows
+  glm::mat4 lightViewProjection_{1};       // world -> shadow map clip space
+  float shadowTexelsPerUnit_ = 0;          // shadow map texels per world unit, last frame
+  RenderSettings settings_;                // as last applied
+  int segments_ = 0;                       // of meshes_ (0 before Build)
+  RenderStats stats_;                      // of the last frame
+  std::string glRenderer_;                 // the context's GL_RENDERER
+  bool softwareRasteriser_ = false;        // glRenderer_ names one
   std::vector<std::pair<float, std::uint32_t>> sortKeys_;  // opaque batch: depth, instance
 };
 

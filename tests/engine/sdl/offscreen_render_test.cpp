@@ -492,5 +492,50 @@ TEST_F(GlTest, MirroredShapesShowTheirOutsideAndCastTheirShadowLikePlainOnes) {
   }
 }
 
+// Curved shapes take their level of detail by their size on screen: all small, the coarse
+// mesh; one so large that the quality level's few segments would show flat sides (a hill
+// seen close), the fine one; at the full count there is nothing finer.
+TEST_F(GlTest, ABatchTakesTheCoarseMeshWhenAllAreSmallAndTheFineOneWhenOneIsLarge) {
+  const Material material;
+  RenderFrame frame = Cubes(0, &material);
+  frame.camera.orthographic = true;  // sizes on screen do not shrink with depth
+  frame.batches[0].mesh = MeshKind::kSphere;
+  auto sphere = [](float x, float size) {
+    return MeshInstance{glm::scale(glm::translate(glm::mat4(1), {x, 0, 0}), glm::vec3(size)),
+                        {0.3f, 0.6f, 0.3f, 1},
+                        {0, 0, 0, 0}};
+  };
+  // The view: about 5.3 pixels a unit, so a sphere of size s spans about 9 s pixels.
+  struct Case {
+    int segments;
+    std::vector<float> sizes;
+    int coarse, fine;
+  };
+  const Case cases[] = {
+      {6, {5, 4}, 1, 0},   // 46 pixels and less: coarse below 120 at 6 segments
+      {6, {15}, 0, 0},     // 137: the level's own 6 segments
+      {6, {30}, 0, 1},     // 275: flat sides would show
+      {6, {5, 30}, 0, 1},  // one large one decides for its batch
+      {18, {5}, 0, 0},     // 46: above the 40 of 18 segments
+      {18, {30}, 0, 0},    // nothing finer than 18
+      {18, {2, 3}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.segments << " segments, " << c.sizes.size()
+                                    << " spheres, the first of size " << c.sizes[0]);
+    frame.batches[0].instances.clear();
+    for (float size : c.sizes) frame.batches[0].instances.push_back(sphere(0, size));
+    const RenderSettings settings{1, 1, 0, c.segments};
+    FrameTargets targets;
+    ASSERT_EQ(targets.Prepare({320, 180}, settings), "");
+    renderer_->Apply(settings);
+    targets.BindScene();
+    renderer_->Draw(frame, targets.sceneSize());
+    EXPECT_EQ(renderer_->stats().coarseBatches, c.coarse);
+    EXPECT_EQ(renderer_->stats().fineBatches, c.fine);
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+  }
+}
+
 }  // namespace
 }  // namespace gk::sdl
