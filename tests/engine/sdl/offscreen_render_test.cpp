@@ -274,6 +274,23 @@ class GlTest : public ::testing::Test {
     return frame;
   }
 
+  // Draws `frame` with `settings` into fresh targets of the window's size and reads the
+  // picture back.
+  Image DrawAndRead(const RenderFrame& frame, const RenderSettings& settings) {
+    FrameTargets targets;
+    EXPECT_EQ(targets.Prepare({320, 180}, settings), "");
+    renderer_->Apply(settings);
+    targets.BindScene();
+    renderer_->Draw(frame, targets.sceneSize());
+    targets.Present();
+    return ReadBackBuffer({320, 180});
+  }
+  // Where the frame's camera shows a world point in the picture (origin bottom-left).
+  static glm::vec2 Screen(const RenderFrame& frame, const glm::vec3& world) {
+    const glm::vec4 clip = frame.camera.viewProjection * glm::vec4(world, 1);
+    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(320, 180);
+  }
+
   std::unique_ptr<Window> window_;
   std::unique_ptr<Renderer> renderer_;
 };
@@ -312,11 +329,7 @@ TEST_F(GlTest, ParticlesAndTheDebugOverlayShowOverTheScene) {
   renderer_->Draw(frame, targets.sceneSize());
   targets.Present();
   const Image image = ReadBackBuffer({320, 180});
-  const glm::mat4& vp = frame.camera.viewProjection;
-  auto screen = [&](const glm::vec3& world) {
-    const glm::vec4 clip = vp * glm::vec4(world, 1);
-    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(320, 180);
-  };
+  auto screen = [&](const glm::vec3& world) { return Screen(frame, world); };
   const Rgb centre = MeanAround(image, screen({0, 0, 0}), 1);
   EXPECT_GT(centre.r, 230);
   EXPECT_LT(centre.b, 30);
@@ -391,11 +404,7 @@ TEST_F(GlTest, ListOrderAndShadowsLeaveTheColoursOfAnOpenSceneAlone) {
   const MeshInstance farBlue{glm::scale(glm::translate(glm::mat4(1), {0, 4, 6}), glm::vec3(6)),
                              {0.1f, 0.1f, 0.8f, 1},
                              {0, 0, 0, 0}};
-  const glm::mat4& vp = frame.camera.viewProjection;
-  auto screen = [&](const glm::vec3& world) {
-    const glm::vec4 clip = vp * glm::vec4(world, 1);
-    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(320, 180);
-  };
+  auto screen = [&](const glm::vec3& world) { return Screen(frame, world); };
   struct Case {
     bool redFirst;
     int shadowMap;
@@ -406,14 +415,7 @@ TEST_F(GlTest, ListOrderAndShadowsLeaveTheColoursOfAnOpenSceneAlone) {
                  << "red first " << c.redFirst << ", shadow map " << c.shadowMap);
     frame.batches[0].instances =
         c.redFirst ? std::vector{nearRed, farBlue} : std::vector{farBlue, nearRed};
-    FrameTargets targets;
-    const RenderSettings settings{1, 1, c.shadowMap};
-    ASSERT_EQ(targets.Prepare({320, 180}, settings), "");
-    renderer_->Apply(settings);
-    targets.BindScene();
-    renderer_->Draw(frame, targets.sceneSize());
-    targets.Present();
-    const Image image = ReadBackBuffer({320, 180});
+    const Image image = DrawAndRead(frame, RenderSettings{1, 1, c.shadowMap});
     const Rgb red = MeanAround(image, screen({0, 4, -6}), 1);
     const Rgb blue = MeanAround(image, screen({0, 7, 6}), 1);
     EXPECT_GT(red.r, red.b + 60);
@@ -442,11 +444,7 @@ TEST_F(GlTest, MirroredShapesShowTheirOutsideAndCastTheirShadowLikePlainOnes) {
     return MeshInstance{glm::scale(glm::translate(glm::mat4(1), at), size), color, {0, 0, 0, 0}};
   };
   const glm::vec4 grey{0.7f, 0.7f, 0.7f, 1}, red{0.8f, 0.2f, 0.1f, 1};
-  const glm::mat4& vp = frame.camera.viewProjection;
-  auto screen = [&](const glm::vec3& world) {
-    const glm::vec4 clip = vp * glm::vec4(world, 1);
-    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(320, 180);
-  };
+  auto screen = [&](const glm::vec3& world) { return Screen(frame, world); };
   // The small cube spans y 2-6 on the big one's top; its shadow reaches 2 units towards -z.
   const glm::vec3 places[] = {{0, 6, 0}, {0, 4, -2}, {0, 2, -3}, {5, 2, -5}};
   const char* const names[] = {"small cube's top", "its front", "its shadow", "open top"};
@@ -462,14 +460,7 @@ TEST_F(GlTest, MirroredShapesShowTheirOutsideAndCastTheirShadowLikePlainOnes) {
                                     << c.smallMirrored << ", shadow map " << c.shadowMap);
     frame.batches[0].instances = {cube({0, 0, 0}, {16, 4, 16}, c.bigMirrored, grey),
                                   cube({0, 4, 0}, {4, 4, 4}, c.smallMirrored, red)};
-    FrameTargets targets;
-    const RenderSettings settings{1, 1, c.shadowMap};
-    ASSERT_EQ(targets.Prepare({320, 180}, settings), "");
-    renderer_->Apply(settings);
-    targets.BindScene();
-    renderer_->Draw(frame, targets.sceneSize());
-    targets.Present();
-    const Image image = ReadBackBuffer({320, 180});
+    const Image image = DrawAndRead(frame, RenderSettings{1, 1, c.shadowMap});
     std::vector<Rgb> seen;
     for (const glm::vec3& place : places) seen.push_back(MeanAround(image, screen(place), 1));
     std::vector<Rgb>& expected = plain[c.shadowMap > 0 ? 1 : 0];
