@@ -59,6 +59,9 @@ void LMCameraController::Start() {
 void LMCameraController::ShowAtOnce(std::span<const glm::vec3> points) {
   const Camera* camera = GetComponent<Camera>();  // Start may not have run yet
   if (!camera || !camera->orthographic || points.empty()) return;
+  if (points.data() != shown_.data()) shown_.assign(points.begin(), points.end());
+  shownAspect_ = camera->aspect();
+  steered_ = false;
   // A shift of the view in viewport units, one axis at a time: the range of shifts that keeps
   // the camera within its bounds, narrowed by each point that can still join the others.
   const glm::vec3 at = transform().position();
@@ -107,6 +110,7 @@ void LMCameraController::TouchControl(const Input& in) {
   if (in.touchCount() == 1) {
     // A finger's pixels count as the mouse's, so a drag pans as far either way.
     if (fingerPans_ && first.deltaPosition != glm::vec2(0)) {
+      steered_ = true;
       Pan(first.deltaPosition.x * Input::kMouseAxisPerPixel,
           first.deltaPosition.y * Input::kMouseAxisPerPixel);
     }
@@ -119,21 +123,30 @@ void LMCameraController::TouchControl(const Input& in) {
   const float now = glm::distance(first.position, second.position);
   constexpr float kLeastSpread = 8;  // pixels: fingers on one spot say nothing
   if (before < kLeastSpread || now < kLeastSpread) return;
+  steered_ = steered_ || before != now;
   wheel_ = std::clamp(wheel_ * before / now, minSize, std::max(minSize, maxSize));
 }
 
 void LMCameraController::Update() {
   if (const Input* in = context().Find<Input>()) {
     if (const float turned = in->GetAxis("Mouse ScrollWheel"); turned != 0) {
+      steered_ = true;
       wheel_ = std::clamp(wheel_ + turned * kWheelFactor, minSize, std::max(minSize, maxSize));
     }
     if (in->touchCount() > 0) {
       TouchControl(*in);
     } else {
       heldFinger_ = -1;
-      if (in->GetMouseButton(1)) Pan(in->GetAxis("Mouse X"), in->GetAxis("Mouse Y"));
+      if (in->GetMouseButton(1)) {
+        const float dx = in->GetAxis("Mouse X"), dy = in->GetAxis("Mouse Y");
+        steered_ = steered_ || dx != 0 || dy != 0;
+        Pan(dx, dy);
+      }
     }
   }
+  // A window of another shape shows another part of the map: the player's place again, as
+  // long as the player has not chosen a view of their own.
+  if (cam_ && !steered_ && !shown_.empty() && cam_->aspect() != shownAspect_) ShowAtOnce(shown_);
 
   const float f = std::clamp(time().deltaTime() * foollowVel, 0.0f, 1.0f);
   if (cam_) {

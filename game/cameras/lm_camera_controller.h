@@ -5,13 +5,15 @@
 // their targets at the rate foollowVel. On a touch screen one finger that went down on the map
 // (not on a button) pans it the same way, and two fingers pinch the zoom. The zoom target stays
 // within [minSize, maxSize]. When the menu opens, the view can be panned at once to show given
-// points (the player's place in the campaign) inside the part that the menu's bars leave clear.
+// points (the player's place in the campaign) inside the part that the menu's bars leave clear;
+// until the player pans or zooms, a change of the window's shape shows them again.
 #pragma once
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -45,7 +47,8 @@ class LMCameraController : public Component {
   // Pans at once, as little as it can within the bounds, so that the points (world positions,
   // the most important first) lie in clearView; a point that cannot join the ones before it
   // there is left out. The pan moves the camera along world x and y, so this expects the map's
-  // camera as the scenes have it: orthographic and looking along +z.
+  // camera as the scenes have it: orthographic and looking along +z. Until the player pans or
+  // zooms, the points are shown again whenever the camera's aspect changes.
   void ShowAtOnce(std::span<const glm::vec3> points);
 
   [[nodiscard]] float mouseX() const { return mouseX_; }
@@ -61,11 +64,14 @@ class LMCameraController : public Component {
   void TouchControl(const Input& in);
   void Pan(float dx, float dy);
 
-  float wheel_ = 0;           // zoom target: the orthographic size eased towards
-  Ref<Camera> cam_;           // the camera on this object; without one only the position eases
-  glm::vec3 translation_{0};  // position target, world coordinates
-  int heldFinger_ = -1;       // the first finger, while it stays down
-  bool fingerPans_ = false;   // it went down on the map, not on the interface
+  float wheel_ = 0;               // zoom target: the orthographic size eased towards
+  Ref<Camera> cam_;               // the camera on this object; without one only the position eases
+  glm::vec3 translation_{0};      // position target, world coordinates
+  int heldFinger_ = -1;           // the first finger, while it stays down
+  bool fingerPans_ = false;       // it went down on the map, not on the interface
+  std::vector<glm::vec3> shown_;  // the points of the last ShowAtOnce
+  float shownAspect_ = 0;         // the camera's aspect then
+  bool steered_ = false;          // the player has panned or zoomed since
 };
 
 }  // namespace gk

@@ -2,6 +2,7 @@
 // every level of the scene list, wires its buttons by name, and Play leads into Level1.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/render/display.h"
 #include "game/cameras/lm_camera_controller.h"
 #include "game/towers/tower_upgrades.h"
@@ -218,6 +219,40 @@ TEST_F(MainMenuFile, TheMapOpensOnThePlayersPlaceInTheCampaign) {
           << level << " seen at " << seen.x << ", " << seen.y;
     }
   }
+}
+
+// A window of another shape shows the player's place again, until the player has chosen a
+// view: after a turn of the wheel the offsets stay where they are.
+TEST_F(MainMenuFile, AResizedWindowShowsThePlayersPlaceAgainUntilThePlayerSteers) {
+  for (int k = 1; k <= 8; ++k) {
+    prefs_->SetString("Level" + std::to_string(k), k <= 4 ? R"({"starAmount":3,"isPassed":true})"
+                                                          : R"({"starAmount":0,"isPassed":false})");
+  }
+  Display& display = Display::Of(engine_.context());
+  display.width = 1920;
+  display.height = 1080;
+  Load();
+  const Camera& camera = *Camera::main(scene());
+  const auto& map = *camera.GetComponent<LMCameraController>();
+  auto inView = [&](const char* level) {
+    const glm::vec3 seen = camera.WorldToViewportPoint(
+        scene().Find(std::string("MainPanel/Level_") + level)->transform().position());
+    return seen.x >= map.clearView.x && seen.x <= map.clearView.z && seen.y >= map.clearView.y &&
+           seen.y <= map.clearView.w;
+  };
+  display.width = 800;
+  display.height = 600;
+  driver_.RunFrames(120);  // the camera eases to its new place
+  EXPECT_TRUE(inView("Level5"));
+  EXPECT_TRUE(inView("Level6"));
+
+  engine_.context().Own<Input>().MouseWheel(1);  // the headless game has no input of its own
+  driver_.RunFrames(1);
+  const glm::vec2 offsets(map.mouseX(), map.mouseY());
+  display.width = 1920;
+  display.height = 1080;
+  driver_.RunFrames(2);
+  EXPECT_EQ(glm::vec2(map.mouseX(), map.mouseY()), offsets) << "the player's own view stays";
 }
 
 TEST_F(MainMenuFile, PlayLoadsLevel1BehindTheLoadingScreen) {
