@@ -38,6 +38,12 @@ glm::vec3 ToLinear(glm::vec3 c) {
   return c * (c * (c * 0.305306f + 0.682171f) + 0.012523f);
 }
 
+// The longest of a model matrix's three axes: how much it scales a shape at most.
+float LargestScale(const glm::mat4& model) {
+  return std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                   glm::length(glm::vec3(model[2]))});
+}
+
 const char* const kGlslVersion = "#version 330 core\n";
 
 // The lit mesh program, built with SHADOWS 1 and 0.
@@ -465,9 +471,7 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
   for (std::size_t k = 0; k < instances.size(); ++k) {
     const glm::mat4& model = instances[k].model;
     const glm::vec3 at = glm::vec3(model * glm::vec4(centre, 1));
-    const float scale =
-        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                  glm::length(glm::vec3(model[2]))});
+    const float scale = LargestScale(model);
     bool inside = true;
     for (const glm::vec4& p : planes)
       inside = inside && glm::dot(glm::vec3(p), at) + p.w >= -radius * scale;
@@ -491,39 +495,20 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
 
 namespace {
 
-// How many pixels an instance spans across, at `pixelsPerUnit` pixels per world unit (divided
-// by the depth along `forward` when `perspective`); `radius`: the mesh's, before scaling.
-float SpanPixels(const MeshInstance& inst, float radius, float pixelsPerUnit, bool perspective,
-                 const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
-  const float scale =
-      std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
-                glm::length(glm::vec3(inst.model[2]))});
-  float pixels = 2 * radius * scale * pixelsPerUnit;
-  if (perspective) {
-    const float depth = glm::dot(glm::vec3(inst.model[3]) - eye, forward);
-    pixels /= std::max(depth, nearClip);
-  }
-  return pixels;
-}
-
-// True when every instance of `b` spans fewer than `belowPixels` pixels across (SpanPixels).
-bool AllSmall(const MeshBatch& b, float radius, float pixelsPerUnit, float belowPixels,
-              bool perspective, const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
+// The most pixels any instance of `b` spans across, at `pixelsPerUnit` pixels per world unit
+// (divided by the depth along `forward` when `perspective`); `radius`: the mesh's, unscaled.
+float LargestSpan(const MeshBatch& b, float radius, float pixelsPerUnit, bool perspective,
+                  const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
+  float largest = 0;
   for (const MeshInstance& inst : b.instances) {
-    if (SpanPixels(inst, radius, pixelsPerUnit, perspective, eye, forward, nearClip) >= belowPixels)
-      return false;
+    float pixels = 2 * radius * LargestScale(inst.model) * pixelsPerUnit;
+    if (perspective) {
+      const float depth = glm::dot(glm::vec3(inst.model[3]) - eye, forward);
+      pixels /= std::max(depth, nearClip);
+    }
+    largest = std::max(largest, pixels);
   }
-  return true;
-}
-
-// True when some instance of `b` spans more than `abovePixels` pixels across (SpanPixels).
-bool AnyLarge(const MeshBatch& b, float radius, float pixelsPerUnit, float abovePixels,
-              bool perspective, const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
-  for (const MeshInstance& inst : b.instances) {
-    if (SpanPixels(inst, radius, pixelsPerUnit, perspective, eye, forward, nearClip) > abovePixels)
-      return true;
-  }
-  return false;
+  return largest;
 }
 
 // Flat-sided shapes have no low-detail form.
@@ -567,9 +552,9 @@ void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
     // further up (40 pixels at 18 segments, 90 at 8).
     const float below = kCoarseBelowPixels * static_cast<float>(kSegments) /
                         static_cast<float>(std::max(segments_, 1));
-    const bool perspective = !camera.orthographic;
-    if (AllSmall(b, radius, pixelsPerUnit, below, perspective, camera.position, camera.forward,
-                 camera.nearClip)) {
+    const float largest = LargestSpan(b, radius, pixelsPerUnit, !camera.orthographic,
+                                      camera.position, camera.forward, camera.nearClip);
+    if (largest < below) {
       batchDetail_[i] = Detail::kCoarse;
       ++stats_.coarseBatches;
       continue;
@@ -580,8 +565,7 @@ void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
     if (segments_ >= kSegments) continue;
     const float strays = 0.5f * (1 - std::cos(kPi / static_cast<float>(segments_)));
     const float above = std::max(kFacetPixels / strays, 1.25f * below);
-    if (AnyLarge(b, radius, pixelsPerUnit, above, perspective, camera.position, camera.forward,
-                 camera.nearClip)) {
+    if (largest > above) {
       batchDetail_[i] = Detail::kFine;
       ++stats_.fineBatches;
     }
@@ -592,7 +576,7 @@ const Renderer::GpuMesh& Renderer::MeshFor(const RenderFrame& frame, std::size_t
   const auto kind = static_cast<std::size_t>(frame.batches[i].mesh);
   const Detail detail = i < batchDetail_.size() ? batchDetail_[i] : Detail::kNormal;
   if (detail == Detail::kCoarse) return coarse_[kind];
-  if (detail == Detail::kFine && segments_ < kSegments) return fine_[kind];
+  if (detail == Detail::kFine) return fine_[kind];
   return meshes_[kind];
 }
 
@@ -686,7 +670,7 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
     if (!coarse && Curved(b.mesh)) {
       const GpuMesh& fine = meshes_[static_cast<std::size_t>(b.mesh)];
       const float radius = glm::length(fine.boundsMax - fine.boundsMin) * 0.5f;
-      coarse = AllSmall(b, radius, shadowTexelsPerUnit_, kCoarseBelowPixels, false, {}, {}, 0);
+      coarse = LargestSpan(b, radius, shadowTexelsPerUnit_, false, {}, {}, 0) < kCoarseBelowPixels;
     }
     const auto kind = static_cast<std::size_t>(b.mesh);
     const GpuMesh& mesh = coarse ? coarse_[kind] : meshes_[kind];

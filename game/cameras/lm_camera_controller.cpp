@@ -59,7 +59,7 @@ void LMCameraController::Start() {
 void LMCameraController::ShowAtOnce(std::span<const glm::vec3> points) {
   const Camera* camera = GetComponent<Camera>();  // Start may not have run yet
   if (!camera || !camera->orthographic || points.empty()) return;
-  if (points.data() != shown_.data()) shown_.assign(points.begin(), points.end());
+  shown_.assign(points.begin(), points.end());
   shownAspect_ = camera->aspect();
   steered_ = false;
   // A shift of the view in viewport units, one axis at a time: the range of shifts that keeps
@@ -146,7 +146,10 @@ void LMCameraController::Update() {
   }
   // A window of another shape shows another part of the map: the player's place again, as
   // long as the player has not chosen a view of their own.
-  if (cam_ && !steered_ && !shown_.empty() && cam_->aspect() != shownAspect_) ShowAtOnce(shown_);
+  if (cam_ && !steered_ && !shown_.empty() && cam_->aspect() != shownAspect_) {
+    const std::vector<glm::vec3> points = shown_;  // ShowAtOnce keeps its own copy
+    ShowAtOnce(points);
+  }
 
   const float f = std::clamp(time().deltaTime() * foollowVel, 0.0f, 1.0f);
   if (cam_) {

@@ -17,6 +17,11 @@
 namespace gk::test {
 namespace {
 
+// Where a stand-in camera shows a world point: screen = (x, z) * 10.
+std::optional<glm::vec2> FakeCamera(const glm::vec3& world) {
+  return glm::vec2(world.x, world.z) * 10.0f;
+}
+
 // Two overlay canvases and a world-anchored one, with a label, a row and a slider.
 struct Hud {
   UiFixture f;
@@ -50,18 +55,14 @@ struct Hud {
     anchored->renderMode = Canvas::RenderMode::kWorldAnchored;
     anchored->scaleWithScreenSize = false;
     f.Box(marker, "tag", {0, 0}, {20, 8});
-    f.ui().SetWorldToScreen([this](const glm::vec3& world) -> std::optional<glm::vec2> {
-      return glm::vec2(world.x, world.z) * 10.0f;
-    });
+    f.ui().SetWorldToScreen(FakeCamera);
   }
 };
 
 // A layout from scratch of the same scene, for the same screen.
 std::vector<UiDrawItem> Fresh(Scene& scene, glm::vec2 screen) {
   UiSystem fresh(scene);
-  fresh.SetWorldToScreen([](const glm::vec3& world) -> std::optional<glm::vec2> {
-    return glm::vec2(world.x, world.z) * 10.0f;
-  });
+  fresh.SetWorldToScreen(FakeCamera);
   fresh.Layout(screen);
   return fresh.drawList();
 }
