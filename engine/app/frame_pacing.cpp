@@ -29,4 +29,15 @@ int FramePacing::FramesFor(double realSeconds) {
   return static_cast<int>(owed) * speed_;
 }
 
+void FramePacing::NoteShownFrame(double realSeconds) {
+  if (!(realSeconds > 0)) return;
+  constexpr double kStretch = 0.5;
+  stretchSeconds_ += realSeconds;
+  ++stretchPictures_;
+  if (stretchSeconds_ < kStretch) return;
+  shownRate_ = stretchPictures_ / stretchSeconds_;
+  stretchSeconds_ = 0;
+  stretchPictures_ = 0;
+}
+
 }  // namespace gk

@@ -31,10 +31,20 @@ class FramePacing {
   // Game frames dropped so far because the machine fell behind.
   [[nodiscard]] std::int64_t droppedFrames() const { return dropped_; }
 
+  // The window's side of the frame-rate figure: one picture shown `realSeconds` after the last.
+  // The game frames all last kFrameSeconds, so only this says how fast pictures really come.
+  void NoteShownFrame(double realSeconds);
+  // Pictures shown per second of real time over the last measured stretch (about half a
+  // second); 0 until a stretch has been measured (a headless run shows none).
+  [[nodiscard]] double shownRate() const { return shownRate_; }
+
  private:
   double owed_ = 0;           // real seconds not yet paid in frames
   int speed_ = 1;             // frames per owed frame
   std::int64_t dropped_ = 0;  // owed frames given up
+  double stretchSeconds_ = 0;  // real time of the stretch being measured
+  int stretchPictures_ = 0;    // pictures shown in it
+  double shownRate_ = 0;       // pictures per second of the last whole stretch
 };
 
 }  // namespace gk

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>     // Required for: open
 #include <sys/file.h>  // Required for: flock
+#include <sys/stat.h>  // Required for: fstat
 #include <unistd.h>    // Required for: close
 
 #include <cerrno>
@@ -26,16 +27,26 @@ FolderLock::~FolderLock() { Release(); }
 FolderLock::Outcome FolderLock::Take(const std::filesystem::path& folder, std::string& error) {
   Release();
   const std::filesystem::path file = folder / kFileName;
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock file this user may not write (left by a game run as another user) still locks:
+  // flock needs only an open file.
+  const int openError = errno;
+  if (fd < 0 && openError == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot make " + file.string() + ": " + std::strerror(errno);
+    error = "cannot make the lock " + file.string() + " (" + std::strerror(openError) + ")";
+    return Outcome::kNoLock;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    error = "cannot use the lock " + file.string() + " (it is not a plain file)";
     return Outcome::kNoLock;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int why = errno;
     ::close(fd);
     if (why == EWOULDBLOCK) return Outcome::kTaken;
-    error = "cannot lock " + file.string() + ": " + std::strerror(why);
+    error = "cannot take the lock " + file.string() + " (" + std::strerror(why) + ")";
     return Outcome::kNoLock;
   }
   fd_ = fd;

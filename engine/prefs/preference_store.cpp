@@ -2,6 +2,9 @@
 // the frame in which they changed.
 #include "engine/prefs/preference_store.h"
 
+#include <stdlib.h>  // Required for: mkdtemp
+#include <unistd.h>  // Required for: access
+
 #include <algorithm>  // Required for: std::min
 #include <cctype>     // Required for: std::toupper
 #include <ctime>      // Required for: std::time, gmtime_r, std::strftime
@@ -131,6 +134,19 @@ void PreferenceStore::DeleteAll() {
       pending_.push_back(key);
     }
   }
+}
+
+std::string PreferenceStore::PlayerNotice() const {
+  if (openStatus_.ok()) return {};
+  if (sharedFolder_) {
+    return "Another game is using this data folder: progress made here is not saved";
+  }
+  if (noLock_) {
+    return "The data folder cannot be locked for this game alone: progress made here is not "
+           "saved";
+  }
+  return "Progress cannot be saved to the data folder (see the terminal for why): it is kept "
+         "only until the game ends";
 }
 
 bool PreferenceStore::hasPendingChanges() const {
@@ -278,6 +294,11 @@ void PreferenceStore::Open(const std::filesystem::path& folder) {
   folder_ = folder;
   file_ = folder / kFileName;
   openStatus_ = Connect();
+  if (const std::string skipped = SkippedRowsNotice(); !skipped.empty()) {
+    const std::string& said = openStatus_.message();
+    const std::string both = said.empty() ? skipped : said + "; " + skipped;
+    openStatus_ = openStatus_.ok() ? PrefsStatus::OkWithNotice(both) : PrefsStatus::Error(both);
+  }
   if (!openStatus_.ok()) {
     Report(openStatus_);
   } else if (!openStatus_.message().empty()) {
@@ -296,7 +317,9 @@ PrefsStatus PreferenceStore::Connect() {
                               ec.message() + ")" + kept);
   }
   std::string lockError;
-  if (lock_.Take(folder_, lockError) == FolderLock::Outcome::kTaken) {
+  const FolderLock::Outcome claim = lock_.Take(folder_, lockError);
+  noLock_ = claim == FolderLock::Outcome::kNoLock;
+  if (claim == FolderLock::Outcome::kTaken) {
     // Writing too would overwrite the other game's progress with this one's, key by key.
     sharedFolder_ = true;
     retrying_ = false;
@@ -305,7 +328,18 @@ PrefsStatus PreferenceStore::Connect() {
                               (read ? "; its saved progress was read, but" : ";") +
                               " this game's progress is kept in memory only and not saved");
   }
-  // Without the lock file (a read-only or failing disk) the open below says what is wrong.
+  if (claim == FolderLock::Outcome::kNoLock) {
+    // Without the lock this game cannot know it is alone (a lock file left by another user, a
+    // folder in its place, a read-only disk): a second game might be writing the same keys, so
+    // this one only reads, as a second game does, and tries the lock again now and then.
+    const bool read = ReadOnlyLoad();
+    retrying_ = true;
+    ScheduleRetry();
+    return PrefsStatus::Error(lockError + ", so another game may be using the data folder " +
+                              folder_.string() + (read ? "; its preferences were read, but" : ";") +
+                              " this game's progress is kept in memory and not saved" +
+                              "; taking the folder is tried again");
+  }
 
   std::string reason;
   OpenOutcome outcome = OpenFile(reason);
@@ -376,9 +410,13 @@ void PreferenceStore::ScheduleRetry() {
 bool PreferenceStore::ReadOnlyLoad() {
   std::error_code ec;
   if (!fs::is_regular_file(file_, ec)) return false;
-  // A plain read-only connection replays a journal left behind; only a disk that cannot even
-  // hold the journal's shared memory needs the file read as it lies.
+  // A plain read-only connection replays a journal left behind. A folder that cannot even
+  // hold the journal's shared memory needs the file read as it lies, which is only the
+  // player's progress when no journal is left: the last saves may sit in the -wal alone.
+  const fs::path wal = file_.string() + "-wal";
+  const bool journalLeft = fs::file_size(wal, ec) > 0 && !ec;
   for (const bool immutable : {false, true}) {
+    if (immutable && journalLeft) return ReadThroughCopy();
     std::string why;
     int rc = SQLITE_OK;
     db_ = SqliteDb::OpenReadOnly(file_, immutable, why, rc);
@@ -391,6 +429,32 @@ bool PreferenceStore::ReadOnlyLoad() {
     entries_.clear();
   }
   return false;
+}
+
+bool PreferenceStore::ReadThroughCopy() {
+  // The file and its journal are copied to a folder of our own, where SQLite can replay the
+  // journal as it reads; the player's files are not touched.
+  std::string pattern = (fs::temp_directory_path() / "gridkeep-prefs-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return false;
+  const fs::path scratch = pattern;
+  const fs::path copy = scratch / kFileName;
+  std::error_code ec;
+  bool read = false;
+  fs::copy_file(file_, copy, ec);
+  if (!ec) fs::copy_file(file_.string() + "-wal", copy.string() + "-wal", ec);
+  if (!ec) {
+    std::string why;
+    int rc = SQLITE_OK;
+    db_ = SqliteDb::OpenReadOnly(copy, false, why, rc);
+    if (db_) {
+      bool hasPrefs = false;
+      read = CheckAndRead(why, hasPrefs) == OpenOutcome::kOk;
+      CloseFile();
+    }
+    if (!read) entries_.clear();
+  }
+  fs::remove_all(scratch, ec);
+  return read;
 }
 
 PreferenceStore::OpenOutcome PreferenceStore::OpenFile(std::string& reason) {
@@ -415,6 +479,12 @@ PreferenceStore::OpenOutcome PreferenceStore::LoadRows(std::string& reason) {
     reason = std::string(what) + ": " + db_.ErrorMessage();
     return IsDamage(code) ? OpenOutcome::kDamaged : OpenOutcome::kIoError;
   };
+  // A file the player made read-only (or one of another user's) is sound: it is read, and
+  // never taken for damage and set aside when the first write fails.
+  if (sqlite3_db_readonly(db_.get(), "main") == 1 && ::access(file_.c_str(), W_OK) != 0) {
+    reason = "the file is read-only";
+    return OpenOutcome::kIoError;
+  }
   // Only now, with the file known to be ours (or new), may its journal mode change: a file
   // set aside must keep every byte it had.
   if (db_.ExecFixed("PRAGMA journal_mode = WAL") != SQLITE_OK ||
@@ -441,14 +511,23 @@ PreferenceStore::OpenOutcome PreferenceStore::CheckAndRead(std::string& reason, 
   };
 
   std::vector<std::string> tables;
+  std::string stranger;  // the first schema object that is not the store's, as "the trigger 'x'"
   {
     // SQLite itself reads the schema's types without regard to case ("Table" is a table too,
-    // as the fuzz target found): so must the store, or the player's rows go unread.
+    // as the fuzz target found): so must the store, or the player's rows go unread. Anything
+    // but the table itself is someone else's: a trigger or a view would act on the player's
+    // rows behind the game's back (a foreign file's trigger deleted saved progress).
     SqliteStatement list = SqliteStatement::Prepare(
-        db_.get(),
-        "SELECT name FROM sqlite_schema WHERE type LIKE 'table' AND name NOT LIKE 'sqlite_%'", rc);
+        db_.get(), "SELECT lower(type), name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'",
+        rc);
     if (!list) return sqliteFailure("reading its tables", rc);
-    while ((rc = list.Step()) == SQLITE_ROW) tables.push_back(list.ColumnText(0));
+    while ((rc = list.Step()) == SQLITE_ROW) {
+      const std::string type = list.ColumnText(0);
+      const std::string name = list.ColumnText(1);
+      if (type == "table") tables.push_back(name);
+      if ((type != "table" || name != "prefs") && stranger.empty())
+        stranger = "the " + type + " " + Quoted(name);
+    }
     if (rc != SQLITE_DONE) return sqliteFailure("reading its tables", rc);
   }
   {
@@ -471,6 +550,11 @@ PreferenceStore::OpenOutcome PreferenceStore::CheckAndRead(std::string& reason, 
   if (!hasPrefs && !tables.empty()) {
     reason = "it is an SQLite file of something else: it has the table '" + tables.front() +
              "' and no table 'prefs'";
+    return OpenOutcome::kDamaged;
+  }
+  if (!stranger.empty()) {
+    reason = "it is an SQLite file of something else: besides a table 'prefs' it holds " +
+             stranger;
     return OpenOutcome::kDamaged;
   }
   if (hasPrefs) {
@@ -519,10 +603,17 @@ PreferenceStore::OpenOutcome PreferenceStore::ReadEntries(std::string& reason) {
     reason = "reading its rows: " + db_.ErrorMessage();
     return IsDamage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kIoError;
   }
+  skippedRows_.clear();
+  skippedCount_ = 0;
+  // A row the game cannot read (a type a later version may add, a value of the wrong kind) is
+  // left in the file untouched and named; the rest of the player's progress loads.
+  const auto skip = [this](std::string why) {
+    if (++skippedCount_ <= kRowsNamed) skippedRows_.push_back(std::move(why));
+  };
   while ((rc = rows.Step()) == SQLITE_ROW) {
     if (rows.ColumnType(0) != SQLITE_TEXT) {
-      reason = "a row's key is not text";
-      return OpenOutcome::kDamaged;
+      skip("a row whose key is not text");
+      continue;
     }
     std::string key = rows.ColumnText(0);
     const std::string type = rows.ColumnType(1) == SQLITE_TEXT ? rows.ColumnText(1) : "";
@@ -533,20 +624,20 @@ PreferenceStore::OpenOutcome PreferenceStore::ReadEntries(std::string& reason) {
       const std::int64_t wide = integer ? rows.ColumnInt(2) : 0;
       if (!integer || wide < std::numeric_limits<std::int32_t>::min() ||
           wide > std::numeric_limits<std::int32_t>::max()) {
-        reason = "the row " + Quoted(key) + " is marked 'int' but does not hold a 32-bit integer";
-        return OpenOutcome::kDamaged;
+        skip("the row " + Quoted(key) + " is marked 'int' but does not hold a 32-bit integer");
+        continue;
       }
       value = static_cast<std::int32_t>(wide);
     } else if (type == kStringType) {
       if (rows.ColumnType(2) != SQLITE_TEXT) {
-        reason = "the row " + Quoted(key) + " is marked 'string' but does not hold text";
-        return OpenOutcome::kDamaged;
+        skip("the row " + Quoted(key) + " is marked 'string' but does not hold text");
+        continue;
       }
       value = rows.ColumnText(2);
     } else {
-      reason = "the row " + Quoted(key) + " has the type " + Quoted(type) +
-               ", which is neither 'int' nor 'string'";
-      return OpenOutcome::kDamaged;
+      skip("the row " + Quoted(key) + " has the type " + Quoted(type) +
+           ", which is neither 'int' nor 'string'");
+      continue;
     }
     Entry& entry = entries_[std::move(key)];
     entry.value = value;
@@ -557,6 +648,19 @@ PreferenceStore::OpenOutcome PreferenceStore::ReadEntries(std::string& reason) {
     return IsDamage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kIoError;
   }
   return OpenOutcome::kOk;
+}
+
+std::string PreferenceStore::SkippedRowsNotice() const {
+  if (skippedCount_ == 0) return {};
+  std::string said;
+  for (const std::string& row : skippedRows_) said += (said.empty() ? "" : "; ") + row;
+  if (skippedCount_ > static_cast<int>(skippedRows_.size())) {
+    said += "; and " + std::to_string(skippedCount_ - static_cast<int>(skippedRows_.size())) +
+            " more";
+  }
+  return file_.string() + ": " + std::to_string(skippedCount_) +
+         (skippedCount_ == 1 ? " row this game cannot read was" : " rows this game cannot read were") +
+         " skipped and left in the file (" + said + "); the rest was read";
 }
 
 PrefsStatus PreferenceStore::PrepareWriters() {

@@ -11,8 +11,11 @@
 // GetString of a missing key or of an int key gives the fallback ("" unless given). The
 // stored ints are 32-bit signed.
 //
-// Failures never stop the game. A damaged or foreign `prefs.db` is renamed aside
-// (`prefs.db.damaged-<UTC time>`, with its -wal and -shm files) and a fresh store is started;
+// Failures never stop the game. A damaged or foreign `prefs.db` (one whose schema holds
+// anything but the table `prefs`) is renamed aside (`prefs.db.damaged-<UTC time>`, with its
+// -wal and -shm files) and a fresh store is started; a row the game cannot read (a type it
+// does not know, a value of the wrong kind) is skipped, named once and left in the file, and
+// the rest loads; a file that is read-only by itself is read and never set aside;
 // a folder that cannot be written or a full disk leaves the store running on its in-memory
 // values. Either way a message goes to stderr (once per distinct failure, not every frame)
 // and comes back as a PrefsStatus; a failed flush keeps its changes for the next one.
@@ -24,7 +27,9 @@
 // One game per data folder: the store holds an advisory lock on `prefs.lock` beside the file
 // for as long as it lives. A second game started on the same folder reads the progress the
 // first has saved, says in one line that it is not alone, and keeps its own changes in memory
-// only, so neither can overwrite what the other won.
+// only, so neither can overwrite what the other won. A lock that cannot be made or taken at
+// all (a folder in its place, a read-only disk) counts the same: the game reads and keeps its
+// changes in memory, trying the lock again with the pauses above.
 //
 // Durability: synchronous=NORMAL under WAL. A flushed transaction is in the operating
 // system's hands when Flush returns, so it survives the process being killed at any moment;
@@ -97,6 +102,9 @@ class PreferenceStore {
   // What opening the file did: an error (running in memory), a notice (a damaged file was
   // set aside) or a plain success.
   [[nodiscard]] const PrefsStatus& openStatus() const { return openStatus_; }
+  // What the player is told on the screen while this game's progress is not being saved (a
+  // second game on the folder, a lock or a disk that fails): one short sentence, or empty.
+  [[nodiscard]] std::string PlayerNotice() const;
   // The database file, or empty for a store in memory only.
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
   // Keys changed in memory and not yet on disk.
@@ -123,12 +131,17 @@ class PreferenceStore {
   void ScheduleRetry();
   // Reads the file through a read-only connection into entries_; false when it cannot.
   bool ReadOnlyLoad();
+  // The same for a folder that cannot hold the journal's shared memory while a journal is
+  // left: reads a copy of the file and its journal made elsewhere.
+  bool ReadThroughCopy();
   OpenOutcome OpenFile(std::string& reason);
   OpenOutcome LoadRows(std::string& reason);
   // The checks of the file's shape and the reading of its rows; `hasPrefs` says whether the
   // table exists.
   OpenOutcome CheckAndRead(std::string& reason, bool& hasPrefs);
   OpenOutcome ReadEntries(std::string& reason);
+  // The line naming the rows the last read skipped; empty when it skipped none.
+  [[nodiscard]] std::string SkippedRowsNotice() const;
   PrefsStatus PrepareWriters();
   PrefsStatus SetAside(std::string& asideName);
   Entry& Pending(std::string_view key);
@@ -156,11 +169,15 @@ class PreferenceStore {
   std::set<std::string> reported_;              // failures already sent to stderr
   FolderLock lock_;                             // this game's claim on the folder
   bool sharedFolder_ = false;                   // another game holds the folder
+  bool noLock_ = false;                         // the folder's lock could not be made or taken
   bool retrying_ = false;                       // opening failed and is tried again
   std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };  // times the tries
   Clock::time_point nextRetry_{};                                           // no try before this
   Clock::duration retryDelay_ = kFirstRetry;  // the pause after the next failed try
   std::int64_t statementsRun_ = 0;            // counted by SQLite's trace callback
+  static constexpr int kRowsNamed = 3;        // skipped rows named in the notice; the rest counted
+  std::vector<std::string> skippedRows_;      // why the last read skipped its first rows
+  int skippedCount_ = 0;                      // rows the last read skipped
   int lastWriteCode_ = SQLITE_OK;             // the result of the last failed write step
   SqliteDb db_;                               // the connection; empty in memory
   // Statements live after db_ so they are finalised before it closes.

@@ -296,6 +296,7 @@ void Frontend::Loop(Engine& engine, FrontendResult& result) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double dt = static_cast<double>(now - last) / ticksPerSecond;
     last = now;
+    pacing.NoteShownFrame(dt);
     if (dt > 0)
       s.fps =
           s.fps == 0 ? static_cast<float>(1 / dt) : s.fps * 0.95f + 0.05f / static_cast<float>(dt);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/app/frame_pacing.h"
 #include "engine/app/scene_manager.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
@@ -227,6 +228,12 @@ void GameManager::CreditWallet(const std::string& levelId, int stars, int stored
 }
 
 void GameManager::FPSMeter() {
+  // The window runs every game frame as 1/60 s whatever the screen does: it measures the
+  // pictures it really shows, and that is the figure. A headless run has no pictures.
+  if (const auto* pacing = context().Find<FramePacing>(); pacing && pacing->shownRate() > 0) {
+    FPS = static_cast<int>(std::lround(pacing->shownRate()));
+    return;
+  }
   const float frame = time().unscaledDeltaTime();
   if (frame <= 0) return;  // no frame measured yet
   FPS = static_cast<int>(std::lround(1.0f / frame));

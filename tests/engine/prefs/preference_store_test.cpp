@@ -75,6 +75,10 @@ std::string ReadAll(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
 std::vector<fs::path> SetAsideFiles(const fs::path& folder) {
   std::vector<fs::path> found;
   for (const auto& item : fs::directory_iterator(folder)) {
@@ -264,22 +268,19 @@ TEST(PreferenceStore, ADamagedOrForeignFileIsSetAsideAndAFreshStoreStarts) {
        "not a database"},
       {"someone else's database", WithSql("CREATE TABLE scores (name TEXT, points INT)"), "scores"},
       {"wrong columns", WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, value)"), "columns"},
-      {"unknown type",
+      {"the store's table with someone else's trigger",
        WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
-               "INSERT INTO prefs VALUES ('speed', 'float', 1.5)"),
-       "'float'"},
-      {"int that is text",
+               "CREATE TABLE log (what TEXT);"
+               "CREATE TRIGGER wipe AFTER INSERT ON log BEGIN DELETE FROM prefs; END;"),
+       "'log'"},
+      {"the store's table and a trigger on it",
        WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
-               "INSERT INTO prefs VALUES ('stars', 'int', 'three')"),
-       "'stars'"},
-      {"int beyond 32 bits",
+               "CREATE TRIGGER wipe AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END;"),
+       "trigger 'wipe'"},
+      {"the store's table and a view",
        WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
-               "INSERT INTO prefs VALUES ('stars', 'int', 5000000000)"),
-       "32-bit"},
-      {"string that is a number",
-       WithSql("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
-               "INSERT INTO prefs VALUES ('level1', 'string', 7)"),
-       "'level1'"},
+               "CREATE VIEW everything AS SELECT * FROM prefs"),
+       "view 'everything'"},
       {"scrambled pages",
        [](const fs::path& file) {
          {
@@ -316,6 +317,51 @@ TEST(PreferenceStore, ADamagedOrForeignFileIsSetAsideAndAFreshStoreStarts) {
     EXPECT_TRUE(again.openStatus().message().empty()) << again.openStatus().message();
     EXPECT_EQ(again.GetInt("stars"), 2);
     EXPECT_EQ(SetAsideFiles(folder.path()).size(), 1u);
+  }
+}
+
+TEST(PreferenceStore, RowsTheGameCannotReadAreSkippedAndNamedOnceAndTheRestLoads) {
+  // Before, one such row set the whole file aside and the player saw an empty campaign.
+  struct Case {
+    const char* insert;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"('uiScale', 'float', 1.25)", "'float'"},
+      {"('level7', 'int', 'three')", "'level7'"},
+      {"('level7', 'int', 5000000000)", "32-bit"},
+      {"('level7', 'string', 7)", "'level7'"},
+      {"(x'0102', 'int', 3)", "key is not text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.insert);
+    TempFolder folder;
+    {
+      Outside file(folder.db());
+      file.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+                "INSERT INTO prefs VALUES ('stars', 'int', 4),"
+                "('Level1', 'string', '{\"starAmount\":3,\"isPassed\":true}')");
+      file.Exec((std::string("INSERT INTO prefs VALUES ") + c.insert).c_str());
+    }
+    ::testing::internal::CaptureStderr();
+    {
+      PreferenceStore store(folder.path());
+      EXPECT_TRUE(store.openStatus().ok());
+      EXPECT_TRUE(store.persistent());
+      EXPECT_NE(store.openStatus().message().find(c.named), std::string::npos)
+          << store.openStatus().message();
+      EXPECT_EQ(store.GetInt("stars"), 4);
+      EXPECT_EQ(store.GetString("Level1"), R"({"starAmount":3,"isPassed":true})");
+      store.SetInt("stars", 5);
+      for (int frame = 0; frame < 5; ++frame) EXPECT_TRUE(store.Flush().ok());
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines(said), 1) << said;
+    EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
+    // The row stays for whatever wrote it; the game's own rows are saved beside it.
+    Outside file(folder.db());
+    EXPECT_EQ(file.Query("SELECT count(*) FROM prefs"), 3);
+    EXPECT_EQ(file.Query("SELECT value FROM prefs WHERE key = 'stars'"), 5);
   }
 }
 
@@ -425,10 +471,6 @@ struct HandClock {
         std::chrono::duration<double>(seconds));
   }
 };
-
-int Lines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
 
 TEST(PreferenceStore, AFailedOpenIsTriedAgainWithGrowingPausesAndThenWritesTheRunsChanges) {
   TempFolder folder;
@@ -569,6 +611,140 @@ TEST(PreferenceStore, ASecondGameOnTheSameFolderReadsItSaysSoOnceAndWritesNothin
   EXPECT_FALSE(after.sharedFolder()) << "the folder is free again";
   EXPECT_EQ(after.GetInt("stars"), 8) << "the first game's win was not overwritten";
   EXPECT_FALSE(after.HasKey("Level2"));
+}
+
+// Runs `body` in a child process as an ordinary user (root may write anywhere) and fails the
+// test with the step number the child exits with.
+void AsOrdinaryUser(const std::function<int()>& body) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " of the child failed";
+}
+
+void OpenToEveryone(const fs::path& path) { fs::permissions(path, fs::perms::all); }
+
+TEST(PreferenceStore, ALockThatCannotBeTakenKeepsTheGameInMemoryAsASecondGameIs) {
+  // Before, the single-game guard was skipped silently and two games on the folder lost stars.
+  TempFolder folder;
+  { PreferenceStore(folder.path()).SetInt("stars", 3); }
+  fs::remove(folder.path() / FolderLock::kFileName);
+  fs::create_directory(folder.path() / FolderLock::kFileName);  // a folder in the lock's place
+  {
+    PreferenceStore store(folder.path());
+    EXPECT_FALSE(store.openStatus().ok());
+    EXPECT_NE(store.openStatus().message().find("prefs.lock"), std::string::npos)
+        << store.openStatus().message();
+    EXPECT_NE(store.PlayerNotice().find("not saved"), std::string::npos) << store.PlayerNotice();
+    EXPECT_EQ(store.GetInt("stars"), 3) << "what was saved is read";
+    store.SetInt("stars", 6);
+    EXPECT_FALSE(store.Flush().ok());
+  }
+  fs::remove(folder.path() / FolderLock::kFileName);
+  EXPECT_EQ(PreferenceStore(folder.path()).GetInt("stars"), 3);
+}
+
+TEST(PreferenceStore, ALockFileOfAnotherUserStillKeepsASecondGameOut) {
+  // A lock left by a game run as root: an ordinary user's game may not write it, yet the lock
+  // must still hold while the first game runs, and be taken when it does not.
+  TempFolder folder;
+  OpenToEveryone(folder.path());
+  PreferenceStore first(folder.path());
+  first.SetInt("stars", 3);
+  ASSERT_TRUE(first.Flush().ok());
+  OpenToEveryone(folder.db());
+  fs::permissions(folder.path() / FolderLock::kFileName,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read);
+  AsOrdinaryUser([&] {
+    PreferenceStore second(folder.path());
+    if (!second.sharedFolder()) return 1;
+    if (second.GetInt("stars") != 3) return 2;
+    return 0;
+  });
+  first.SetInt("stars", 4);
+  ASSERT_TRUE(first.Flush().ok());
+  AsOrdinaryUser([&] {
+    PreferenceStore again(folder.path());
+    if (!again.sharedFolder()) return 3;
+    return 0;
+  });
+}
+
+TEST(PreferenceStore, AFileThatAloneIsReadOnlyIsReadAndNeverSetAside) {
+  TempFolder folder;
+  {
+    PreferenceStore store(folder.path());
+    store.SetInt("stars", 5);
+    store.SetString("Level1", R"({"starAmount":3,"isPassed":true})");
+  }
+  OpenToEveryone(folder.path());
+  OpenToEveryone(folder.path() / FolderLock::kFileName);
+  fs::permissions(folder.db(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string original = ReadAll(folder.db());
+  AsOrdinaryUser([&] {
+    ::testing::internal::CaptureStderr();
+    int code = 0;
+    {
+      PreferenceStore store(folder.path());
+      if (store.openStatus().ok()) code = 1;
+      if (!code && store.openStatus().message().find("read-only") == std::string::npos) code = 2;
+      if (!code && store.openStatus().message().find("damaged") != std::string::npos) code = 3;
+      if (!code && store.GetInt("stars") != 5) code = 4;
+      store.SetInt("stars", 6);
+      for (int frame = 0; frame < 60 && !code; ++frame) {
+        if (store.Flush().ok()) code = 5;
+      }
+      if (!code && store.GetInt("stars") != 6) code = 6;
+    }
+    (void)::testing::internal::GetCapturedStderr();
+    return code;
+  });
+  EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
+  EXPECT_TRUE(ReadAll(folder.db()) == original) << "the read-only file was changed";
+}
+
+TEST(PreferenceStore, AReadOnlyFolderWithAJournalLeftShowsTheLatestProgress) {
+  // The last saves sit in prefs.db-wal and no -shm is left, which a read-only folder cannot
+  // make: reading the file as it lies showed the progress of before those saves.
+  TempFolder made;
+  TempFolder folder;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(made.db().c_str(), &db), SQLITE_OK);
+    for (const char* sql :
+         {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+          "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL)",
+          "INSERT INTO prefs VALUES ('stars', 'int', 5)", "PRAGMA wal_checkpoint(TRUNCATE)",
+          "UPDATE prefs SET value = 9 WHERE key = 'stars'"}) {
+      ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    // Copied while the writer is still open: the file with its journal, as a killed game
+    // leaves them, without the shared memory.
+    fs::copy_file(made.db(), folder.db());
+    fs::copy_file(made.db().string() + "-wal", folder.db().string() + "-wal");
+    sqlite3_close(db);
+  }
+  ASSERT_FALSE(fs::exists(folder.db().string() + "-shm"));
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  AsOrdinaryUser([&] {
+    ::testing::internal::CaptureStderr();
+    PreferenceStore store(folder.path());
+    (void)::testing::internal::GetCapturedStderr();
+    if (store.openStatus().ok()) return 1;
+    if (store.GetInt("stars", -1) != 9) return 2 + (store.GetInt("stars", -1) == 5 ? 10 : 0);
+    return 0;
+  });
+  fs::permissions(folder.path(), fs::perms::owner_all);
 }
 
 TEST(PreferenceStore, DamageThatTheQuickCheckMissesIsSetAsideAndTheValuesInMemoryAreKept) {

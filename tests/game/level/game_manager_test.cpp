@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/app/frame_pacing.h"
 #include "game/level/game_camera.h"
 #include "game/level/test_level.h"
 
@@ -294,6 +295,17 @@ TEST_F(GameManagerTest, TheFrameRateIsSampledTwiceASecondOfRealTime) {
   level.hud().PauseBtnClick();  // unscaled time goes on while paused
   for (int i = 0; i < 40; ++i) level.engine().Frame(1.0f / 25);
   EXPECT_EQ(level.TextOf("FPSText"), "FPS: 25");
+}
+
+TEST_F(GameManagerTest, InAWindowTheFigureIsThePicturesShownNotTheFixedGameFrame) {
+  // The window runs every game frame as 1/60 s; the pictures come at the screen's pace.
+  level.Load();
+  FramePacing& pacing = FramePacing::Of(level.engine().context());
+  for (int i = 0; i < 60; ++i) {
+    pacing.NoteShownFrame(1.0 / 24);
+    level.engine().Frame(1.0f / 60);
+  }
+  EXPECT_EQ(level.TextOf("FPSText"), "FPS: 24");
 }
 
 }  // namespace
