@@ -11,6 +11,7 @@
 #include "engine/app/scene_manager.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
+#include "game/battlefield/tower_builder.h"
 #include "game/campaign/levels_controller.h"
 #include "game/campaign/progress_keys.h"
 #include "game/enemies/enemy.h"
@@ -125,6 +126,9 @@ void GameManager::RecordKill(const std::string& kind, int coins) {
 }
 
 void GameManager::PauseGame() {
+  // A drag does not outlive the pause: its release would come while the tower buttons are
+  // hidden, and the tower would follow the pointer (the camera frozen) until the next click.
+  if (TowerBuilder::current) TowerBuilder::current->CancelDrag();
   paused_ = true;
   time().SetTimeScale(0);
   if (auto* events = LevelEvents::Of(context()); events && events->onPause) events->onPause();

@@ -52,6 +52,8 @@ void TowerButton::SetAffordable(bool affordable) {
 
 void TowerButton::OnPointerDown(glm::vec2) { Press(); }
 
+void TowerButton::OnDisable() { dragging_ = false; }
+
 void TowerButton::Press() {
   if (!IsInteractable() || !TowerBuilder::current) return;
   dragging_ = true;

@@ -24,6 +24,8 @@ class TowerButton : public Selectable {
   [[nodiscard]] std::string CheckLoaded() const override;
   void Update() override;
   void OnPointerDown(glm::vec2 position) override;
+  // A hidden button (the game paused) never sees the release it waits for: it forgets the press.
+  void OnDisable() override;
 
   // The press and the release, as the pointer makes them (the headless player calls them
   // directly). A press on a button that is not interactable does nothing.
