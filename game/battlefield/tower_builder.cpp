@@ -147,7 +147,7 @@ void TowerBuilder::Update() {
 }
 
 void TowerBuilder::Drag() {
-  if (!CastPointerRay()) return;  // nothing under the pointer: prevPoint stays
+  if (!CastGroundRay()) return;  // the pointer shows no ground: prevPoint stays
   newPoint = glm::vec3(RoundToHalf(hit.point.x), 0.0f, RoundToHalf(hit.point.z));
   // A drag's first centre always moves the copy and tests, whatever an earlier drag left.
   if (!hasCentre_ || newPoint != prevPoint) {
@@ -167,6 +167,23 @@ bool TowerBuilder::CastPointerRay() {
   DebugDraw::Of(context()).DrawRay(ray.origin, glm::normalize(ray.direction) * 1000.0f,
                                    glm::vec4(0, 1, 0, 1));
   return scene().Service<PhysicsWorld>().Raycast(ray, hit);
+}
+
+bool TowerBuilder::CastGroundRay() {
+  const BuilderPointer* p = Pointer();
+  if (!p || !p->PointerRay(ray)) return false;
+  DebugDraw::Of(context()).DrawRay(ray.origin, glm::normalize(ray.direction) * 1000.0f,
+                                   glm::vec4(0, 1, 0, 1));
+  // The grid's plane y = 0, not the first collider: a tower's top or an enemy between the
+  // camera and the cell the pointer shows would otherwise take the drop onto its own cell.
+  const float along = -ray.origin.y / ray.direction.y;
+  if (!(ray.direction.y < 0) || !(along >= 0) || !std::isfinite(along)) return false;
+  hit = RaycastHit{};
+  hit.point = ray.origin + ray.direction * along;
+  hit.point.y = 0;
+  hit.normal = glm::vec3(0, 1, 0);
+  hit.distance = along * glm::length(ray.direction);
+  return true;
 }
 
 void TowerBuilder::Raycasting() {

@@ -56,7 +56,7 @@ class TowerBuilder : public Component {
   Ref<GameObject> rect;                // the placement indicator; active during a drag
   bool isPressed = false;              // a drag is in progress
   Ray ray;                             // the latest pointer ray
-  RaycastHit hit;                      // the latest ray hit; empty when it hit nothing
+  RaycastHit hit;                      // the latest ray hit; a drag's has no collider
   Ref<Component> curSelectedTower;     // the dragged or selected tower (a BuildableTower)
   glm::vec3 prevPoint{0};              // the centre of the latest drag frame with a hit
   glm::vec3 newPoint{0};               // the centre of the current frame
@@ -117,7 +117,9 @@ class TowerBuilder : public Component {
   void TakeRouteBefore();
   // The drag loop's step for one frame.
   void Drag();
+  // The pointer's ray against the colliders (selection), and against the ground (the drag).
   [[nodiscard]] bool CastPointerRay();
+  [[nodiscard]] bool CastGroundRay();
   [[nodiscard]] BuildableTower* SelectedTower() const;
   [[nodiscard]] BattleCameraLock* CameraLock() const;
   void ChangeCoins(int value) const;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/app/platform.h"
 #include "engine/app/scene_file_source.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/sdl/input_feeder.h"
@@ -123,6 +125,23 @@ class WindowDrag {
     e.key.state = SDL_RELEASED;
     Feed(e);
   }
+  // A tower dragged with the mouse from its button and let go over a world point.
+  void DragAndDrop(const std::string& kind, glm::vec3 to) {
+    const glm::vec2 from = CentreOf(Button(kind));
+    Mouse(SDL_MOUSEMOTION, from);
+    Mouse(SDL_MOUSEBUTTONDOWN, from);
+    Slide(from, ScreenOf(to));
+    Mouse(SDL_MOUSEBUTTONUP, ScreenOf(to));
+    Frames(1);
+  }
+  // The tower standing with its centre at (x, z), or null.
+  Tower* TowerAt(float x, float z) {
+    for (Tower* t : scene().FindObjectsOfType<Tower>()) {
+      const glm::vec3 p = t->transform().position();
+      if (std::abs(p.x - x) < 1e-3f && std::abs(p.z - z) < 1e-3f) return t;
+    }
+    return nullptr;
+  }
   void Finger(Uint32 type, SDL_FingerID finger, glm::vec2 at) {
     SDL_Event e{};
     e.type = type;
@@ -144,6 +163,45 @@ class WindowDrag {
   std::unique_ptr<sdl::InputFeeder> feeder_;
   std::unique_ptr<HeadlessDriver> driver_;
 };
+
+// A tower dropped just north of a model that stands taller than the cells behind it (a tower,
+// a tree) stands on the cells under the pointer, not on the ones the model's top hides; the
+// standing tower still opens its edit panel when its figure is clicked.
+TEST(WindowDrag, ADropLandsOnTheCellsUnderThePointerBehindATallModel) {
+  WindowDrag level("Level1", RuntimePlatform::kDesktopPlayer);
+  level.DragAndDrop("archer", {8.5f, 0, 5.5f});
+  ASSERT_NE(level.TowerAt(8.5f, 5.5f), nullptr);
+
+  struct Case {
+    const char* what;
+    glm::vec3 drop;      // the centre let go over, one cell north of the model
+    bool behindCollider;  // the model's collider lies between the camera and that point
+  };
+  const Case cases[] = {
+      {"north of a standing archer tower", {8.5f, 0, 7.5f}, true},
+      {"north of the tree at (13, 5)", {12.5f, 0, 6.5f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.behindCollider) {
+      // The fault's condition: the models' first hit is the standing tower, one cell south.
+      const Camera& camera = *Camera::main(level.scene());
+      const Ray ray = camera.ScreenPointToRay(glm::vec2(camera.WorldToScreenPoint(c.drop)));
+      RaycastHit hit;
+      ASSERT_TRUE(level.scene().Service<PhysicsWorld>().Raycast(ray, hit));
+      ASSERT_TRUE(hit.gameObject() && hit.gameObject()->CompareTag("Tower"));
+    }
+    level.DragAndDrop("archer", c.drop);
+    EXPECT_STREQ(TowerBuilder::RefusalName(TowerBuilder::current->lastRefusal()), "");
+    EXPECT_NE(level.TowerAt(c.drop.x, c.drop.z), nullptr) << "it stands under the pointer";
+  }
+
+  // A click on the first tower's figure, above its cells, still selects it.
+  level.Click(level.ScreenOf({8.5f, 2.0f, 5.5f}));
+  UIController& hud = *UIController::current;
+  EXPECT_TRUE(hud.towerEditPanel->gameObject()->activeSelf());
+  EXPECT_EQ(TowerBuilder::current->curSelectedTower.get(), level.TowerAt(8.5f, 5.5f));
+}
 
 // A drag under way when the game pauses is given up: the release while paused, the resume and
 // the next click on the field leave no tower, the camera moves again and the keys work.
