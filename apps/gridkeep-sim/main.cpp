@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+#include "apps/common/assets_folder.h"
 #include "apps/common/option_values.h"
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
@@ -43,24 +44,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The folder holding scenes/ and templates/: next to the program, two folders up (a build
-// tree), or in the working folder.
-std::string FindAssets() {
-  std::vector<fs::path> candidates;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path dir = exe.parent_path();
-    candidates = {dir / "assets", dir / ".." / ".." / "assets", dir / ".." / "assets"};
-  }
-  candidates.push_back(fs::current_path(ec) / "assets");
-  for (const fs::path& c : candidates) {
-    if (fs::is_regular_file(c / "scenes" / "scenes.json", ec))
-      return fs::weakly_canonical(c, ec).string();
-  }
-  return {};
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "gridkeep-sim: %s\n", message.c_str());
@@ -89,7 +72,8 @@ int main(int argc, char** argv) {
       "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   CLI::Option* assetsOption =
       app.add_option("--assets", assets,
-                     "folder holding scenes/ and templates/ (default: found next to the program)");
+                     "folder holding scenes/ and templates/ (default: found next to the program or "
+                     "under its prefix's share/gridkeep)");
   app.add_option("--max-seconds", maxSecondsText,
                  "stop an unfinished run after this many seconds of frames (0 .. 604800)");
   CLI::Option* expectOption =
@@ -150,9 +134,8 @@ int main(int argc, char** argv) {
     }
     if (seedOption->count() == 0 && script.seed) seed = *script.seed;
   }
-  if (assets.empty()) assets = FindAssets();
-  if (assets.empty())
-    return Fail("no assets folder found (scenes/scenes.json); name one with --assets");
+  if (assets.empty()) assets = gk::options::FindAssetsFolder(gk::options::ThisProgram());
+  if (assets.empty()) return Fail(gk::options::AssetsSearchedWhere());
   gk::SceneList list = gk::ReadSceneList(assets);
   if (!list.error.empty()) return Fail(list.error);
 

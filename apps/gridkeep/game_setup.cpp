@@ -1,18 +1,13 @@
-// GameSetup: finding the assets and the scene to start in.
+// GameSetup: the scene files and the scene to start in.
 #include "apps/gridkeep/game_setup.h"
 
-#include <SDL2/SDL.h>
-
-#include <filesystem>
-
+#include "apps/common/assets_folder.h"
 #include "engine/app/scene_file_source.h"
 #include "engine/core/context.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 
 namespace gridkeep {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,30 +40,10 @@ gk::StagedSceneSource CheckedStagedLevelSource(gk::StagedSceneSource inner) {
 
 }  // namespace
 
-std::string FindAssetsFolder() {
-  std::vector<fs::path> candidates;
-  if (char* base = SDL_GetBasePath()) {
-    const fs::path exe(base);
-    SDL_free(base);
-    candidates.push_back(exe / "assets");
-    candidates.push_back(exe / ".." / ".." / "assets");  // build-*/apps/gridkeep -> repository
-    candidates.push_back(exe / ".." / "assets");
-  }
-  candidates.push_back(fs::current_path() / "assets");
-  for (const fs::path& c : candidates) {
-    std::error_code ec;
-    if (fs::is_regular_file(c / "scenes" / "scenes.json", ec))
-      return fs::weakly_canonical(c, ec).string();
-  }
-  return {};
-}
-
 GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& startScene) {
   GameSetup setup;
   if (assetsFolder.empty()) {
-    setup.error =
-        "no assets/scenes/scenes.json found next to the program, two folders up or in the "
-        "working folder";
+    setup.error = gk::options::AssetsSearchedWhere();
     return setup;
   }
   gk::SceneList list = gk::ReadSceneList(assetsFolder);

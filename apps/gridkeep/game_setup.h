@@ -19,11 +19,8 @@ struct GameSetup {
   std::string error;       // the scene list exists but cannot be read
 };
 
-// The folder holding scenes/ and templates/: next to the program, two folders up (a build
-// tree), or in the working folder. Empty when none has a scene list.
-[[nodiscard]] std::string FindAssetsFolder();
-
-// Chooses the files, as said above. `startScene` is the --level asked for, or empty for the
+// Chooses the files in `assetsFolder` (empty when none was found: apps/common/assets_folder.h
+// says where the programs look), as said above. `startScene` is the --level asked for, or empty for the
 // first scene of the list.
 [[nodiscard]] GameSetup ChooseScenes(const std::string& assetsFolder,
                                      const std::string& startScene);

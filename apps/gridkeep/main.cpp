@@ -1,6 +1,6 @@
 // gridkeep: the game in a window.
 //
-//   gridkeep [--level NAME] [--data-dir DIR] [--seed N] [--windowed WxH]
+//   gridkeep [--level NAME] [--data-dir DIR] [--assets DIR] [--seed N] [--windowed WxH]
 //            [--screenshot FILE --frames N] [--script FILE | --bot NAME | --record FILE]
 //
 // --script and --bot play the level started in as gridkeep-sim does (the same actions through
@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/common/assets_folder.h"
 #include "apps/common/option_values.h"
 #include "apps/gridkeep/game_setup.h"
 #include "engine/app/engine.h"
@@ -53,13 +54,17 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"Gridkeep: a tower-defence game"};
-  std::string level, dataDir, windowed, screenshot, scriptFile, botName, recordFile, seedText = "1";
+  std::string level, dataDir, assets, windowed, screenshot, scriptFile, botName, recordFile, seedText = "1";
   std::uint64_t seed = 1;
   int frames = 1;
   CLI::Option* levelOption = app.add_option(
       "--level", level, "start in this level (a scene name) instead of the main menu");
   CLI::Option* dataDirOption = app.add_option(
       "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
+  CLI::Option* assetsOption =
+      app.add_option("--assets", assets,
+                     "folder holding scenes/ and templates/ (default: found next to the program or "
+                     "under its prefix's share/gridkeep)");
   // Taken as text and read below: CLI11's own conversion wraps -1 round to 2^64 - 1.
   CLI::Option* seedOption =
       app.add_option("--seed", seedText, "seed of the run's random numbers (0 .. 2^64 - 1)");
@@ -97,7 +102,7 @@ int main(int argc, char** argv) {
   // An empty value would quietly mean the default: the menu, the player's own folder, full
   // screen, or (for --screenshot) a window that never closes.
   for (CLI::Option* given :
-       {levelOption, dataDirOption, windowedOption, shot, scripted, botOption, recordOption}) {
+       {levelOption, dataDirOption, assetsOption, windowedOption, shot, scripted, botOption, recordOption}) {
     if (given->count() > 0 && given->as<std::string>().empty()) {
       std::fprintf(stderr, "gridkeep: %s: %s\n", given->get_name().c_str(),
                    opt::ReadNonEmpty("").c_str());
@@ -170,7 +175,8 @@ int main(int argc, char** argv) {
 
   std::filesystem::path folder =
       dataDir.empty() ? gk::DefaultDataFolder() : std::filesystem::path(dataDir);
-  gridkeep::GameSetup setup = gridkeep::ChooseScenes(gridkeep::FindAssetsFolder(), level);
+  gridkeep::GameSetup setup = gridkeep::ChooseScenes(
+      assets.empty() ? opt::FindAssetsFolder(opt::ThisProgram()) : assets, level);
   if (!setup.error.empty()) {
     std::fprintf(stderr, "gridkeep: %s\n", setup.error.c_str());
     return 2;
