@@ -9,10 +9,25 @@
 // camera is in touch mode (Android set, PC clear), and a mouse move puts it back. In touch mode
 // one finger that went down on the field (not on the interface) turns the camera, and in Game
 // mode two fingers pinch the zoom: the zoom target scales with the fingers' distance. Both
-// the wheel and the pinch keep the zoom target within [minOrtSize, maxOrtSize].
+// the wheel and the pinch keep the zoom target within [minOrtSize, maxOrtSize], where the
+// zoom-out limit grows to whatever the whole field needs to fit the screen.
+//
+// The start view: with a building rectangle to frame (`frameArea`), the rig's pivot and the
+// zoom are worked out so the rectangle and the keep (its foot and its top) show between the
+// HUD's top cards and its tower buttons, at the window's shape. The scene starts in that view,
+// Play frames it again, and a window of another shape gets it again until the player moves the
+// camera. Panning moves the pivot over the ground, held within the field: the arrow keys and
+// W, A, S, D, a drag with the middle button, the pointer at the window's edge (when
+// `edgePan` is on), and two fingers moving together. Home, or a double tap on the field,
+// centres the keep again.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "engine/core/component.h"
@@ -23,7 +38,9 @@
 
 namespace gk {
 
+class Canvas;
 class Input;
+class RestrictedArea;
 
 class CameraController : public Component, public CameraLockFlags, public GameCamera {
   GK_COMPONENT(CameraController)
@@ -52,6 +69,21 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   bool PC = false;                  // mouse control; set by code on desktop runs, never cleared
   bool isBlock = false;             // frozen: the per-frame update does nothing at all
   CameraMode cameraMode = CameraMode::Normal;  // which inputs act
+  Ref<RestrictedArea> frameArea;    // the building rectangle the start view shows; none: no framing
+  Ref<GameObject> keep;             // the keep the start view shows with it, and Home centres
+  float keepHeight = 6;             // from the keep's foot to its top (and health bar), world units
+  float towerHeight = 3;            // how high a tower in the rectangle stands, world units
+  Ref<Canvas> hud;                  // the HUD the view keeps clear of, for its scale
+  float hudTop = 116;               // the HUD's units along the top that its cards cover
+  float hudBottom = 92;             // the HUD's units along the bottom that its tower buttons cover
+  float panSpeed = 1.5f;            // key and edge pan: world units a second per unit of zoom
+  bool edgePan = false;             // the pointer at the window's edge pans
+
+  // Seconds between the two taps of a double tap, and the pixels they may lie apart.
+  static constexpr float kDoubleTapSeconds = 0.35f;
+  static constexpr float kDoubleTapPixels = 40;
+  // Pixels from the window's edge where the pointer pans, when edgePan is on.
+  static constexpr float kEdgePixels = 8;
 
   void Reflect(FieldVisitor& v) override;
   // Refuses pitch limits the wrong way round, which no pitch could satisfy.
@@ -65,6 +97,37 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   void UnblockMovement() override { isBlock = false; }
   void SetCameraMode(CameraMode mode) override { cameraMode = mode; }
   void SetCameraOrthographicSize(float value) override { ortSize = value; }
+  // Play: the start view again (nothing without a building rectangle to frame).
+  void ShowStartView() override;
+
+  // A view of the battle camera: the point of the ground it turns about and its size.
+  struct View {
+    glm::vec3 pivot{0};
+    float size = 1;
+  };
+  // The view at `rotation` whose screen of `screen` pixels shows every one of `points` inside
+  // the band left clear of `top` and `bottom` pixels (and `side` pixels at either side), its
+  // pivot on the ground plane at height `groundY`. Nothing when there are no points.
+  [[nodiscard]] static std::optional<View> FitView(const glm::quat& rotation,
+                                                   std::span<const glm::vec3> points,
+                                                   glm::vec2 screen, float top, float bottom,
+                                                   float side, float groundY);
+  // The start view at the target angles and the screen's present shape, if there is one.
+  [[nodiscard]] std::optional<View> StartView() const;
+  // The pivot the camera eases to, and where panning may take it: the field's rectangle (x, z).
+  [[nodiscard]] glm::vec3 pivotTarget() const { return pivot_; }
+  [[nodiscard]] glm::vec4 panBounds() const;
+  // The pixels along the top and the bottom of the screen the HUD covers.
+  [[nodiscard]] glm::vec2 HudBand() const;
+  // Moves the pivot target over the ground by `ground` (x, z), held within the pan bounds.
+  void PanBy(glm::vec2 ground);
+  // Moves it so that the field's picture moves by `pixels` on the screen (x right, y up) at
+  // the present zoom and angles: a dragging pointer's move keeps the ground under it.
+  void PanByPixels(glm::vec2 pixels);
+  // Puts the keep at the middle of the band the HUD leaves clear, at the present zoom.
+  void CentreOnKeep();
+  // The farthest zoom: maxOrtSize, or what the whole field needs to fit, if that is more.
+  [[nodiscard]] float ZoomOutLimit() const;
 
   // One step of mouse input; moves the targets only.
   void WindowsControll();
@@ -96,11 +159,27 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   [[nodiscard]] bool TouchNow() const;
   void FollowDevice();
   [[nodiscard]] float ClampZoom(float size) const;
+  // The rotation the rig eases to.
+  [[nodiscard]] glm::quat TargetRotation() const;
+  // The pivot that shows the ground point `at` at the screen point `screenPoint`.
+  [[nodiscard]] glm::vec3 PivotShowing(const glm::vec3& at, glm::vec2 screenPoint) const;
+  // Key, edge and middle-button panning, Home.
+  void PanControl(const Input& input);
+  // The two-finger pan and the double tap.
+  void TouchPan(const Input& input);
+  void ApplyStartView(bool snap);
+  // The player moved the camera: the start view no longer follows the window's shape.
+  void Moved() { framed_ = false; }
 
   TwoFingerDistances twoFinger_;  // the latest two-finger frame's distances
   bool followsDevice_ = false;    // a desktop run: the flags follow mouse and touch
   int turnFinger_ = -1;           // the finger that turns the camera, -1 when none does
   int heldFinger_ = -1;           // the first finger, while it stays down
+  glm::vec3 pivot_{0};            // the pivot target, eased towards like the zoom
+  bool framed_ = false;           // the start view stands: a new screen shape frames it again
+  glm::vec2 framedScreen_{0};     // the screen size it was framed for
+  double lastTapTime_ = -10;      // unscaled time and place of the latest single touch-down
+  glm::vec2 lastTapAt_{0};
 };
 
 inline Ref<CameraController> CameraController::current;

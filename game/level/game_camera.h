@@ -14,6 +14,8 @@ class GameCamera {
   virtual void SetCameraMode(CameraMode mode) = 0;
   // Eases the orthographic size towards `size`.
   virtual void SetCameraOrthographicSize(float size) = 0;
+  // Eases to the level's start view: its building area and keep clear of the HUD.
+  virtual void ShowStartView() = 0;
 };
 
 }  // namespace gk

@@ -24,7 +24,6 @@ namespace gk {
 
 namespace {
 constexpr float kVictoryDelay = 1;       // seconds between the clear field and the victory
-constexpr float kPlayZoom = 8;           // the battle camera's size once play begins
 constexpr double kFpsSampleEvery = 0.5;  // seconds of real time between frame-rate samples
 constexpr const char* kMenuScene = "MainMenu";
 }  // namespace
@@ -87,7 +86,8 @@ void GameManager::StartGame() {
   if (UIController::current) UIController::current->UpdateCoins();
   if (auto* camera = dynamic_cast<GameCamera*>(cameraController.get())) {
     camera->SetCameraMode(CameraMode::Game);
-    camera->SetCameraOrthographicSize(kPlayZoom);
+    // However late Play comes, the view frames the level as the scene opened on it.
+    camera->ShowStartView();
   }
 }
 

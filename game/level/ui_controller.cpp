@@ -235,7 +235,10 @@ void UIController::HandleKeys() {
       upgradeTwrBtn->IsInteractable()) {
     ByKey("Upgrade", &UIController::UpgradeBtnClick);
   }
-  if ((input->GetKeyDown(KeyCode::kS) || input->GetKeyDown(KeyCode::kDelete)) && EditPanelOpen())
+  // Delete (or Backspace) sells: S belongs to the camera's W, A, S, D pan, and a held pan key
+  // must not sell the tower whose panel is open.
+  if ((input->GetKeyDown(KeyCode::kDelete) || input->GetKeyDown(KeyCode::kBackspace)) &&
+      EditPanelOpen())
     ByKey("Remove", &UIController::RemoveBtnClick);
   if (input->GetKeyDown(KeyCode::kR) && PlacementView::current)
     PlacementView::current->ToggleRoutes();

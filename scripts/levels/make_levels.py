@@ -599,7 +599,11 @@ def build_scene(d):
          "rotation": [50, 0, 0],
          "components": [{"type": "CameraController", "fields": {
              "mainCamera": "@camera:Camera", "mouseX": 0, "mouseY": 50, "ortSize": ort,
-             "minAngle": 35, "maxAngle": 75}}],
+             "minAngle": 35, "maxAngle": 75,
+             # The start view frames the building rectangle and the keep clear of the HUD,
+             # at whatever shape the window has.
+             "frameArea": "@buildArea:RestrictedArea", "keep": "@tower",
+             "hud": "@ui/HUD:Canvas"}}],
          "children": [{"id": "camera", "name": "Main Camera", "position": [0, 0, -60],
                        "components": [{"type": "Camera", "fields": {
                            "orthographic": True, "orthographicSize": ort,

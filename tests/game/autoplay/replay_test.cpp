@@ -381,7 +381,7 @@ TEST(Replay, ALevelEnteredFromTheMenuIsRecordedFromItsLoadAndRetryStartsTheNextR
 
 // The keys record what the buttons record, at the frame a script acts the same: Space plays
 // and calls the next wave, 1 picks an archer that a click drops, Esc gives a picked tower up
-// (nothing is written for it), pauses and resumes, U upgrades, S sells, = speeds up.
+// (nothing is written for it), pauses and resumes, U upgrades, Delete sells, = speeds up.
 TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -445,8 +445,8 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
         {411, [] { test::PushKey(SDLK_u, false); }},
         {450, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
         {451, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
-        {460, [] { test::PushKey(SDLK_s, true); }},
-        {461, [] { test::PushKey(SDLK_s, false); }},
+        {460, [] { test::PushKey(SDLK_DELETE, true); }},
+        {461, [] { test::PushKey(SDLK_DELETE, false); }},
         {600, [] { test::PushKey(SDLK_EQUALS, true); }},
         {601, [] { test::PushKey(SDLK_EQUALS, false); }},
     };

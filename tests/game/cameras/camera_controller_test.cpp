@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/battlefield/battle_camera_lock.h"
+#include "game/battlefield/restricted_area.h"
 #include "game/level/game_manager.h"
 #include "tests/game/cameras/camera_rig.h"
 
@@ -323,29 +324,45 @@ TEST(CameraController, AFrozenCameraIgnoresInputAndResumesWhereItStopped) {
   EXPECT_LT(rig.DegreesFrom(40, 45), 0.05f);
 }
 
-TEST(CameraController, PlayingTheLevelSwitchesToGameModeAndZoomsToEight) {
+TEST(CameraController, TheSceneOpensOnItsStartViewAndPlayComesBackToIt) {
   CameraRig rig(RuntimePlatform::kDesktopPlayer);
-  AddController(rig, {.mode = CameraMode::Normal});
+  AddController(rig, {.minAngle = 30, .maxAngle = 80, .mode = CameraMode::Normal});
   auto controllerSetUp = rig.setUp;
   rig.setUp = [controllerSetUp](Scene& scene, GameObject& r) {
     controllerSetUp(scene, r);
+    auto* area = Attach<RestrictedArea>(*scene.CreateObject("Area"));
+    area->pointA = {2, 0, 3};
+    area->pointB = {21, 0, 9};
+    GameObject* keep = scene.CreateObject("Keep");
+    keep->transform().SetPosition({12, 0, 5});
+    auto* c = r.GetComponent<CameraController>();
+    c->frameArea = area;
+    c->keep = keep;
     auto* gm = Attach<GameManager>(*scene.CreateObject("GameManager"));
-    gm->cameraController = r.GetComponent<CameraController>();
+    gm->cameraController = c;
   };
   rig.Load();
-  rig.script.AtFrame(0).Wheel(10);  // no zoom before play
-  rig.Frames(2);
-  EXPECT_EQ(Controller().cameraMode, CameraMode::Normal);
-  EXPECT_FLOAT_EQ(Controller().ortSize, 10);
+  rig.Frames(1);
+  const std::optional<CameraController::View> start = Controller().StartView();
+  ASSERT_TRUE(start);
+  // At once, without easing from the scene's size or place.
+  EXPECT_NEAR(rig.Cam("MainCamera")->orthographicSize, start->size, 1e-4);
+  EXPECT_NEAR(rig.Cam("UICamera")->orthographicSize, start->size, 1e-4);
+  EXPECT_LT(glm::distance(rig.rig().transform().position(), start->pivot), 1e-4f);
+  EXPECT_NEAR(start->pivot.y, 0, 1e-4);
 
+  // The player looks elsewhere before Play: the targets move.
+  Controller().SetCameraOrthographicSize(4);
+  Controller().PanBy({5, 5});
+  rig.Frames(30);
   GameManager::current->StartGame();
   EXPECT_EQ(Controller().cameraMode, CameraMode::Game);
-  EXPECT_FLOAT_EQ(Controller().ortSize, 8);
+  rig.Frames(60);
+  EXPECT_NEAR(rig.Cam("MainCamera")->orthographicSize, start->size, 1e-3);
+  EXPECT_LT(glm::distance(rig.rig().transform().position(), start->pivot), 1e-3f);
   RightDrag(rig, rig.frame(), {0, 100});  // now the pitch turns too
   rig.Frames(120);
   EXPECT_NEAR(Controller().mouseY, 35, 1e-3);
-  EXPECT_NEAR(rig.Cam("MainCamera")->orthographicSize, 8, 1e-3);
-  EXPECT_NEAR(rig.Cam("UICamera")->orthographicSize, 8, 1e-3);
 }
 
 TEST(CameraController, WithoutCamerasItStillTurns) {

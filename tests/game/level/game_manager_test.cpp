@@ -27,8 +27,10 @@ class CameraProbe : public Component, public GameCamera {
   GK_COMPONENT(CameraProbe)
   CameraMode mode = CameraMode::Normal;
   float size = 0;
+  bool startView = false;
   void SetCameraMode(CameraMode m) override { mode = m; }
   void SetCameraOrthographicSize(float s) override { size = s; }
+  void ShowStartView() override { startView = true; }
 };
 
 class GameManagerTest : public ::testing::Test {
@@ -64,7 +66,8 @@ TEST_F(GameManagerTest, PlayStartsTheFirstWaveShowsTheCoinsAndSwitchesTheCamera)
   EXPECT_EQ(level.CountOf("wave"), 1);
   EXPECT_EQ(level.TextOf("CoinsText"), "100");
   EXPECT_EQ(camera->mode, CameraMode::Game);
-  EXPECT_EQ(camera->size, 8);
+  EXPECT_TRUE(camera->startView);
+  EXPECT_EQ(camera->size, 0) << "no zoom of its own: the start view's";
 }
 
 TEST_F(GameManagerTest, ChangeCoinsRedrawsTheCoinTextAndSetCoinsDoesNot) {
