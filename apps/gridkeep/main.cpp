@@ -46,6 +46,7 @@
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
 #include "game/autoplay/replay_keeper.h"
+#include "game/cameras/camera_controller.h"
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/player_settings.h"
 #include "game/level/game_manager.h"
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
   // Taken as text and read below: CLI11's own conversion wraps -1 round to 2^64 - 1.
   CLI::Option* seedOption =
       app.add_option("--seed", seedText, "seed of the run's random numbers (0 .. 2^64 - 1)");
+  std::string edgePan;
+  app.add_option("--edge-pan", edgePan,
+                 "the pointer at the screen's edge pans the battle camera: on or off (default: on "
+                 "in full screen, off in a window)")
+      ->check(CLI::IsMember({"on", "off"}));
   CLI::Option* windowedOption =
       app.add_option("--windowed", windowed,
                      "play in a window of this size, e.g. 1280x720 (default: full screen)");
@@ -190,6 +196,8 @@ int main(int argc, char** argv) {
   context.Own<gk::Platform>(engine, gk::RuntimePlatform::kDesktopPlayer);
   // Services the scenes may ask for as they wake; the front end feeds and follows them.
   context.Own<gk::Input>();
+  context.Own<gk::BattleCameraOptions>().edgePan =
+      edgePan.empty() ? options.fullscreen : edgePan == "on";
   if (!folder.empty()) options.screenshotFolder = folder.string();
   gk::PreferenceStore& prefs = folder.empty() ? context.Own<gk::PreferenceStore>()
                                               : context.Own<gk::PreferenceStore>(folder);

@@ -97,6 +97,7 @@ void CameraController::Start() {
   mouseX = euler.y;
   mouseY = euler.x;
   pivot_ = transform().position();
+  if (const auto* options = context().Find<BattleCameraOptions>()) edgePan = options->edgePan;
   // The scene opens on its start view, so the start card already shows the level.
   ApplyStartView(true);
 

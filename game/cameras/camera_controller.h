@@ -42,6 +42,11 @@ class Canvas;
 class Input;
 class RestrictedArea;
 
+// The player's choices for every level's battle camera, set by the front end in the context.
+struct BattleCameraOptions {
+  bool edgePan = false;  // the pointer at the window's edge pans (full-screen play, say)
+};
+
 class CameraController : public Component, public CameraLockFlags, public GameCamera {
   GK_COMPONENT(CameraController)
 
@@ -77,7 +82,8 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   float hudTop = 116;               // the HUD's units along the top that its cards cover
   float hudBottom = 92;             // the HUD's units along the bottom that its tower buttons cover
   float panSpeed = 1.5f;            // key and edge pan: world units a second per unit of zoom
-  bool edgePan = false;             // the pointer at the window's edge pans
+  bool edgePan = false;             // the pointer at the window's edge pans; the run's
+                                    // BattleCameraOptions decide when there are any
 
   // Seconds between the two taps of a double tap, and the pixels they may lie apart.
   static constexpr float kDoubleTapSeconds = 0.35f;

@@ -21,14 +21,35 @@ void PushMouseMove(glm::ivec2 at) {
   SDL_PushEvent(&e);
 }
 
-void PushMouseButton(bool down, glm::ivec2 at) {
+void PushMouseButton(bool down, glm::ivec2 at, int button) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.button = SDL_BUTTON_LEFT;
+  e.button.button = static_cast<Uint8>(button);
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = 1;
   e.button.x = at.x;
   e.button.y = at.y;
+  SDL_PushEvent(&e);
+}
+
+void PushWheel(int notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&e);
+}
+
+void PushFinger(FingerEvent what, SDL_FingerID finger, glm::vec2 at) {
+  SDL_Event e{};
+  e.type = what == FingerEvent::kDown ? SDL_FINGERDOWN
+           : what == FingerEvent::kUp ? SDL_FINGERUP
+                                      : SDL_FINGERMOTION;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = at.x;
+  e.tfinger.y = at.y;
+  e.tfinger.pressure = 1;
   SDL_PushEvent(&e);
 }
 

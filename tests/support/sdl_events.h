@@ -12,7 +12,13 @@ namespace gk::test {
 void PushKey(SDL_Keycode key, bool down, bool repeat = false);
 // The mouse moved to `at` (window coordinates, y down).
 void PushMouseMove(glm::ivec2 at);
-// The left mouse button pressed or let go at `at`.
-void PushMouseButton(bool down, glm::ivec2 at);
+// The left mouse button (or `button`, SDL_BUTTON_MIDDLE say) pressed or let go at `at`.
+void PushMouseButton(bool down, glm::ivec2 at, int button = SDL_BUTTON_LEFT);
+// The mouse wheel turned by `notches` (positive away from the user).
+void PushWheel(int notches);
+// A finger of a touch screen: down, moved to or lifted at `at` (0..1 across and down the
+// window, as SDL gives touches).
+enum class FingerEvent { kDown, kMove, kUp };
+void PushFinger(FingerEvent what, SDL_FingerID finger, glm::vec2 at);
 
 }  // namespace gk::test
