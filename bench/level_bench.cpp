@@ -1,17 +1,22 @@
 // One physics step of a level with 2,000 enemies walking their routes to the main tower
-// (no towers): the per-step cost of route walking, turning and the arrival tests.
+// (no towers): the per-step cost of route walking, turning and the arrival tests. The enemies
+// are the shipped goblin, with its collider and its figure, so every step also moves what the
+// physics world and the renderer follow.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/core/scene.h"
+#include "engine/data/template_library.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
-#include "game/battlefield/path_finder.h"
 #include "game/enemies/enemy.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/register_components.h"
+#include "shipped_assets.h"
 
 namespace {
 
@@ -20,13 +25,22 @@ T* Attach(gk::GameObject& object) {
   return static_cast<T*>(object.AttachUnawoken(std::make_unique<T>()));
 }
 
-// A 200 x 200 level with the main tower in the middle and `count` enemies spread over a circle
+// A 200 x 200 level with the main tower in the middle and `count` goblins spread over a circle
 // of radius 90 around it, each started (route searched) and walking slowly enough to stay on
 // its way for the whole measurement.
 class WalkingLevel {
  public:
-  explicit WalkingLevel(int count) : scene_(context_, "Bench") {
+  WalkingLevel(int count, std::string& error) : scene_(context_, "Bench") {
     context_.random().Seed(3);
+    gk::RegisterAllComponents(context_);
+    const gk::TemplateLibrary::Lookup goblin =
+        gk::TemplateLibrary::In(context_, gk::bench::AssetsFolder() + "/templates").Get("Goblin");
+    if (!goblin.error.empty()) {
+      error = goblin.error;
+      return;
+    }
+    auto* enemy = goblin.prefab.root->GetComponent<gk::Enemy>();
+    enemy->velocity = 0.05f;
     Attach<gk::GraphBuilder>(*scene_.CreateObject("Grid"))->gridSize = {200, 200};
     gk::GameObject* tower = scene_.CreateObject("MainTower");
     tower->transform().SetPosition({100, 0, 100});
@@ -40,18 +54,9 @@ class WalkingLevel {
     gm->enemyFactory = factory;
     gm->mainTower = mainTower;
 
-    template_ = std::make_unique<gk::GameObject>("Walker");
-    template_->tag = "Enemy";
-    Attach<gk::PathFinder>(*template_);
-    auto* enemy = Attach<gk::Enemy>(*template_);
-    enemy->velocity = 0.05f;
-    enemy->rotateSpeed = 6;
-    enemy->health = 100;
-
     scene_.AwakeAll();
     Frame();
-    const gk::Prefab walker{"Walker", template_.get()};
-    for (int i = 0; i < count; ++i) factory->Generate(walker, factory->RandomPosition());
+    for (int i = 0; i < count; ++i) factory->Generate(goblin.prefab, factory->RandomPosition());
     Frame();  // the enemies start: registered, routes searched
     enemies_ = gm->enemies.size();
   }
@@ -77,14 +82,18 @@ class WalkingLevel {
     scene_.Sweep();
   }
 
-  gk::Context context_;                       // the run's services
-  gk::Scene scene_;                           // the level
-  std::unique_ptr<gk::GameObject> template_;  // the enemy template, outside the scene
-  std::size_t enemies_ = 0;                   // walking when the measurement starts
+  gk::Context context_;      // the run's services
+  gk::Scene scene_;          // the level
+  std::size_t enemies_ = 0;  // walking when the measurement starts
 };
 
 void BM_PhysicsStepWalkingEnemies(benchmark::State& state) {
-  WalkingLevel level(static_cast<int>(state.range(0)));
+  std::string error;
+  WalkingLevel level(static_cast<int>(state.range(0)), error);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   for (auto _ : state) level.Step();
   state.counters["enemies"] = static_cast<double>(level.enemies());
 }

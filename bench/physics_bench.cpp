@@ -47,14 +47,31 @@ struct Field {
       }
     }
     for (int i = 0; i < 1024; ++i) centers.push_back({pos(rng), 0, pos(rng)});
+    DrawSteps();
   }
 
-  // Every collider takes a small step, as enemies do every physics step.
-  void MoveAll() {
+  // Every collider takes a small step, as enemies do every physics step. The steps are drawn
+  // before any timing: rounds of one step per collider, the second half of them the first
+  // half's steps back, so the colliders wander in place and the timed loop only moves.
+  static constexpr std::size_t kRounds = 16;
+  std::vector<glm::vec3> steps;  // kRounds rounds of kColliders steps
+  std::size_t round = 0;
+
+  void DrawSteps() {
     std::uniform_real_distribution<float> step(-0.05f, 0.05f);
+    steps.resize(kRounds * kColliders);
+    const std::size_t half = kRounds / 2 * kColliders;
+    for (std::size_t i = 0; i < half; ++i) {
+      steps[i] = {step(rng), 0, step(rng)};
+      steps[half + i] = -steps[i];
+    }
+  }
+  void MoveAll() {
+    const glm::vec3* d = &steps[round * kColliders];
+    round = (round + 1) % kRounds;
     for (gk::Collider* c : colliders) {
       gk::Transform& t = c->transform();
-      t.SetPosition(t.position() + glm::vec3(step(rng), 0, step(rng)));
+      t.SetPosition(t.position() + *d++);
     }
   }
 
@@ -98,7 +115,7 @@ void BM_OverlapBrute(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapBrute);
 
-// The moves alone, to tell the grid's refresh from the cost of moving.
+// The moves alone (drawn beforehand), to tell the grid's refresh from the cost of moving.
 void BM_StepMovingOnly(benchmark::State& state) {
   Field& f = SharedField();
   for (auto _ : state) f.MoveAll();

@@ -1,26 +1,36 @@
 // render_bench: the cost of a frame of the demo battlefield with 10 enemies against 2,000,
-// drawn offscreen (SDL's offscreen driver, Mesa) in one run, at every quality level. Enemies
-// share two materials, so the draw calls must stay the same; the time ratio shows what
-// instancing leaves to pay per object (gathering transforms, uploading instances, shading
-// vertices and pixels). On a software rasteriser the process's CPU time per frame counts the
-// drawing threads' work too, and is the steadier figure on a machine busy with other jobs.
+// drawn offscreen (SDL's offscreen driver, Mesa) in one run, at every quality level. The
+// enemies are the shipped figures of the goblin, the orc and the troll in turn (a dozen parts
+// each, walking), so every kind and material is on the field in both cases and the draw calls
+// must stay the same; the time ratio shows what instancing leaves to pay per object
+// (animating, gathering transforms, uploading instances, shading vertices and pixels). On a
+// software rasteriser the process's CPU time per frame counts the drawing threads' work too,
+// and is the steadier figure on a machine busy with other jobs.
+//
+// Each case runs three times; the ratios printed at the end are of the medians. With
+// --benchmark_enable_random_interleaving=true the repetitions of all cases take turns, so a
+// slow spell of the machine falls on every case alike.
 //
 //   build/bench/render_bench        (exit code 1 when the draw calls differ)
 //   GK_RENDER_BENCH_PNG=DIR build/bench/render_bench   also writes a frame of each case
+//   $GK_ASSETS names another assets folder for the figures
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/app/quality.h"
 #include "engine/core/scene.h"
+#include "engine/data/template_library.h"
 #include "engine/render/display.h"
 #include "engine/render/frame_gatherer.h"
 #include "engine/sdl/frame_targets.h"
@@ -29,6 +39,8 @@
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/window.h"
+#include "game/register_components.h"
+#include "shipped_assets.h"
 #include "support/demo_scene.h"
 
 namespace {
@@ -38,10 +50,78 @@ struct Measured {
   double cpuSecondsPerFrame = 0;  // every thread of the process, the rasteriser's included
   int drawCalls = 0;
   int instances = 0;
-  int coarseBatches = 0;
-  int fineBatches = 0;
 };
-std::map<std::pair<int, int>, Measured> results;  // by (quality level, enemy count)
+// Every repetition's figures, by (quality level, enemy count), as the library reports them:
+// the function itself also runs for the library's trial runs, which these leave out.
+std::map<std::pair<int, int>, std::vector<Measured>> results;
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      int enemies = 0;
+      int level = 0;
+      if (run.run_type != Run::RT_Iteration || run.error_occurred ||
+          std::sscanf(run.run_name.args.c_str(), "enemies:%d/quality:%d", &enemies, &level) != 2) {
+        continue;
+      }
+      auto counter = [&](const char* name) {
+        auto it = run.counters.find(name);
+        return it == run.counters.end() ? 0.0 : static_cast<double>(it->second);
+      };
+      Measured m;
+      m.secondsPerFrame = run.GetAdjustedRealTime() * 1e-3;  // the benchmark's unit is ms
+      m.cpuSecondsPerFrame = counter("process_cpu_ms") * 1e-3;
+      m.drawCalls = static_cast<int>(counter("draw_calls"));
+      m.instances = static_cast<int>(counter("instances"));
+      results[{level, enemies}].push_back(m);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// The median of one figure over a case's repetitions.
+template <class Figure>
+double Median(const std::vector<Measured>& runs, Figure figure) {
+  std::vector<double> values;
+  for (const Measured& m : runs) values.push_back(figure(m));
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Walking copies of the shipped enemies' figures (the "Figure" child of each template: the
+// parts and their walk, without the enemy's play), in rings on the grass around the keep,
+// the kinds in turn. An empty string, or what failed to load.
+std::string AddFigures(gk::Engine& engine, gk::Scene& scene, int count) {
+  gk::RegisterAllComponents(engine.context());
+  gk::TemplateLibrary& library =
+      gk::TemplateLibrary::In(engine.context(), gk::bench::AssetsFolder() + "/templates");
+  std::vector<gk::Prefab> figures;
+  for (const char* kind : {"Goblin", "Orc", "Troll"}) {
+    const gk::TemplateLibrary::Lookup found = library.Get(kind);
+    if (!found.error.empty()) return found.error;
+    gk::Transform* figure = found.prefab.root->transform().Find("Figure");
+    if (!figure) return std::string(kind) + " has no Figure";
+    figures.push_back(gk::Prefab{std::string(kind) + "Figure", &figure->gameObject()});
+  }
+  for (int i = 0; i < count; ++i) {
+    const float ring = 2.0f + static_cast<float>(i % 7) * 0.9f;
+    const float angle = static_cast<float>(i) * 2.39996f;  // golden angle: evenly spread
+    const glm::vec3 at{std::cos(angle) * ring, 0, std::sin(angle) * ring};
+    // Walking round the keep, a quarter turn from the way out.
+    const glm::quat facing = glm::angleAxis(-angle, glm::vec3(0, 1, 0));
+    // The walk moves the figure on its parent, as it does in play on the enemy's object.
+    gk::GameObject* enemy = scene.CreateObject("Enemy");
+    enemy->transform().SetPosition(at);
+    enemy->transform().SetRotation(facing);
+    enemy->transform().SetLocalScale(glm::vec3(0.35f));  // the demo field's scale
+    scene.Instantiate(figures[static_cast<std::size_t>(i) % figures.size()], at, facing,
+                      &enemy->transform());
+  }
+  return {};
+}
 
 // CPU time of the whole process: on a software rasteriser the drawing threads' work, which on
 // a machine busy with other jobs the wall clock mixes with their waiting.
@@ -79,7 +159,11 @@ void BM_DemoFrame(benchmark::State& state) {
     state.SkipWithError("demo scene did not load");
     return;
   }
-  gk::test::DemoScene::AddEnemies(*engine.activeScene(), enemies);
+  if (const std::string failed = AddFigures(engine, *engine.activeScene(), enemies);
+      !failed.empty()) {
+    state.SkipWithError(failed.c_str());
+    return;
+  }
   gk::FrameGatherer gatherer;
   engine.draw = [&](gk::Scene& scene) {
     targets.Prepare(opened.window->drawableSize(), settings);
@@ -100,27 +184,16 @@ void BM_DemoFrame(benchmark::State& state) {
     if (!failed.empty()) std::fprintf(stderr, "render_bench: %s\n", failed.c_str());
   }
 
-  const auto start = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) engine.Frame(1.0f / 60);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
-
-  Measured& m = results[{level, enemies}];
-  m.secondsPerFrame =
-      state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
-  m.cpuSecondsPerFrame =
-      state.iterations() > 0 ? cpuSeconds / static_cast<double>(state.iterations()) : 0;
-  m.drawCalls = renderer.stats().drawCalls;
-  m.instances = renderer.stats().instances;
-  m.coarseBatches = renderer.stats().coarseBatches;
-  m.fineBatches = renderer.stats().fineBatches;
-  state.counters["process_cpu_ms"] = m.cpuSecondsPerFrame * 1e3;
-  state.counters["draw_calls"] = m.drawCalls;
-  state.counters["instances"] = m.instances;
-  state.counters["coarse_batches"] = m.coarseBatches;
-  state.counters["fine_batches"] = m.fineBatches;
+  const double frames =
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["process_cpu_ms"] = cpuSeconds / frames * 1e3;
+  state.counters["draw_calls"] = renderer.stats().drawCalls;
+  state.counters["instances"] = renderer.stats().instances;
+  state.counters["coarse_batches"] = renderer.stats().coarseBatches;
+  state.counters["fine_batches"] = renderer.stats().fineBatches;
   engine.draw = nullptr;
 }
 
@@ -138,30 +211,41 @@ BENCHMARK(BM_DemoFrame)
     ->ArgNames({"enemies", "quality"})
     ->Apply(EveryLevel)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(1.0)
+    ->Repetitions(3);
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   bool same = true;
   for (int level = 0; level < gk::Quality::kLevelCount; ++level) {
     auto few = results.find({level, 10});
     auto many = results.find({level, 2000});
-    if (few == results.end() || many == results.end() || few->second.secondsPerFrame <= 0) continue;
-    const Measured& a = few->second;
-    const Measured& b = many->second;
+    if (few == results.end() || many == results.end() || few->second.empty() ||
+        many->second.empty()) {
+      continue;
+    }
+    auto wall = [](const Measured& m) { return m.secondsPerFrame; };
+    auto cpu = [](const Measured& m) { return m.cpuSecondsPerFrame; };
+    const double aWall = Median(few->second, wall);
+    const double bWall = Median(many->second, wall);
+    const double aCpu = Median(few->second, cpu);
+    const double bCpu = Median(many->second, cpu);
+    if (aWall <= 0) continue;
+    const Measured& a = few->second.back();
+    const Measured& b = many->second.back();
     std::printf(
         "\nquality \"%s\": 10 enemies %.2f ms (%d draw calls, %d instances), 2000 enemies %.2f ms "
-        "(%d draw calls, %d instances)\n",
-        gk::Quality::Levels()[static_cast<std::size_t>(level)].name.c_str(),
-        a.secondsPerFrame * 1e3, a.drawCalls, a.instances, b.secondsPerFrame * 1e3, b.drawCalls,
-        b.instances);
+        "(%d draw calls, %d instances); medians of %zu and %zu runs\n",
+        gk::Quality::Levels()[static_cast<std::size_t>(level)].name.c_str(), aWall * 1e3,
+        a.drawCalls, a.instances, bWall * 1e3, b.drawCalls, b.instances, few->second.size(),
+        many->second.size());
     std::printf(
         "  frame time ratio 2000/10: %.2f (process CPU %.2f / %.2f ms: %.2f); draw calls %s\n",
-        b.secondsPerFrame / a.secondsPerFrame, b.cpuSecondsPerFrame * 1e3,
-        a.cpuSecondsPerFrame * 1e3, b.cpuSecondsPerFrame / std::max(a.cpuSecondsPerFrame, 1e-9),
+        bWall / aWall, bCpu * 1e3, aCpu * 1e3, bCpu / std::max(aCpu, 1e-9),
         a.drawCalls == b.drawCalls ? "the same" : "DIFFER");
     same = same && a.drawCalls == b.drawCalls;
   }

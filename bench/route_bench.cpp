@@ -3,6 +3,7 @@
 // reachable cell once: the leanest walk there is, and one with the finder's own neighbour rule.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <random>
@@ -124,48 +125,71 @@ void BM_BFS(benchmark::State& state, const std::string& name) {
   state.counters["picked"] = static_cast<double>(visited);
 }
 
-// The same walk with the finder's own neighbour rule: four orthogonal steps, and the four
-// diagonals where both cells beside the step are free, away from the grid's outer two rows.
-// Cells carry their coordinates (x in the high half), so nothing is divided.
+// The same walk with the finder's own neighbour rule, as lean as the one above: four
+// orthogonal steps, and the four diagonals where both cells beside the step are free, from
+// cells away from the grid's outer two rows. A cell's byte says whether it is blocked (bit 0;
+// the border is blocked) and whether diagonals may leave it (bit 1). A step writes its cell at
+// the queue's end and moves the end on only when the cell is new and the step allowed, so the
+// walk makes no guess on a random field: no bounds check, no division, no branch per step.
 void BM_BFSFinderRule(benchmark::State& state, const std::string& name) {
   const Case& c = Get(name);
   const BoolGrid& grid = c.grid;
   const int w = grid.width();
   const int h = grid.height();
-  std::vector<std::uint8_t> seen(static_cast<std::size_t>(w) * h);
-  std::vector<std::uint32_t> queue(static_cast<std::size_t>(w) * h);
-  const std::uint8_t* blocked = grid.data();
+  const std::size_t stride = static_cast<std::size_t>(h) + 2;
+  constexpr std::uint8_t kBlocked = 1;
+  constexpr std::uint8_t kDiagonals = 2;
+  std::vector<std::uint8_t> cells((static_cast<std::size_t>(w) + 2) * stride, kBlocked);
+  std::vector<std::uint8_t> walls(cells.size(), 1);
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) {
+      const std::size_t at = (x + 1) * stride + (y + 1);
+      const bool blocked = grid.Get(x, y);
+      const bool inner = x >= 2 && x <= w - 2 && y >= 2 && y <= h - 2;
+      cells[at] = (blocked ? kBlocked : 0) | (inner ? kDiagonals : 0);
+      walls[at] = blocked ? 1 : 0;
+    }
+  }
+  std::vector<std::uint8_t> seen(walls.size());
+  // Room for the last cell's eight writes past the end of what is queued.
+  std::vector<std::uint32_t> queue(static_cast<std::size_t>(w) * h + 8);
+  const std::uint32_t start =
+      static_cast<std::uint32_t>((c.start.x() + 1) * stride + (c.start.y() + 1));
+  const std::uint32_t up = static_cast<std::uint32_t>(stride);
   std::size_t visited = 0;
   for (auto _ : state) {
-    std::fill(seen.begin(), seen.end(), 0);
+    std::copy(walls.begin(), walls.end(), seen.begin());
+    std::uint32_t* q = queue.data();
     std::size_t head = 0;
     std::size_t tail = 0;
-    auto offer = [&](int x, int y) {
-      if (x < 0 || x >= w || y < 0 || y >= h) return;
-      const std::size_t cell = static_cast<std::size_t>(x) * h + y;
-      if (blocked[cell] || seen[cell]) return;
-      seen[cell] = 1;
-      queue[tail++] = static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y);
+    std::uint8_t* s = seen.data();
+    const std::uint8_t* info = cells.data();
+    s[start] = 1;
+    q[tail++] = start;
+    auto offer = [&](std::uint32_t next, unsigned allowed) {
+      const unsigned fresh = allowed & (s[next] ^ 1u);
+      s[next] |= static_cast<std::uint8_t>(fresh);
+      q[tail] = next;
+      tail += fresh;
     };
-    auto freeAt = [&](int x, int y) { return blocked[static_cast<std::size_t>(x) * h + y] == 0; };
-    offer(c.start.x(), c.start.y());
     while (head < tail) {
-      const std::uint32_t packed = queue[head++];
-      const int i = static_cast<int>(packed >> 16);
-      const int j = static_cast<int>(packed & 0xffff);
-      offer(i + 1, j);
-      offer(i - 1, j);
-      offer(i, j + 1);
-      offer(i, j - 1);
-      if (i >= 2 && i <= w - 2 && j >= 2 && j <= h - 2) {
-        if (freeAt(i + 1, j) && freeAt(i, j + 1)) offer(i + 1, j + 1);
-        if (freeAt(i, j + 1) && freeAt(i - 1, j)) offer(i - 1, j + 1);
-        if (freeAt(i - 1, j) && freeAt(i, j - 1)) offer(i - 1, j - 1);
-        if (freeAt(i, j - 1) && freeAt(i + 1, j)) offer(i + 1, j - 1);
-      }
+      const std::uint32_t cell = q[head++];
+      offer(cell + up, 1);
+      offer(cell - up, 1);
+      offer(cell + 1, 1);
+      offer(cell - 1, 1);
+      const unsigned diagonals = (info[cell] >> 1) & 1u;
+      const unsigned east = diagonals & ~info[cell + up];
+      const unsigned west = diagonals & ~info[cell - up];
+      const unsigned north = ~info[cell + 1] & 1u;
+      const unsigned south = ~info[cell - 1] & 1u;
+      offer(cell + up + 1, east & north);
+      offer(cell - up + 1, west & north);
+      offer(cell - up - 1, west & south);
+      offer(cell + up - 1, east & south);
     }
     visited = tail;
-    benchmark::DoNotOptimize(queue.data());
+    benchmark::DoNotOptimize(q);
   }
   state.counters["picked"] = static_cast<double>(visited);
 }

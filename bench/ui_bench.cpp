@@ -24,19 +24,13 @@
 #include "game/autoplay/level_run.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
+#include "shipped_assets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using gk::bench::AssetsFolder;
 
 constexpr glm::vec2 kScreen{1280, 720};
-
-std::string AssetsFolder() {
-  if (const char* env = std::getenv("GK_ASSETS")) return env;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return (exe.parent_path() / ".." / ".." / "assets").string();
-}
 
 void BM_LevelUiLayout(benchmark::State& state) {
   const int seconds = static_cast<int>(state.range(0));
