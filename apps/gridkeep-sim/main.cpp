@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
       return scene ? player->Next(*scene, frame) : std::nullopt;
     };
   }
+  run.SetPlayerPressesPlay(player && player->PressesPlay());
   const gk::LevelRunSummary summary = run.Run(script, maxSeconds, live);
 
   bool asExpected = summary.failedActions == 0;

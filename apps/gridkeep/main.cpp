@@ -267,6 +267,7 @@ int main(int argc, char** argv) {
         return scene ? player->Next(*scene, frame) : std::nullopt;
       };
     }
+    run->SetPlayerPressesPlay(player && player->PressesPlay());
     run->Begin(script, live);
     run->BeforeFrame();
     engine.endOfFrame.push_back([&run] {

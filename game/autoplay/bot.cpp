@@ -7,15 +7,18 @@
 #include <tuple>
 
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/obstacle_controller.h"
 #include "game/battlefield/restricted_area.h"
 #include "game/battlefield/route_search.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/cameras/camera_controller.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/tower_button.h"
+#include "game/level/ui_controller.h"
 #include "game/towers/tower.h"
 
 namespace gk {
@@ -265,22 +268,74 @@ std::optional<std::pair<int, int>> PacedBot::Spot(Scene& scene, float range) con
   return std::make_pair(best.x, best.y);
 }
 
+bool PacedBot::Shows(Scene& scene, int x, int y) {
+  const CameraController* controller = CameraController::current.get();
+  const Camera* camera = Camera::main(scene);
+  if (!controller || !camera) return true;
+  const glm::vec3 p =
+      camera->WorldToScreenPoint({static_cast<float>(x), 0, static_cast<float>(y)});
+  const glm::vec2 band = controller->HudBand();  // pixels along the top and the bottom
+  const float w = static_cast<float>(camera->pixelWidth());
+  const float h = static_cast<float>(camera->pixelHeight());
+  constexpr float kSide = 12;  // pixels kept from the screen's sides
+  return p.z > 0 && p.x >= kSide && p.x <= w - kSide && p.y >= band.y && p.y <= h - band.x;
+}
+
+bool PacedBot::InView(Scene& scene, int x, int y, int cells) {
+  CameraController* controller = CameraController::current.get();
+  if (!controller) return true;
+  if (!controller->Settled()) return false;  // a pan under way: look again once it rests
+  bool shown = true;
+  for (int i = 0; i < cells && shown; ++i) {
+    for (int j = 0; j < cells && shown; ++j) shown = Shows(scene, x + i, y + j);
+  }
+  if (shown) {
+    pannedFor_.reset();
+    return true;
+  }
+  const std::pair<int, int> spot{x, y};
+  if (pannedFor_ == spot) {
+    // Panned there already and it still does not show (the field's edge held the view): a
+    // spot out of reach, not tried again.
+    refused_.insert(spot);
+    pannedFor_.reset();
+    return false;
+  }
+  const float half = static_cast<float>(cells - 1) * 0.5f;
+  controller->ShowAt({static_cast<float>(x) + half, 0, static_cast<float>(y) + half});
+  pannedFor_ = spot;
+  return false;
+}
+
 std::optional<ScriptAction> PacedBot::Next(Scene& scene, int frame) {
+  ScriptAction action;
+  action.frame = frame;
+  action.time = frame / 60.0;
+  if (!played_) {
+    // Play, once the start card has been read; a run that pressed it already is let be.
+    const UIController* ui = UIController::current.get();
+    const bool card = ui && ui->startPanel && ui->startPanel->activeSelf();
+    if (card && frame < kPlayAt) return std::nullopt;
+    played_ = true;
+    if (card) {
+      action.kind = ScriptAction::Kind::Play;
+      return action;
+    }
+  }
   if (frame < kFirstAction || (last_ > 0 && frame - last_ < kActionEvery)) return std::nullopt;
   if (!GameManager::current || !GraphBuilder::current) return std::nullopt;
   CheckDrop(asked_, built_, refused_);
   const int coins = GameManager::current->GetCoins();
-  ScriptAction action;
-  action.frame = frame;
-  action.time = frame / 60.0;
   const std::string kind = NextKind();
   const int price = PriceOf(kind);
   const Tower* pick = built_ >= kFirstTowers ? CheapestUpgrade(scene, coins) : nullptr;
-  const auto upgrade = [&] {
+  // A click on the tower, where the screen shows it.
+  const auto upgrade = [&]() -> std::optional<ScriptAction> {
+    std::tie(action.x, action.y) = LowestCell(*pick);
+    if (!InView(scene, action.x, action.y, 1)) return std::nullopt;
     ++upgrades_;
     last_ = frame;
     action.kind = ScriptAction::Kind::Upgrade;
-    std::tie(action.x, action.y) = LowestCell(*pick);
     return action;
   };
   // Once the first towers stand, two upgrades for every further tower.
@@ -294,6 +349,7 @@ std::optional<ScriptAction> PacedBot::Next(Scene& scene, int frame) {
     if (pick) return upgrade();
     return std::nullopt;
   }
+  if (!InView(scene, spot->first, spot->second, 2)) return std::nullopt;
   asked_ = spot;
   last_ = frame;
   action.kind = ScriptAction::Kind::Place;

@@ -22,6 +22,9 @@ class Bot {
   virtual ~Bot() = default;
   // The next action for `frame` (counted from the level's start), or nothing for now.
   [[nodiscard]] virtual std::optional<ScriptAction> Next(Scene& scene, int frame) = 0;
+  // The player presses the start card's Play itself (LevelRun::SetPlayerPressesPlay); else
+  // the run presses it at once.
+  [[nodiscard]] virtual bool PressesPlay() const { return false; }
 
   // The player of that name, or nullptr with `error` saying which names there are.
   [[nodiscard]] static std::unique_ptr<Bot> Make(const std::string& name, std::string& error);
@@ -52,20 +55,29 @@ class GreedyBot final : public Bot {
   std::set<std::pair<int, int>> refused_;     // spots the game refused; not tried again
 };
 
-// "paced": plays at a person's pace: nothing in the first 3 s, then at most one action every
+// "paced": plays from a person's seat and at a person's pace. It presses Play once it has read
+// the start card (2 s), then acts no sooner than 3 s into the level and at most once every
 // 2 s. It looks at what a player sees: the coins, and the roads the enemies will take (the
 // routes from the arc of the spawn circle they come from to the keep, as the route display
 // shows them). It builds beside those roads where a tower's range covers most of them (where
 // many routes run together, near the keep, counts most), spreads the kinds, and upgrades once
-// a few towers stand.
+// a few towers stand. It drops towers and clicks them only where its screen shows them, clear
+// of the HUD: a spot off the screen it first pans to, as a player would, and acts once the
+// view has come to rest.
 class PacedBot final : public Bot {
  public:
   static constexpr int kFirstAction = 180;  // frames before the first action: 3 s
   static constexpr int kActionEvery = 120;  // frames between two actions: 2 s
   static constexpr int kFirstTowers = 5;    // towers built before any upgrade is bought
   static constexpr int kRouteEvery = 10;    // degrees of the spawn arc between two routes
+  static constexpr int kPlayAt = 120;       // frame it presses Play at: 2 s to read the card
 
   [[nodiscard]] std::optional<ScriptAction> Next(Scene& scene, int frame) override;
+  [[nodiscard]] bool PressesPlay() const override { return true; }
+
+  // Does the screen show the cell's centre, clear of the HUD? With no battle camera, every
+  // cell counts as shown.
+  [[nodiscard]] static bool Shows(Scene& scene, int x, int y);
 
  private:
   // The footprint's lowest cell of the open spot whose range of `range` covers the most of the
@@ -76,6 +88,10 @@ class PacedBot final : public Bot {
   int last_ = 0;                              // frame of the latest action; 0 before the first
   int built_ = 0;                             // towers the bot saw standing after its drops
   int upgrades_ = 0;                          // upgrades asked for
+  bool played_ = false;                       // Play pressed
+  std::optional<std::pair<int, int>> pannedFor_;  // the spot the latest pan was to show
+  // Shows the spot's cells now, or pans the camera to them and says no.
+  [[nodiscard]] bool InView(Scene& scene, int x, int y, int cells);
   std::optional<std::pair<int, int>> asked_;  // the spot of the latest drop, until checked
   std::set<std::pair<int, int>> refused_;     // spots the game refused; not tried again
 };

@@ -91,6 +91,7 @@ CampaignSummary CampaignRun::Run(const std::string& bot, double maxSeconds, int 
     {
       LevelRun run(engine_, out_, err_);
       run.Attach(id);
+      run.SetPlayerPressesPlay(player->PressesPlay());
       played = run.Run({}, maxSeconds, [&](int frame) -> std::optional<ScriptAction> {
         Scene* active = engine_.activeScene();
         return active ? player->Next(*active, frame) : std::nullopt;

@@ -308,7 +308,7 @@ void LevelRun::Begin(const LevelScript& script, const Player& player) {
 
 void LevelRun::BeforeFrame() {
   if (ended_) return;
-  if (frame_ == 0 && !watchOnly_ && !script_.HasPlay())
+  if (frame_ == 0 && !watchOnly_ && !script_.HasPlay() && !(player_ && playerPlays_))
     Carry({0, 0, 0, ScriptAction::Kind::Play, {}, 0, 0});
   if (pending_) {
     if (pending_->button) {

@@ -74,7 +74,8 @@ class LevelRun {
   // Takes the level that is already the active scene (reached through the menu, say).
   void Attach(const std::string& level);
   // Plays until victory, defeat, leaving the level or `maxSeconds` of frames, and writes the
-  // summary line. Without a "play" action, Play is pressed at time 0. The script's actions
+  // summary line. Without a "play" action (or a player who presses Play itself, see
+  // SetPlayerPressesPlay), Play is pressed at time 0. The script's actions
   // come first in a frame, then the player's.
   LevelRunSummary Run(const LevelScript& script, double maxSeconds, const Player& player = {});
 
@@ -93,6 +94,8 @@ class LevelRun {
   // A run that only watches a person play (a recording): Play is not pressed for them, and
   // the building tool keeps the person's pointer.
   void SetWatchOnly(bool watch) { watchOnly_ = watch; }
+  // The live player presses Play itself, when it has read the start card, as a person does.
+  void SetPlayerPressesPlay(bool presses) { playerPlays_ = presses; }
   // The event lines of the player's tower actions, as the run writes them for a script's:
   // `refusal` is the reason word of a refused placement, nullptr for an accepted one.
   void PlaceLine(const std::string& tower, int x, int y, const char* refusal);
@@ -140,6 +143,7 @@ class LevelRun {
   std::size_t next_ = 0;            // the script's next action
   int frame_ = 0;                   // the frame about to run, counted from Begin
   bool watchOnly_ = false;          // a person plays: no Play at 0, no scripted pointer
+  bool playerPlays_ = false;        // the live player presses Play: no Play at 0
 };
 
 }  // namespace gk

@@ -269,14 +269,24 @@ void CameraController::PanByPixels(glm::vec2 pixels) {
   PanBy(glm::vec2(to.x - pivot_.x, to.z - pivot_.z));
 }
 
-void CameraController::CentreOnKeep() {
-  if (!keep) return;
-  const glm::vec3 k = keep->transform().position();
+void CameraController::ShowAt(const glm::vec3& world) {
   const float w = mainCamera ? static_cast<float>(mainCamera->pixelWidth()) : 1280;
   const float h = mainCamera ? static_cast<float>(mainCamera->pixelHeight()) : 720;
   const glm::vec2 band = HudBand();
-  const glm::vec3 to = PivotShowing(k, {w * 0.5f, band.y + (h - band.x - band.y) * 0.5f});
+  const glm::vec3 to = PivotShowing(world, {w * 0.5f, band.y + (h - band.x - band.y) * 0.5f});
   PanBy(glm::vec2(to.x - pivot_.x, to.z - pivot_.z));
+}
+
+void CameraController::CentreOnKeep() {
+  if (keep) ShowAt(keep->transform().position());
+}
+
+bool CameraController::Settled() const {
+  constexpr float kNear = 0.01f;  // world units, and degrees of turn
+  const glm::vec3 at = transform().position();
+  if (std::abs(at.x - pivot_.x) > kNear || std::abs(at.z - pivot_.z) > kNear) return false;
+  if (mainCamera && std::abs(mainCamera->orthographicSize - ortSize) > kNear) return false;
+  return Angle(transform().rotation(), TargetRotation()) <= kNear;
 }
 
 void CameraController::Update() {

@@ -130,8 +130,13 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   // Moves it so that the field's picture moves by `pixels` on the screen (x right, y up) at
   // the present zoom and angles: a dragging pointer's move keeps the ground under it.
   void PanByPixels(glm::vec2 pixels);
-  // Puts the keep at the middle of the band the HUD leaves clear, at the present zoom.
+  // Pans so that the ground point `world` shows at the middle of the band the HUD leaves
+  // clear, at the present zoom (as far as the pan bounds let it).
+  void ShowAt(const glm::vec3& world);
+  // The keep there.
   void CentreOnKeep();
+  // The view has eased to its targets: the pivot and the zoom have arrived.
+  [[nodiscard]] bool Settled() const;
   // The farthest zoom: maxOrtSize, or what the whole field needs to fit, if that is more.
   [[nodiscard]] float ZoomOutLimit() const;
 

@@ -1,17 +1,26 @@
 // The built-in players on Level1 from its files: the greedy player wins across seeds, repeats
 // itself with one seed, and everything on the field afterwards came from its own event lines;
-// the paced player keeps a person's pace.
+// the paced player keeps a person's pace, presses Play once it has read the card, and drops and
+// clicks only where its screen shows the cells, panning to reach the others.
 #include "game/autoplay/bot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
 #include "engine/app/scene_file_source.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "game/autoplay/level_run.h"
+#include "game/cameras/camera_controller.h"
+#include "game/level/tower_button.h"
+#include "game/level/ui_controller.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 #include "game/towers/tower.h"
@@ -42,6 +51,7 @@ BotRun PlayLevel1(std::uint64_t seed, const std::string& player = "greedy") {
   BotRun r;
   LevelRun run(engine, out, err);
   EXPECT_EQ(run.Load("Level1"), "");
+  if (bot) run.SetPlayerPressesPlay(bot->PressesPlay());
   r.summary = run.Run({}, 300, [&](int frame) -> std::optional<ScriptAction> {
     return bot->Next(*engine.activeScene(), frame);
   });
@@ -107,6 +117,83 @@ TEST(PacedBot, ActsNoSoonerThanAPersonWouldAndWinsLevel1) {
   for (std::size_t i = 1; i < frames.size(); ++i)
     EXPECT_GE(frames[i] - frames[i - 1], PacedBot::kActionEvery - 5) << "action " << i;
   EXPECT_EQ(r.standing, Count(r.out, R"("event":"place")") - Count(r.out, R"("accepted":false)"));
+}
+
+// The rows of the screen clear of the HUD, as laid out: above the tower buttons and below the
+// cards along the top (every one of the game panel's pictures anchored to the top).
+glm::vec2 ClearRows(Scene& scene, glm::vec2 screen) {
+  scene.Service<UiSystem>().Layout(screen);
+  glm::vec2 rows(0, screen.y);
+  for (TowerButton* b : scene.FindObjectsOfType<TowerButton>()) {
+    if (b->gameObject()->activeInHierarchy())
+      rows.x = std::max(rows.x, b->GetComponent<RectTransform>()->screenRect().max().y);
+  }
+  GameObject* panel = UIController::current->gamePanel.get();
+  for (std::size_t i = 0; i < panel->transform().childCount(); ++i) {
+    const GameObject& card = panel->transform().GetChild(i)->gameObject();
+    const RectTransform* rt = card.GetComponent<RectTransform>();
+    if (card.activeInHierarchy() && rt && rt->anchorMin.y >= 1)
+      rows.y = std::min(rows.y, rt->screenRect().min.y);
+  }
+  return rows;
+}
+
+// A person who zoomed in close: the paced player still drops and clicks only at cells its
+// screen shows clear of the HUD, and pans to reach the spots off it.
+TEST(PacedBot, DropsAndClicksOnlyWhereItsScreenShowsTheCells) {
+  const std::string assets = std::string(GK_SOURCE_DIR) + "/assets";
+  const SceneList list = ReadSceneList(assets);
+  ASSERT_EQ(list.error, "");
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), list.scenes);
+  Context& c = engine.context();
+  c.random().Seed(4);
+  RegisterAllComponents(c);
+  c.Own<PreferenceStore>();
+  Display::Of(c) = Display{1280, 720};
+  std::string error;
+  std::unique_ptr<Bot> bot = Bot::Make("paced", error);
+  ASSERT_TRUE(bot) << error;
+  std::ostringstream out, err;
+  LevelRun run(engine, out, err);
+  ASSERT_EQ(run.Load("Level6"), "");
+  run.SetPlayerPressesPlay(bot->PressesPlay());
+  int acts = 0, pans = 0, playedAt = -1;
+  std::optional<glm::vec3> pivot;
+  const LevelRunSummary summary =
+      run.Run({}, 120, [&](int frame) -> std::optional<ScriptAction> {
+        Scene& scene = *engine.activeScene();
+        CameraController& camera = *CameraController::current;
+        if (frame == PacedBot::kFirstAction - 20) camera.SetCameraOrthographicSize(3);
+        if (pivot && camera.pivotTarget() != *pivot) ++pans;
+        std::optional<ScriptAction> action = bot->Next(scene, frame);
+        pivot = camera.pivotTarget();
+        if (!action) return action;
+        if (action->kind == ScriptAction::Kind::Play) playedAt = frame;
+        if (action->kind != ScriptAction::Kind::Place && action->kind != ScriptAction::Kind::Upgrade)
+          return action;
+        ++acts;
+        const glm::vec2 screen(1280, 720);
+        const glm::vec2 rows = ClearRows(scene, screen);
+        // A drop covers the 2 x 2 cells from (x, y); a click hits the cell at (x, y).
+        const int cells = action->kind == ScriptAction::Kind::Place ? 2 : 1;
+        for (int i = 0; i < cells; ++i) {
+          for (int j = 0; j < cells; ++j) {
+            const glm::vec3 p = Camera::main(scene)->WorldToScreenPoint(
+                {static_cast<float>(action->x + i), 0, static_cast<float>(action->y + j)});
+            const bool shown = p.x > 0 && p.x < screen.x && p.y > rows.x && p.y < rows.y;
+            EXPECT_TRUE(shown) << ActionName(action->kind) << " at frame " << frame << ": cell "
+                               << action->x + i << " " << action->y + j << " shows at " << p.x
+                               << " " << p.y;
+          }
+        }
+        return action;
+      });
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(playedAt, PacedBot::kPlayAt) << "Play once the card is read";
+  EXPECT_GE(acts, 10) << out.str();
+  EXPECT_GE(pans, 1) << "spots off the close view are reached by panning";
+  EXPECT_GE(Count(out.str(), R"("accepted":true)"), 5);
+  EXPECT_NE(summary.result, "defeat");
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ std::string Play(const Game& g) {
   }
   Watcher watcher;
   HeadlessDriver driver(engine, LevelRun::kFrameSeconds);
+  run.SetPlayerPressesPlay(bot && bot->PressesPlay());
   run.Begin(script, player);
   const int most = static_cast<int>(kLongestGame * 60);
   while (!run.ended() && run.frame() < most) {

@@ -60,6 +60,7 @@ Played Play(const std::string& level, std::uint64_t seed, bool upgrades,
     player = [&](int frame) -> std::optional<ScriptAction> {
       return bot->Next(*engine.activeScene(), frame);
     };
+    run.SetPlayerPressesPlay(bot->PressesPlay());
   }
   p.summary = run.Run(LevelScript::Parse(script, "script"), 900, player);
   p.lines = out.str();
