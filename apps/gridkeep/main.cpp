@@ -49,6 +49,7 @@
 #include "game/cameras/camera_controller.h"
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/player_settings.h"
+#include "game/gamepad/gamepad_cursor.h"
 #include "game/level/game_manager.h"
 #include "game/level/replay_saver.h"
 #include "game/register_components.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
   context.random().Seed(seed);
   if (setup.staged) engine.scenes().SetStagedSource(setup.staged);
   gk::RegisterAllComponents(context);
+  gk::AddGamepadPlay(engine);  // a game controller plays every scene
   context.Own<gk::Platform>(engine, gk::RuntimePlatform::kDesktopPlayer);
   // Services the scenes may ask for as they wake; the front end feeds and follows them.
   context.Own<gk::Input>();

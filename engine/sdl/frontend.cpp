@@ -19,6 +19,7 @@
 #include "engine/app/frame_pacing.h"
 #include "engine/app/quality.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
@@ -51,6 +52,8 @@ struct Frontend::State {
   AudioDevice audio;                    // pulls from the run's mixer
   std::unique_ptr<InputFeeder> feeder;  // SDL events into `input`
   Input* input = nullptr;               // the run's, in the context
+  Gamepad* gamepad = nullptr;           // the run's, in the context
+  bool controllers = false;             // SDL's game-controller part is up
   Quality* quality = nullptr;           // the run's, in the context
   int qualityListener = 0;              // removed again when the run ends
   RenderSettings settings;              // the quality level in force, as the renderer reads it
@@ -143,7 +146,13 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
   s.input = context.Find<Input>();
   if (!s.input) s.input = &context.Own<Input>();
   s.input->SetDevices(true, SDL_GetNumTouchDevices() > 0);
-  s.feeder = std::make_unique<InputFeeder>(*s.input);
+  s.gamepad = &Gamepad::Of(context);
+  // Controllers plugged in now or later announce themselves as events; without the part
+  // (no joystick support here) the game plays on by keyboard, mouse and touch.
+  s.controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!s.controllers)
+    std::fprintf(stderr, "gridkeep: no game controller support: %s\n", SDL_GetError());
+  s.feeder = std::make_unique<InputFeeder>(*s.input, s.gamepad);
   s.quality = context.Find<Quality>();
   if (!s.quality) s.quality = &context.Own<Quality>();
   std::string why = options_.qualityChosen                                ? options_.qualityOrigin
@@ -219,7 +228,10 @@ void Frontend::Hook(Engine& engine) {
     if (options_.afterInput) options_.afterInput();
   });
   s.endOfFrameIndex = engine.endOfFrame.size();
-  engine.endOfFrame.push_back([&s] { s.input->EndFrame(); });
+  engine.endOfFrame.push_back([&s] {
+    s.input->EndFrame();
+    s.gamepad->EndFrame();
+  });
   s.previousDraw = engine.draw;
   engine.draw = [this](Scene& scene) { DrawScene(scene); };
 }
@@ -237,6 +249,8 @@ void Frontend::Close() {
   State& s = *state_;
   s.quality->RemoveListener(s.qualityListener);
   s.audio.Close();
+  s.feeder.reset();  // closes the controllers it opened
+  if (s.controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();

@@ -3,8 +3,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <glm/glm.hpp>
+#include <string>
 
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 
 namespace gk::sdl {
@@ -101,6 +104,59 @@ void InputFeeder::ForgetFinger(std::int64_t sdlFinger) {
   }
 }
 
+InputFeeder::~InputFeeder() {
+  for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+}
+
+void InputFeeder::FeedController(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      // `which` is the device index here; the controller's events carry its instance id.
+      std::int32_t instance = e.cdevice.which;
+      std::string name = "game controller";
+      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+        controllers_.push_back(c);
+        instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        if (const char* n = SDL_GameControllerName(c)) name = n;
+      }
+      std::fprintf(stderr, "gridkeep: game controller \"%s\" connected\n", name.c_str());
+      gamepad_->Connect(instance, name);
+      return;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+        auto* c = static_cast<SDL_GameController*>(*it);
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) continue;
+        SDL_GameControllerClose(c);
+        controllers_.erase(it);
+        break;
+      }
+      gamepad_->Disconnect(e.cdevice.which);
+      return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      // SDL numbers the buttons in the order of PadButton.
+      if (e.cbutton.button >= kPadButtonCount) return;
+      const auto b = static_cast<PadButton>(e.cbutton.button);
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        gamepad_->ButtonDown(b);
+      } else {
+        gamepad_->ButtonUp(b);
+      }
+      return;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      // And the axes in the order of PadAxis; values -32768..32767 (triggers from 0).
+      if (e.caxis.axis >= kPadAxisCount) return;
+      gamepad_->SetAxis(static_cast<PadAxis>(e.caxis.axis),
+                        static_cast<float>(e.caxis.value) / 32767.0f);
+      return;
+    default:
+      return;
+  }
+}
+
 void InputFeeder::Feed(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 drawable,
                        bool pointerToGame, bool keysToGame) {
   // Window units to drawable pixels, then y flipped so the origin is the bottom-left corner.
@@ -113,6 +169,10 @@ void InputFeeder::Feed(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 dra
     return glm::vec2(nx * static_cast<float>(drawable.x),
                      static_cast<float>(drawable.y) * (1.0f - ny));
   };
+  if (e.type >= SDL_CONTROLLERAXISMOTION && e.type <= SDL_CONTROLLERDEVICEREMAPPED) {
+    if (gamepad_) FeedController(e);
+    return;
+  }
   switch (e.type) {
     case SDL_KEYDOWN: {
       const KeyCode key = KeyFromSdl(e.key.keysym.sym);
@@ -192,6 +252,7 @@ void InputFeeder::Feed(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 dra
         // Keys and buttons held when the window loses focus never see their release.
         for (int k = 1; k < kKeyCodeCount; ++k) input_->KeyUp(static_cast<KeyCode>(k));
         for (int b = 0; b < Input::kMouseButtonCount; ++b) input_->MouseButtonUp(b);
+        if (gamepad_) gamepad_->ReleaseAll();
         for (std::size_t i = 0; i < fingers_.size(); ++i) {
           if (fingers_[i] != -1) input_->TouchCancel(static_cast<int>(i));
           fingers_[i] = -1;

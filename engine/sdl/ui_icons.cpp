@@ -33,7 +33,8 @@ enum class Icon {
   kCross,
   kCheck,
   kShield,
-  kCircle
+  kCircle,
+  kPointer
 };
 
 struct NamedIcon {
@@ -55,6 +56,7 @@ constexpr NamedIcon kWords[] = {
     {"quality", Icon::kGear},  {"close", Icon::kCross},     {"cross", Icon::kCross},
     {"check", Icon::kCheck},   {"tick", Icon::kCheck},      {"shield", Icon::kShield},
     {"tower", Icon::kShield},  {"circle", Icon::kCircle},   {"dot", Icon::kCircle},
+    {"pointer", Icon::kPointer},
 };
 
 Icon Find(std::string_view picture) {
@@ -101,6 +103,19 @@ void Star(ImDrawList& d, const Box& b, ImU32 col) {
   for (int i = 0; i < 10; ++i)
     d.AddTriangleFilled(b.P(0.5f, 0.53f), pts[i], pts[(i + 1) % 10], col);
   d.AddPolyline(pts, 10, Shade(col, 0.6f), ImDrawFlags_Closed, std::max(1.0f, b.L(0.03f)));
+}
+
+// An arrow cursor with its tip at the box's top-left corner, dark-edged so it shows on any
+// ground.
+void PointerArrow(ImDrawList& d, const Box& b, ImU32 col) {
+  const ImVec2 pts[7] = {b.P(0.02f, 0.02f), b.P(0.02f, 0.80f), b.P(0.22f, 0.62f), b.P(0.38f, 0.95f),
+                         b.P(0.52f, 0.88f), b.P(0.36f, 0.56f), b.P(0.62f, 0.56f)};
+  // Concave: a fan from the tip covers it, the tail as its own quad.
+  d.AddTriangleFilled(pts[0], pts[1], pts[2], col);
+  d.AddTriangleFilled(pts[0], pts[2], pts[5], col);
+  d.AddTriangleFilled(pts[0], pts[5], pts[6], col);
+  d.AddQuadFilled(pts[2], pts[3], pts[4], pts[5], col);
+  d.AddPolyline(pts, 7, IM_COL32(20, 20, 24, 255), ImDrawFlags_Closed, std::max(1.5f, b.L(0.05f)));
 }
 
 void Coin(ImDrawList& d, const Box& b, ImU32 col) {
@@ -311,6 +326,9 @@ bool DrawIcon(ImDrawList& draw, std::string_view picture, ImVec2 min, ImVec2 max
       break;
     case Icon::kCircle:
       draw.AddCircleFilled(b.P(0.5f, 0.5f), b.L(0.45f), color, 32);
+      break;
+    case Icon::kPointer:
+      PointerArrow(draw, b, color);
       break;
     case Icon::kNone:
       break;

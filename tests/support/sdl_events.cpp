@@ -53,4 +53,35 @@ void PushFinger(FingerEvent what, SDL_FingerID finger, glm::vec2 at) {
   SDL_PushEvent(&e);
 }
 
+void PushPadAdded(int index) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERDEVICEADDED;
+  e.cdevice.which = index;
+  SDL_PushEvent(&e);
+}
+
+void PushPadRemoved(int instance) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERDEVICEREMOVED;
+  e.cdevice.which = instance;
+  SDL_PushEvent(&e);
+}
+
+void PushPadButton(SDL_GameControllerButton button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = static_cast<Uint8>(button);
+  e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void PushPadAxis(SDL_GameControllerAxis axis, float value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = static_cast<Uint8>(axis);
+  const float clamped = value < -1 ? -1 : value > 1 ? 1 : value;
+  e.caxis.value = static_cast<Sint16>(clamped * 32767);
+  SDL_PushEvent(&e);
+}
+
 }  // namespace gk::test

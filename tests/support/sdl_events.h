@@ -1,4 +1,5 @@
-// SDL events pushed into the queue a window reads, as a keyboard and a mouse would put them
+// SDL events pushed into the queue a window reads, as a keyboard, a mouse and a game controller
+// would put them
 // there: the tests of the window front end drive it through the real input path with these.
 #pragma once
 
@@ -20,5 +21,13 @@ void PushWheel(int notches);
 // window, as SDL gives touches).
 enum class FingerEvent { kDown, kMove, kUp };
 void PushFinger(FingerEvent what, SDL_FingerID finger, glm::vec2 at);
+
+// A game controller plugged in (`index` its device number) or taken out (by instance id).
+void PushPadAdded(int index);
+void PushPadRemoved(int instance);
+// A controller button (SDL_CONTROLLER_BUTTON_*) going down or up.
+void PushPadButton(SDL_GameControllerButton button, bool down);
+// A controller axis (SDL_CONTROLLER_AXIS_*) at -1..1 (y down positive, as SDL counts).
+void PushPadAxis(SDL_GameControllerAxis axis, float value);
 
 }  // namespace gk::test

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 
 namespace gk::sdl {
@@ -48,7 +49,8 @@ class InputFeederTest : public ::testing::Test {
     feeder_.Feed(e, kWindow, kDrawable, pointerToGame, keysToGame);
   }
   Input input_;
-  InputFeeder feeder_{input_};
+  Gamepad pad_;
+  InputFeeder feeder_{input_, &pad_};
 };
 
 TEST_F(InputFeederTest, MouseLandsInDrawablePixelsFromTheBottomLeft) {
@@ -141,6 +143,39 @@ TEST_F(InputFeederTest, KeysFeedTheGameAndTheFrontEndsShortcuts) {
         Case{SDLK_CAPSLOCK, KeyCode::kNone}}) {
     EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
   }
+}
+
+TEST_F(InputFeederTest, ControllersPlugInAndOutAndTheirButtonsAndSticksReachThePad) {
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  added.cdevice.which = 0;  // no such device here: counted all the same, under its number
+  Feed(added);
+  EXPECT_EQ(pad_.connectedCount(), 1);
+
+  SDL_Event button{};
+  button.type = SDL_CONTROLLERBUTTONDOWN;
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+  Feed(button);
+  SDL_Event axis{};
+  axis.type = SDL_CONTROLLERAXISMOTION;
+  axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+  axis.caxis.value = -32768;  // pushed away from the player: up
+  Feed(axis);
+  EXPECT_TRUE(pad_.GetButtonDown(PadButton::kRightShoulder));
+  EXPECT_FLOAT_EQ(pad_.leftStick().y, 1);
+  EXPECT_TRUE(pad_.usedThisFrame());
+  EXPECT_FALSE(input_.GetMouseButton(0)) << "the pad is no mouse";
+
+  // Taken out with the button still held: nothing stays pressed or pushed.
+  pad_.EndFrame();
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 0;
+  Feed(removed);
+  EXPECT_EQ(pad_.connectedCount(), 0);
+  EXPECT_FALSE(pad_.GetButton(PadButton::kRightShoulder));
+  EXPECT_TRUE(pad_.GetButtonUp(PadButton::kRightShoulder));
+  EXPECT_EQ(pad_.leftStick(), glm::vec2(0));
 }
 
 }  // namespace
