@@ -228,7 +228,7 @@ def ruins():
 @level
 def clearings():
     d = design(name="Level4", title="Pinewood Clearings", n=28, keep=(14, 4), radius=20,
-             arc=(55, 125), build=(1, 1, 26, 17), coins=750, strength=0.75, pace=1.0, seed=44,
+             arc=(55, 125), build=(1, 1, 26, 17), coins=850, strength=0.7, pace=1.0, seed=44,
              hint="Paths wind through the pinewood between clearings: build in the clearings.",
              about="a pinewood with clearings and winding paths; enemies from the north")
     f = {}

@@ -1,7 +1,9 @@
-// The campaign's balance, played by the built-in paced player (a person's pace: nothing in the
-// first 3 s, an action at most every 2 s) on every level over a spread of seeds: it wins every
-// level with at least one star but not three stars everywhere, and with every upgrade of the
-// shop bought it does better. And the upgrades change what happens: the same level, seed and
+// The campaign's balance, played by the built-in paced player from a person's seat (Play once
+// the start card is read, a screen of 1280 x 720 whose view it pans to reach a spot, a
+// person's pace: nothing in the first 3 s, an action at most every 2 s) on every level over a
+// spread of seeds: it wins every level with at least one star, on all but at most one of 25
+// seeds, but not three stars everywhere, and with every upgrade of the shop bought it does
+// better. And the upgrades change what happens: the same level, seed and
 // script give other event lines with all twenty bought than with none.
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include "engine/app/scene_file_source.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/render/display.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/level_run.h"
 #include "game/campaign/progress_keys.h"
@@ -43,6 +46,7 @@ Played Play(const std::string& level, std::uint64_t seed, bool upgrades,
   Context& c = engine.context();
   c.random().Seed(seed);
   RegisterAllComponents(c);
+  Display::Of(c) = Display{1280, 720};
   PreferenceStore& prefs = c.Own<PreferenceStore>();
   if (upgrades) {
     const char* keys[] = {kArcherUpgradesKey, kWizardUpgradesKey, kMortarUpgradesKey,
@@ -60,7 +64,7 @@ Played Play(const std::string& level, std::uint64_t seed, bool upgrades,
     player = [&](int frame) -> std::optional<ScriptAction> {
       return bot->Next(*engine.activeScene(), frame);
     };
-    run.SetPlayerPressesPlay(bot->PressesPlay());
+    run.SetPlayerPressesPlay(bot->PressesPlay());  // as a person, once the card is read
   }
   p.summary = run.Run(LevelScript::Parse(script, "script"), 900, player);
   p.lines = out.str();
@@ -96,6 +100,30 @@ TEST(Balance, ThePacedPlayerWinsEveryLevelAndTheUpgradesHelp) {
   EXPECT_GT(starsWith, starsWithout) << "the upgrades help";
   EXPECT_LT(arrivedWith, arrivedWithout);
 }
+
+// Each level on its own, so the levels run side by side.
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, ThePacedPlayerWinsOnAllButAtMostOneOfTwentyFiveSeeds) {
+  const std::string level = "Level" + std::to_string(GetParam());
+  int won = 0;
+  std::string lost;
+  for (std::uint64_t seed = 1; seed <= 25; ++seed) {
+    const Played p = Play(level, seed, false);
+    EXPECT_EQ(p.errors, "") << "seed " << seed;
+    if (p.summary.result == "victory" && p.summary.stars >= 1) {
+      ++won;
+    } else {
+      lost += " " + std::to_string(seed);
+    }
+  }
+  EXPECT_GE(won, 24) << level << " lost with seeds" << lost;
+}
+
+INSTANTIATE_TEST_SUITE_P(Balance, EveryLevel, ::testing::Range(1, 9),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 TEST(Balance, AllUpgradesBoughtChangeTheEventsOfTheSameScript) {
   const std::string script =
