@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/battlefield/battle_camera_lock.h"
+#include "engine/render/display.h"
 #include "game/battlefield/restricted_area.h"
 #include "game/level/game_manager.h"
 #include "tests/game/cameras/camera_rig.h"
@@ -350,6 +351,19 @@ TEST(CameraController, TheSceneOpensOnItsStartViewAndPlayComesBackToIt) {
   EXPECT_NEAR(rig.Cam("UICamera")->orthographicSize, start->size, 1e-4);
   EXPECT_LT(glm::distance(rig.rig().transform().position(), start->pivot), 1e-4f);
   EXPECT_NEAR(start->pivot.y, 0, 1e-4);
+
+  // A window of another shape gets its own start view, until the player moves the camera.
+  Display& display = Display::Of(rig.engine().context());
+  display = Display{800, 600};
+  rig.Frames(1);
+  const std::optional<CameraController::View> square = Controller().StartView();
+  ASSERT_TRUE(square);
+  EXPECT_GT(square->size, start->size) << "a narrower window needs a wider view";
+  EXPECT_FLOAT_EQ(Controller().ortSize, square->size);
+  Controller().PanBy({1, 0});
+  display = Display{1280, 720};
+  rig.Frames(1);
+  EXPECT_FLOAT_EQ(Controller().ortSize, square->size) << "the player's view stays";
 
   // The player looks elsewhere before Play: the targets move.
   Controller().SetCameraOrthographicSize(4);
