@@ -240,6 +240,12 @@ float CameraController::ZoomOutLimit() const {
   return whole ? std::max(maxOrtSize, whole->size) : maxOrtSize;
 }
 
+void CameraController::ZoomTo(float size) {
+  const float zoomed = ClampZoom(size);
+  if (zoomed != ortSize) Moved();
+  ortSize = zoomed;
+}
+
 void CameraController::PanBy(glm::vec2 ground) {
   if (ground == glm::vec2(0)) return;
   const glm::vec4 f = panBounds();
@@ -344,10 +350,7 @@ void CameraController::WindowsControll() {
     }
     // A wheel turned forward (positive) lowers the size: the view zooms in.
     const float wheel = in->GetAxis("Mouse ScrollWheel");
-    if (wheel != 0) {
-      ortSize = ClampZoom(ortSize - wheel * sensitivity);
-      Moved();
-    }
+    if (wheel != 0) ZoomTo(ortSize - wheel * sensitivity);
     PanControl(*in);
   } else if (mode == CameraMode::Normal) {
     if (in->GetMouseButton(1)) mouseX += in->GetAxis("Mouse X") * sensitivity;
@@ -453,9 +456,7 @@ void CameraController::TwoFingerTouch(const Input& input) {
       glm::distance(first.position - first.deltaPosition, second.position - second.deltaPosition);
   constexpr float kLeastSpread = 8;  // pixels
   if (before < kLeastSpread || twoFinger_.current < kLeastSpread) return;
-  const float zoomed = ClampZoom(ortSize * before / twoFinger_.current);
-  if (zoomed != ortSize) Moved();
-  ortSize = zoomed;
+  ZoomTo(ortSize * before / twoFinger_.current);
 }
 
 }  // namespace gk

@@ -139,6 +139,9 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   [[nodiscard]] bool Settled() const;
   // The farthest zoom: maxOrtSize, or what the whole field needs to fit, if that is more.
   [[nodiscard]] float ZoomOutLimit() const;
+  // A zoom the player chose (by wheel, pinch or pad): the zoom target, held within
+  // [minOrtSize, ZoomOutLimit()].
+  void ZoomTo(float size);
 
   // One step of mouse input; moves the targets only.
   void WindowsControll();

@@ -1,7 +1,7 @@
 // GamepadCursor: the pad's cursor, its snapping, its buttons and its look.
 #include "game/gamepad/gamepad_cursor.h"
 
-#include <algorithm>  // Required for: std::clamp, std::min, std::max
+#include <algorithm>  // Required for: std::min, std::max
 #include <array>
 #include <cmath>  // Required for: std::floor, std::round
 #include <limits>
@@ -368,9 +368,7 @@ void GamepadCursor::TurnCamera(const Gamepad& pad, float dt) {
   if (!camera || camera->isBlock || stick == glm::vec2(0)) return;
   camera->mouseX += stick.x * turnSpeed * dt;
   if (camera->cameraMode == CameraMode::Game) {
-    camera->ortSize =
-        std::clamp(camera->ortSize - stick.y * zoomSpeed * dt, camera->minOrtSize,
-                   camera->maxOrtSize);
+    camera->ZoomTo(camera->ortSize - stick.y * zoomSpeed * dt);
   }
 }
 
