@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 namespace gk {
 
@@ -71,13 +72,21 @@ TextFile ReadTextFile(const std::string& path) {
 JsonParse ParseJsonText(const std::string& text, const std::string& file) {
   JsonParse out;
   // A member written twice in one object would silently lose one value: name it instead.
-  std::vector<std::vector<std::string>> keys;  // member names of the open objects
+  // Hashed, so an object of many members is checked in about the time it takes to read.
+  std::vector<std::unordered_set<std::string>> keys;  // member names of the open objects
   std::string duplicate;
   // Nothing the files hold nests this deep; a text that does could exhaust the stack of the
   // recursive walks that follow (messages, template scans), so it is refused.
   constexpr int kMaxDepth = 256;
   bool tooDeep = false;
+  // The parsed objects keep their members in order and find a member by walking them, so an
+  // object of a hundred thousand members would take minutes to build: far more members than
+  // any file holds are refused, as soon as they are met.
+  constexpr std::size_t kMaxMembers = 10000;
+  bool tooMany = false;
   auto watch = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    // Once the text is refused, nothing more is kept: the rest is only read through.
+    if (tooDeep || tooMany || !duplicate.empty()) return false;
     if (depth > kMaxDepth) {
       tooDeep = true;
       return false;  // keeps the half-built value shallow
@@ -89,10 +98,14 @@ JsonParse ParseJsonText(const std::string& text, const std::string& file) {
     } else if (event == Json::parse_event_t::key && !keys.empty()) {
       const auto& name = parsed.get_ref<const std::string&>();
       auto& open = keys.back();
-      if (duplicate.empty() && std::find(open.begin(), open.end(), name) != open.end()) {
+      if (!open.insert(name).second) {
         duplicate = name;
+        return false;
       }
-      open.push_back(name);
+      if (open.size() > kMaxMembers) {
+        tooMany = true;
+        return false;
+      }
     }
     return true;
   };
@@ -101,6 +114,9 @@ JsonParse ParseJsonText(const std::string& text, const std::string& file) {
     if (tooDeep) {
       out.value = nullptr;
       out.error = file + ": nested more than " + std::to_string(kMaxDepth) + " levels deep";
+    } else if (tooMany) {
+      out.value = nullptr;
+      out.error = file + ": an object holds more than " + std::to_string(kMaxMembers) + " members";
     } else if (!duplicate.empty()) {
       out.value = nullptr;
       out.error = file + ": member \"" + duplicate + "\" is written twice in one object";

@@ -274,6 +274,15 @@ TEST_F(SceneLoaderTest, DamagedFilesGiveAMessageNeverACrash) {
   const std::string deep =
       "{\"objects\": [{\"name\": " + std::string(100000, '[') + std::string(100000, ']') + "}]}";
   EXPECT_EQ(Build(deep).error, "test.json: nested more than 256 levels deep");
+  // Far more members than a file holds are refused as they are met, not after minutes of
+  // building; a member written twice among many is still named.
+  std::string wide = "{\"objects\": [{\"name\": \"T\"";
+  for (int i = 0; i < 100000; ++i) wide += ", \"m" + std::to_string(i) + "\": 0";
+  EXPECT_EQ(Build(wide + "}]}").error, "test.json: an object holds more than 10000 members");
+  std::string twice = "{\"objects\": [{\"name\": \"T\"";
+  for (int i = 0; i < 9000; ++i) twice += ", \"m" + std::to_string(i) + "\": 0";
+  EXPECT_EQ(Build(twice + ", \"m17\": 1}]}").error,
+            "test.json: member \"m17\" is written twice in one object");
   for (std::size_t cut = 0; cut < file.text.size(); cut += 7) {
     const std::string error = Build(file.text.substr(0, cut)).error;
     EXPECT_NE(error, "") << cut;
