@@ -54,6 +54,10 @@ std::string Enemy::CheckLoaded() const {
   if (!(velocity > 0) || !std::isfinite(velocity)) {
     return "field \"velocity\": expected a walking speed above 0, got " + std::to_string(velocity);
   }
+  // A death that took coins would drive the purse below 0.
+  if (deathCost < 0) {
+    return "field \"deathCost\": expected 0 or more coins, got " + std::to_string(deathCost);
+  }
   return {};
 }
 
@@ -73,8 +77,15 @@ void Enemy::Start() {
 }
 
 void Enemy::OnDestroy() {
-  // Removed some other way than by dying or arriving (a scene unloading): leave the list.
-  if (registered_ && !gone_ && GameManager::current) GameManager::current->RemoveEnemy(this);
+  // Removed some other way than by dying or arriving: leave the list, and while the level
+  // plays on, ask for the victory as any leaving enemy does, or a level whose last enemy went
+  // this way would never end.
+  if (registered_ && !gone_ && GameManager::current) {
+    gone_ = true;
+    GameManager* gm = GameManager::current.get();
+    gm->RemoveEnemy(this);
+    if (!scene().ending() && &gm->scene() == &scene()) gm->VictoryCheck();
+  }
   registered_ = false;
 }
 

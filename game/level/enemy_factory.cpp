@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/scene.h"
@@ -24,6 +25,24 @@ void EnemyFactory::Reflect(FieldVisitor& v) {
   GK_FIELD(v, spawnArc);
 }
 
+namespace {
+// What a level may ask of the spawner: waits of up to an hour, groups of up to 10,000 enemies,
+// and an arc of whole degrees within -360..720. Beyond these a level would never end in a
+// person's time, or its checks and spawns would work on numbers a float cannot step through.
+constexpr float kMaxSeconds = 3600;
+constexpr int kMaxGroup = 10000;
+constexpr float kArcLow = -360;
+constexpr float kArcHigh = 720;
+
+std::string Seconds(const std::string& field, float value) {
+  if (value >= 0 && value <= kMaxSeconds) return {};
+  char got[32];
+  std::snprintf(got, sizeof got, "%g", static_cast<double>(value));
+  return "field \"" + field + "\": expected 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
+         " seconds, got " + got;
+}
+}  // namespace
+
 std::string EnemyFactory::CheckLoaded() const {
   if (!(respDistance >= 0)) return "field \"respDistance\": expected 0 or more";
   if (waves.empty()) return "field \"waves\": a level needs at least one wave";
@@ -39,31 +58,43 @@ std::string EnemyFactory::CheckLoaded() const {
            "].enemyList\": the last wave needs at least one group of enemies, or the level "
            "could never be won";
   }
-  if (!(buildPeriod >= 0)) return "field \"buildPeriod\": expected 0 or more seconds";
+  if (std::string e = Seconds("buildPeriod", buildPeriod); !e.empty()) return e;
   if (!(spawnArc.x < spawnArc.y && spawnArc.y <= spawnArc.x + 360) ||
-      spawnArc.x != std::floor(spawnArc.x) || spawnArc.y != std::floor(spawnArc.y)) {
-    return "field \"spawnArc\": expected whole degrees [from, to] with from < to <= from + 360";
+      spawnArc.x != std::floor(spawnArc.x) || spawnArc.y != std::floor(spawnArc.y) ||
+      spawnArc.x < kArcLow || spawnArc.y > kArcHigh) {
+    return "field \"spawnArc\": expected whole degrees [from, to] with from < to <= from + 360, "
+           "within -360..720";
   }
   for (std::size_t w = 0; w < waves.size(); ++w) {
     const Wave& wave = waves[w];
     const std::string at = "waves[" + std::to_string(w) + "]";
-    if (!(wave.relaxPeriod >= 0))
-      return "field \"" + at + ".relaxPeriod\": expected 0 or more seconds";
+    if (std::string e = Seconds(at + ".relaxPeriod", wave.relaxPeriod); !e.empty()) return e;
+    // Set by play when the wave has spawned everyone; a file saying so would win the level
+    // before its last enemy came.
+    if (wave.workedOut) {
+      return "field \"" + at +
+             ".workedOut\": is set by play once the wave has spawned its enemies; a level "
+             "starts with it false";
+    }
     for (std::size_t g = 0; g < wave.enemyList.size(); ++g) {
       const EnemyWave& group = wave.enemyList[g];
-      const std::string field = "field \"" + at + ".enemyList[" + std::to_string(g) + "]";
-      if (!(group.timeBetween >= 0)) return field + ".timeBetween\": expected 0 or more seconds";
-      if (!group.enemy) return field + ".enemy\": expected an enemy template";
+      const std::string field = at + ".enemyList[" + std::to_string(g) + "]";
+      if (std::string e = Seconds(field + ".timeBetween", group.timeBetween); !e.empty()) return e;
+      if (group.amount > kMaxGroup) {
+        return "field \"" + field + ".amount\": expected at most " + std::to_string(kMaxGroup) +
+               " enemies in a group, got " + std::to_string(group.amount);
+      }
+      if (!group.enemy) return "field \"" + field + ".enemy\": expected an enemy template";
       const GameObject& root = *group.enemy.root;
       const Enemy* enemy = root.GetComponent<Enemy>();
       if (!enemy || !root.GetComponent<PathFinder>()) {
-        return field + ".enemy\": template \"" + group.enemy.name +
+        return "field \"" + field + ".enemy\": template \"" + group.enemy.name +
                "\" needs an Enemy and a PathFinder on its root";
       }
       // A template file checks its own values; one made in code is checked here.
       if (std::string problem = enemy->CheckLoaded(); !problem.empty()) {
-        return field + ".enemy\": template \"" + group.enemy.name + "\", component \"Enemy\", " +
-               problem;
+        return "field \"" + field + ".enemy\": template \"" + group.enemy.name +
+               "\", component \"Enemy\", " + problem;
       }
     }
   }

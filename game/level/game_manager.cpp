@@ -67,7 +67,13 @@ void GameManager::Update() {
 }
 
 void GameManager::ChangeCoins(int value) {
-  coins += value;
+  // Held to the int range: a payment past its top must not wrap the purse to a debt. What
+  // is reported is the change made.
+  const std::int64_t sum = std::int64_t{coins} + value;
+  const int before = coins;
+  coins = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+  value = static_cast<int>(std::int64_t{coins} - before);
   if (value > 0) SoundCues::Play(SoundCues::Cue::kCoins);
   if (auto* events = LevelEvents::Of(context()); events && events->onCoins) {
     events->onCoins(coins, value);
@@ -121,7 +127,8 @@ void GameManager::RecordDamage(const std::string& kind, float damage) {
 
 void GameManager::RecordKill(const std::string& kind, int coins) {
   ++killed_;
-  earned_ += std::max(coins, 0);
+  earned_ = static_cast<int>(std::min<std::int64_t>(std::int64_t{earned_} + std::max(coins, 0),
+                                                     std::numeric_limits<int>::max()));
   if (KindFigures* f = FiguresOf(kind)) ++f->kills;
 }
 

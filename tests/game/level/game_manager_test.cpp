@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/app/frame_pacing.h"
@@ -107,6 +108,38 @@ TEST_F(GameManagerTest, VictoryComesOneSecondAfterTheLastEnemyOfTheLastWaveLeave
   EXPECT_TRUE(level.Shown("VictoryPanel"));
   EXPECT_FALSE(level.Shown("GamePanel"));
   EXPECT_EQ(level.prefs().GetString(TestLevel::kName), R"({"starAmount":3,"isPassed":true})");
+}
+
+// An enemy removed otherwise than by dying or arriving (a pop-up that carried one and removed
+// itself, anything destroying it) still leaves play, and the level still ends.
+TEST_F(GameManagerTest, AnEnemyDestroyedOtherwiseStillLetsTheLevelBeWon) {
+  OneWaveOf(1, 1);
+  level.Load();
+  level.Play();
+  level.Seconds(1.1);
+  ASSERT_EQ(level.Enemies().size(), 1u);
+  level.scene().Destroy(level.Enemies()[0]->gameObject());
+  level.Seconds(1.2);
+  EXPECT_TRUE(level.gm().enemies.empty());
+  EXPECT_EQ(level.CountOf("victory"), 1);
+  EXPECT_EQ(level.gm().GetCoins(), 100) << "nobody killed it: nothing is paid";
+}
+
+TEST_F(GameManagerTest, CoinsHoldAtTheEndsOfTheirRangeInsteadOfWrapping) {
+  walker = level.EnemyTemplate("Hoard", {.deathCost = std::numeric_limits<int>::max(), .health = 50});
+  OneWaveOf(2, 1);
+  level.Load();
+  level.Play();
+  level.Seconds(1.1);
+  KillAll();
+  EXPECT_EQ(level.gm().GetCoins(), std::numeric_limits<int>::max());
+  level.Seconds(1);
+  KillAll();  // a second hoard on a full purse
+  EXPECT_EQ(level.gm().GetCoins(), std::numeric_limits<int>::max());
+  EXPECT_EQ(level.gm().coinsEarned(), std::numeric_limits<int>::max());
+  level.gm().SetCoins(std::numeric_limits<int>::min() + 5);
+  level.gm().ChangeCoins(-10);
+  EXPECT_EQ(level.gm().GetCoins(), std::numeric_limits<int>::min());
 }
 
 TEST(StarWallet, AVictoryCreditsTheWalletWithTheImprovementOnTheStoredRating) {

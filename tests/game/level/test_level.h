@@ -96,7 +96,7 @@ class TestLevel {
     Record();
     panel_ = MakePanelTemplate();
     // By default one wave that never spawns: the level runs but never ends by itself.
-    waves = {MakeWave({Group(EnemyTemplate("Idle"), 1, 1e6f)}, 0)};
+    waves = {MakeWave({Group(EnemyTemplate("Idle"), 1, 3600)}, 0)};
   }
 
   // ---- set-up, before Load ----
