@@ -30,6 +30,23 @@ std::string List(const char* const (&keys)[N]) {
   return s;
 }
 
+// The objects one file may make, the copies of the templates it names included. A few
+// templates each holding several copies of the next would otherwise multiply into more
+// objects than memory holds; a level holds a few thousand.
+constexpr std::size_t kMaxObjects = 100000;
+
+std::size_t CountTree(const GameObject& root) {
+  std::size_t count = 0;
+  std::vector<const GameObject*> open{&root};
+  while (!open.empty()) {
+    const GameObject* o = open.back();
+    open.pop_back();
+    ++count;
+    for (const auto& child : o->children()) open.push_back(child.get());
+  }
+  return count;
+}
+
 // One object entry of the file.
 struct Entry {
   GameObject* object = nullptr;  // owned by its parent or by Builder::loose_
@@ -159,6 +176,10 @@ class Builder final : public ReferenceResolver {
       Fail(where, "expected an object {...}, got " + ShortJson(entry));
       return nullptr;
     }
+    if (++objectCount_ > kMaxObjects) {
+      Fail(where, "the file makes more than " + std::to_string(kMaxObjects) + " objects");
+      return nullptr;
+    }
     std::string id;
     std::string name;
     if (Property(entry, "id", id, where) && (id.empty() || id.find(':') != std::string::npos)) {
@@ -259,6 +280,14 @@ class Builder final : public ReferenceResolver {
       Fail(where, "property \"template\": " + problem);
       return nullptr;
     }
+    const std::size_t size = CountTree(*prefab.root);
+    if (objectCount_ - 1 + size > kMaxObjects) {
+      Fail(where, "property \"template\": a copy of \"" + text.substr(1) + "\" (" +
+                      std::to_string(size) + " objects) takes the file past " +
+                      std::to_string(kMaxObjects) + " objects");
+      return nullptr;
+    }
+    objectCount_ += size - 1;  // the copy's root is this entry's object, counted already
     return prefab.root->CloneTree();
   }
 
@@ -366,6 +395,7 @@ class Builder final : public ReferenceResolver {
   std::vector<PendingFields> pending_;                   // components whose fields come last
   std::vector<PendingFields> made_;                      // every component the file names
   std::string error_;                                    // the first problem
+  std::size_t objectCount_ = 0;                          // objects made, copies included
 };
 
 }  // namespace

@@ -31,6 +31,13 @@ TemplateLibrary::Lookup TemplateLibrary::Get(const std::string& name) {
     for (const auto& n : loading_) chain += n + " -> ";
     return {{}, "template \"" + name + "\" refers back to itself: " + chain + name};
   }
+  // A chain of templates each naming the next loads one file inside another's load; past
+  // this depth (far more than any game's templates need) it would run out of stack instead.
+  if (loading_.size() >= kMaxDepth) {
+    return {{},
+            "template \"" + name + "\" is named by a chain of templates more than " +
+                std::to_string(kMaxDepth) + " deep, from \"" + loading_.front() + "\""};
+  }
   const std::string path = folder_ + "/" + name + ".json";
   TextFile file = ReadTextFile(path);
   if (file.missing) return {{}, path + ": no such template file"};

@@ -2,7 +2,8 @@
 // A template named "Goblin" is the file <folder>/Goblin.json, read the first time something
 // asks for it and kept for the rest of the run; a failed load is not kept, so the next
 // request tries the file again. Templates may refer to other templates; a template that
-// refers back to itself, directly or through others, is refused.
+// refers back to itself, directly or through others, is refused, as is a chain of templates
+// naming templates more than kMaxDepth deep.
 // The library lives in the Context (see In), so every Prefab's root stays valid while the
 // run's scenes exist.
 #pragma once
@@ -20,6 +21,9 @@ namespace gk {
 
 class TemplateLibrary {
  public:
+  // How deep templates may name templates that are still to load (a refusal beyond).
+  static constexpr std::size_t kMaxDepth = 32;
+
   // A template, or why it could not be had.
   struct Lookup {
     Prefab prefab;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -322,6 +325,49 @@ TEST_F(SceneLoaderTest, TemplatesLoadOnceAndACycleIsRefused) {
                      "expected a whole number (32-bit), got 1.5"),
             std::string::npos)
       << bad;
+}
+
+// Templates written into a fresh folder: a chain that names ever deeper templates, and a few
+// that each hold ten copies of the next. Both are refused with a message, without running out
+// of stack or memory, and the templates within the limits load.
+TEST(TemplateLimits, ADeepChainAndMultiplyingCopiesAreRefused) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("gk-template-limits-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&folder)));
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(folder / (name + ".json")) << text;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    write("Chain" + std::to_string(i),
+          R"({"children": [{"template": "$Chain)" + std::to_string(i + 1) + R"("}]})");
+  }
+  write("Chain3000", "{}");
+  for (int i = 0; i < 9; ++i) {
+    std::string children;
+    for (int k = 0; k < 10; ++k)
+      children += std::string(k ? ", " : "") + R"({"template": "$Ten)" + std::to_string(i + 1) + R"("})";
+    write("Ten" + std::to_string(i), R"({"children": [)" + children + "]}");
+  }
+  write("Ten9", "{}");
+
+  Context context;
+  TemplateLibrary templates(context, folder.string());
+  const std::string deep = templates.Get("Chain0").error;
+  EXPECT_NE(deep.find("template \"Chain32\" is named by a chain of templates more than 32 deep, "
+                      "from \"Chain0\""),
+            std::string::npos)
+      << deep.substr(0, 400);
+  EXPECT_EQ(templates.Get("Chain2969").error, "") << "a chain 31 deep loads";
+
+  const std::string many = templates.Get("Ten0").error;
+  EXPECT_NE(many.find("Ten4.json: object #11: the file makes more than 100000 objects"),
+            std::string::npos)
+      << many.substr(many.size() > 300 ? many.size() - 300 : 0);
+  ASSERT_EQ(templates.Get("Ten5").error, "");
+  EXPECT_FALSE(templates.Has("Ten0"));
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SceneLoaderTest, AnInstantiatedTemplatePointsIntoItsOwnCopy) {
