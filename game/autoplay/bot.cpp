@@ -1,6 +1,8 @@
 // Bot: the built-in players and the greedy player's choice of towers, spots and upgrades.
 #include "game/autoplay/bot.h"
 
+#include "game/autoplay/maze_bot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <glm/trigonometric.hpp>
@@ -101,11 +103,16 @@ std::pair<int, int> LowestCell(const Tower& tower) {
 std::unique_ptr<Bot> Bot::Make(const std::string& name, std::string& error) {
   if (name == "greedy") return std::make_unique<GreedyBot>();
   if (name == "paced") return std::make_unique<PacedBot>();
+  // Players of one kind, at the paced player's pace and from its seat.
+  for (const char* kind : {"archer", "wizard", "mortar", "sorcerer"}) {
+    if (name == std::string(kind) + "s") return std::make_unique<PacedBot>(std::vector<std::string>{kind});
+  }
+  if (name == "maze") return std::make_unique<MazeBot>();
   error = "no built-in player \"" + name + "\"; the players are: " + Names();
   return nullptr;
 }
 
-std::string Bot::Names() { return "greedy, paced"; }
+std::string Bot::Names() { return "greedy, paced, archers, wizards, mortars, sorcerers, maze"; }
 
 std::string GreedyBot::NextKind() const {
   const int i = built_ < kOrderSize ? built_ : kOrderSize - 4 + (built_ - kOrderSize) % 4;
@@ -198,6 +205,7 @@ constexpr int kPacedOrderSize = sizeof kPacedOrder / sizeof kPacedOrder[0];
 }  // namespace
 
 std::string PacedBot::NextKind() const {
+  if (!kinds_.empty()) return kinds_[static_cast<std::size_t>(built_) % kinds_.size()];
   const int i =
       built_ < kPacedOrderSize ? built_ : kPacedOrderSize - 4 + (built_ - kPacedOrderSize) % 4;
   return kPacedOrder[i];

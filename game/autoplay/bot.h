@@ -64,8 +64,11 @@ class GreedyBot final : public Bot {
 // a few towers stand. It drops towers and clicks them only where its screen shows them, clear
 // of the HUD: a spot off the screen it first pans to, as a player would, and acts once the
 // view has come to rest.
-class PacedBot final : public Bot {
+class PacedBot : public Bot {
  public:
+  // `kinds`: the tower kinds it builds, in turn; empty for its own mix of all four.
+  explicit PacedBot(std::vector<std::string> kinds = {}) : kinds_(std::move(kinds)) {}
+
   static constexpr int kFirstAction = 180;  // frames before the first action: 3 s
   static constexpr int kActionEvery = 120;  // frames between two actions: 2 s
   static constexpr int kFirstTowers = 5;    // towers built before any upgrade is bought
@@ -79,11 +82,17 @@ class PacedBot final : public Bot {
   // cell counts as shown.
   [[nodiscard]] static bool Shows(Scene& scene, int x, int y);
 
- private:
+ protected:
   // The footprint's lowest cell of the open spot whose range of `range` covers the most of the
   // enemies' roads, if any.
-  [[nodiscard]] std::optional<std::pair<int, int>> Spot(Scene& scene, float range) const;
+  [[nodiscard]] virtual std::optional<std::pair<int, int>> Spot(Scene& scene, float range) const;
+  // Spots the game refused or the screen cannot show; not tried again.
+  [[nodiscard]] bool Refused(int x, int y) const { return refused_.count({x, y}) != 0; }
+
+ private:
   [[nodiscard]] std::string NextKind() const;
+
+  std::vector<std::string> kinds_;            // the kinds built in turn; empty: the mix
 
   int last_ = 0;                              // frame of the latest action; 0 before the first
   int built_ = 0;                             // towers the bot saw standing after its drops

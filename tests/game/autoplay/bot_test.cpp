@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <glm/trigonometric.hpp>
 #include <sstream>
 #include <vector>
 
@@ -18,7 +20,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/autoplay/level_run.h"
+#include "game/battlefield/graph_builder.h"
+#include "game/battlefield/main_tower.h"
+#include "game/battlefield/route_search.h"
 #include "game/cameras/camera_controller.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/tower_button.h"
 #include "game/level/ui_controller.h"
 #include "game/level/level_check.h"
@@ -33,7 +39,23 @@ struct BotRun {
   std::string errors;
   LevelRunSummary summary;
   int standing = 0;  // towers on the field at the end
+  // The walks from points of the spawn arc to the keep at the end, over the same walks on the
+  // field without the towers.
+  double walkGain = 0;
 };
+
+// Steps of the route from `from` to `goal` on `map`, diagonal ones counting 1.41.
+double Walk(const BoolGrid& map, const Node& from, const Node& goal) {
+  RouteSearch search;
+  std::vector<Node> route;
+  if (!search.Search(map, from, goal)) return 0;
+  search.Restore(route);
+  double length = 0;
+  for (std::size_t i = 1; i < route.size(); ++i) {
+    length += route[i].x() != route[i - 1].x() && route[i].y() != route[i - 1].y() ? 1.41 : 1.0;
+  }
+  return length;
+}
 
 BotRun PlayLevel1(std::uint64_t seed, const std::string& player = "greedy") {
   const std::string assets = std::string(GK_SOURCE_DIR) + "/assets";
@@ -55,7 +77,22 @@ BotRun PlayLevel1(std::uint64_t seed, const std::string& player = "greedy") {
   r.summary = run.Run({}, 300, [&](int frame) -> std::optional<ScriptAction> {
     return bot->Next(*engine.activeScene(), frame);
   });
-  for (const Tower* t : engine.activeScene()->FindObjectsOfType<Tower>()) r.standing += t->isStand;
+  BoolGrid bare = GraphBuilder::obstaclesMap;
+  for (const Tower* t : engine.activeScene()->FindObjectsOfType<Tower>()) {
+    r.standing += t->isStand;
+    for (const Point& p : t->occupiedPoints) bare.Set(p.xComponent, p.yComponent, false);
+  }
+  const glm::vec3 keep = engine.activeScene()->FindObjectOfType<MainTower>()->transform().position();
+  const EnemyFactory& factory = *EnemyFactory::current;
+  const Node goal(RoundToCell(keep.x), RoundToCell(keep.z));
+  double walk = 0, bareWalk = 0;
+  for (float d = factory.spawnArc.x; d < factory.spawnArc.y; d += 15) {
+    const Node from(RoundToCell(keep.x + factory.respDistance * std::cos(glm::radians(d))),
+                    RoundToCell(keep.z + factory.respDistance * std::sin(glm::radians(d))));
+    walk += Walk(GraphBuilder::obstaclesMap, from, goal);
+    bareWalk += Walk(bare, from, goal);
+  }
+  r.walkGain = walk / bareWalk;
   r.out = out.str();
   r.errors = err.str();
   return r;
@@ -96,6 +133,28 @@ TEST(GreedyBot, UnknownNamesAreRefusedWithTheKnownOnes) {
   EXPECT_EQ(Bot::Make("clever", error), nullptr);
   EXPECT_NE(error.find("\"clever\""), std::string::npos) << error;
   EXPECT_NE(error.find("greedy"), std::string::npos) << error;
+}
+
+// The players of one kind build that kind alone; the maze player builds archers where they
+// make the enemies walk furthest, and its walk ends longer than the paced player's.
+TEST(PacedBot, OneKindPlayersAndTheMazeBuildTheirKindAndTheMazeLengthensTheWalk) {
+  const struct {
+    const char* player;
+    const char* kind;
+  } cases[] = {{"archers", "archer"}, {"wizards", "wizard"}, {"mortars", "mortar"},
+               {"sorcerers", "sorcerer"}, {"maze", "archer"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player);
+    const BotRun r = PlayLevel1(1, c.player);
+    EXPECT_EQ(r.errors, "");
+    const int placed = Count(r.out, R"("event":"place")");
+    EXPECT_GE(placed, 3);
+    EXPECT_EQ(Count(r.out, std::string(R"("tower":")") + c.kind + "\""), placed);
+  }
+  const double paced = PlayLevel1(1, "paced").walkGain;
+  const double maze = PlayLevel1(1, "maze").walkGain;
+  EXPECT_GT(maze, 1.3) << "the maze bends the road";
+  EXPECT_GT(maze, paced + 0.2);
 }
 
 // A person's pace: nothing in the first 3 s, then an action at most every 2 s; it still wins.
