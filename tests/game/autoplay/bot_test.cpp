@@ -17,19 +17,16 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 #include "game/autoplay/level_run.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/route_search.h"
 #include "game/cameras/camera_controller.h"
 #include "game/level/enemy_factory.h"
-#include "game/level/tower_button.h"
-#include "game/level/ui_controller.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 #include "game/towers/tower.h"
+#include "support/hud_band.h"
 
 namespace gk {
 namespace {
@@ -178,25 +175,6 @@ TEST(PacedBot, ActsNoSoonerThanAPersonWouldAndWinsLevel1) {
   EXPECT_EQ(r.standing, Count(r.out, R"("event":"place")") - Count(r.out, R"("accepted":false)"));
 }
 
-// The rows of the screen clear of the HUD, as laid out: above the tower buttons and below the
-// cards along the top (every one of the game panel's pictures anchored to the top).
-glm::vec2 ClearRows(Scene& scene, glm::vec2 screen) {
-  scene.Service<UiSystem>().Layout(screen);
-  glm::vec2 rows(0, screen.y);
-  for (TowerButton* b : scene.FindObjectsOfType<TowerButton>()) {
-    if (b->gameObject()->activeInHierarchy())
-      rows.x = std::max(rows.x, b->GetComponent<RectTransform>()->screenRect().max().y);
-  }
-  GameObject* panel = UIController::current->gamePanel.get();
-  for (std::size_t i = 0; i < panel->transform().childCount(); ++i) {
-    const GameObject& card = panel->transform().GetChild(i)->gameObject();
-    const RectTransform* rt = card.GetComponent<RectTransform>();
-    if (card.activeInHierarchy() && rt && rt->anchorMin.y >= 1)
-      rows.y = std::min(rows.y, rt->screenRect().min.y);
-  }
-  return rows;
-}
-
 // A person who zoomed in close: the paced player still drops and clicks only at cells its
 // screen shows clear of the HUD, and pans to reach the spots off it.
 TEST(PacedBot, DropsAndClicksOnlyWhereItsScreenShowsTheCells) {
@@ -232,14 +210,14 @@ TEST(PacedBot, DropsAndClicksOnlyWhereItsScreenShowsTheCells) {
           return action;
         ++acts;
         const glm::vec2 screen(1280, 720);
-        const glm::vec2 rows = ClearRows(scene, screen);
+        const test::ClearRows rows = test::HudClearRows(scene, screen);
         // A drop covers the 2 x 2 cells from (x, y); a click hits the cell at (x, y).
         const int cells = action->kind == ScriptAction::Kind::Place ? 2 : 1;
         for (int i = 0; i < cells; ++i) {
           for (int j = 0; j < cells; ++j) {
             const glm::vec3 p = Camera::main(scene)->WorldToScreenPoint(
                 {static_cast<float>(action->x + i), 0, static_cast<float>(action->y + j)});
-            const bool shown = p.x > 0 && p.x < screen.x && p.y > rows.x && p.y < rows.y;
+            const bool shown = p.x > 0 && p.x < screen.x && p.y > rows.bottom && p.y < rows.top;
             EXPECT_TRUE(shown) << ActionName(action->kind) << " at frame " << frame << ": cell "
                                << action->x + i << " " << action->y + j << " shows at " << p.x
                                << " " << p.y;

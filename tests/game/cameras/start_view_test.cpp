@@ -13,48 +13,18 @@
 #include "engine/app/scene_file_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 #include "game/autoplay/level_run.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/restricted_area.h"
 #include "game/cameras/camera_controller.h"
 #include "game/level/level_check.h"
-#include "game/level/tower_button.h"
-#include "game/level/ui_controller.h"
 #include "game/register_components.h"
+#include "support/hud_band.h"
 
 namespace gk {
 namespace {
 
 const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
-
-// The screen's rows the HUD leaves clear, as laid out: above the tower buttons, below the
-// lowest of the cards and buttons along the top.
-struct Band {
-  float bottom = 0;
-  float top = 0;
-};
-
-Band ClearBand(Scene& scene, glm::vec2 screen) {
-  scene.Service<UiSystem>().Layout(screen);
-  Band band{0, screen.y};
-  for (TowerButton* b : scene.FindObjectsOfType<TowerButton>()) {
-    if (!b->gameObject()->activeInHierarchy()) continue;
-    band.bottom = std::max(band.bottom, b->GetComponent<RectTransform>()->screenRect().max().y);
-  }
-  GameObject* panel = UIController::current ? UIController::current->gamePanel.get() : nullptr;
-  if (!panel) return band;
-  for (std::size_t i = 0; i < panel->transform().childCount(); ++i) {
-    GameObject& card = panel->transform().GetChild(i)->gameObject();
-    const RectTransform* rt = card.GetComponent<RectTransform>();
-    if (!card.activeInHierarchy() || !rt || !card.GetComponent<Image>()) continue;
-    if (rt->anchorMin.y < 1) continue;  // along the top only
-    band.top = std::min(band.top, rt->screenRect().min.y);
-  }
-  return band;
-}
 
 struct Shape {
   int width, height;
@@ -101,7 +71,7 @@ TEST(StartView, AfterALatePlayTheKeepAndTheBuildingAreaShowClearOfTheHud) {
       Camera* camera = Camera::main(scene);
       ASSERT_NE(camera, nullptr);
       const glm::vec2 screen(static_cast<float>(shape.width), static_cast<float>(shape.height));
-      const Band band = ClearBand(scene, screen);
+      const test::ClearRows band = test::HudClearRows(scene, screen);
       ASSERT_LT(band.bottom, band.top);
       const auto shows = [&](const glm::vec3& world, const std::string& what) {
         const glm::vec3 p = camera->WorldToScreenPoint(world);
