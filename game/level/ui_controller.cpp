@@ -22,6 +22,7 @@
 #include "game/level/hud_button.h"
 #include "game/level/placement_view.h"
 #include "game/level/tower_button.h"
+#include "game/level/wave_card.h"
 #include "game/towers/archer_tower.h"
 #include "game/towers/mortar_tower.h"
 #include "game/towers/sorcerer_tower.h"
@@ -117,6 +118,7 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, healthText);
   GK_FIELD(v, healthFill);
   GK_FIELD(v, nextWaveText);
+  GK_FIELD(v, waveStatus);
   GK_FIELD(v, nextWaveButton);
   GK_FIELD(v, wavePreview);
   GK_FIELD(v, wavePreviewItem);
@@ -330,6 +332,14 @@ void UIController::ShowWaveInfo() {
   // The preview: the first wave before Play, then the wave after the running one.
   const bool started = factory && factory->started();
   const int wave = factory ? factory->waveCounter : -1;
+  const int total = factory ? static_cast<int>(factory->waves.size()) : 0;
+  if (factory && waveStatus) {
+    const int toCome = started ? WaveCard::ToCome(factory->waves[static_cast<std::size_t>(wave)])
+                               : 0;
+    const int walking =
+        GameManager::current ? static_cast<int>(GameManager::current->enemies.size()) : 0;
+    Write(waveStatus, WaveCard::Status(started, wave, total, toCome, walking));
+  }
   const bool show = factory != nullptr;
   if (wave == previewWave_ && show == previewShown_ && started == previewStarted_) return;
   previewWave_ = wave;
@@ -339,6 +349,25 @@ void UIController::ShowWaveInfo() {
   Transform& row = wavePreview->transform();
   for (std::size_t i = 0; i < row.childCount(); ++i) Destroy(&row.GetChild(i)->gameObject());
   if (!show || !wavePreviewItem) return;
+  constexpr float kIconRoom = 26;  // an entry's icon and the gap after it, on its left
+  // The row is headed by what it shows: the next wave, or word that none follows.
+  {
+    GameObject* label =
+        scene().Instantiate(wavePreviewItem, row.position(), glm::quat(1, 0, 0, 0), &row);
+    label->set_name("Label");
+    if (Image* icon = label->GetComponentInChildren<Image>(true)) icon->gameObject()->SetActive(false);
+    if (Text* text = label->GetComponentInChildren<Text>(true)) {
+      text->text = WaveCard::PreviewLabel(started, wave, total);
+      text->color = {1, 0.92f, 0.7f, 1};
+      text->alignment = TextAnchor::kMiddleRight;
+      if (auto* r = text->GetComponent<RectTransform>()) {
+        r->sizeDelta.x = 0;
+        r->anchoredPosition.x = 0;
+      }
+      if (auto* rect = label->GetComponent<RectTransform>())
+        rect->sizeDelta.x = TextWidth(text->text, text->fontSize);
+    }
+  }
   // Before Play the first wave is next: it is the running one's index.
   const std::vector<std::pair<std::string, int>> kinds =
       started ? NextWaveKinds() : KindsOf(factory->waves[static_cast<std::size_t>(wave)]);
@@ -350,7 +379,6 @@ void UIController::ShowWaveInfo() {
     if (!text) continue;
     text->text = std::to_string(count) + " " + name;
     // Each entry as wide as its words, so the row stays centred and "12 Shieldbearer" whole.
-    constexpr float kIconRoom = 26;  // the entry's icon and the gap after it, on its left
     if (auto* rect = item->GetComponent<RectTransform>())
       rect->sizeDelta.x = kIconRoom + TextWidth(text->text, text->fontSize);
   }
@@ -660,7 +688,7 @@ void UIController::KeepEditPanelOnScreen() {
 glm::vec2 UIController::EditPanelOffset(glm::vec2 point, glm::vec2 screen, float scale,
                                         glm::vec2 size, glm::vec2 pivot, glm::vec2 preferred) {
   constexpr float kMargin = 8;     // canvas units left free at every edge
-  constexpr float kTopBand = 112;  // the coin, health and wave cards along the top
+  constexpr float kTopBand = 140;  // the coin, health and wave cards along the top
   constexpr float kBelowGap = 16;  // between the point and a panel hung below it
   if (scale <= 0) return preferred;
   // In canvas units, with the point as the origin.

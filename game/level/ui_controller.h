@@ -62,6 +62,7 @@ class UIController : public Component {
   Ref<Text> healthText;                // the main tower's health, as a number
   Ref<Image> healthFill;               // and as a filled bar
   Ref<Text> nextWaveText;              // "Next wave in 5 s" during a relax period
+  Ref<Text> waveStatus;                // "Wave 3 of 6 · 4 to come · 3 walking"
   Ref<GameObject> nextWaveButton;      // "next wave now", shown during a relax period
   Ref<GameObject> wavePreview;         // a row of the next wave's kinds and counts
   Prefab wavePreviewItem;              // one entry of the row: an Image and a Text inside

@@ -283,12 +283,12 @@ TEST(HudLayout, TheEditPanelStaysOnTheScreenAndHangsBelowATowerNearTheTop) {
   };
   const Case cases[] = {
       {"room above", {640, 300}, 1, {0, 40}},
-      {"room above at the top band's edge", {640, 358}, 1, {0, 40}},
+      {"room above at the top band's edge", {640, 330}, 1, {0, 40}},
       {"too near the top: below", {640, 500}, 1, {0, -226}},
-      {"in the top band: below the band", {640, 715}, 1, {0, -317}},
+      {"in the top band: below the band", {640, 715}, 1, {0, -345}},
       {"left edge: slid right", {20, 300}, 1, {138, 40}},
       {"right edge: slid left", {1275, 300}, 1, {-153, 40}},
-      {"a top corner: below and slid in", {1275, 700}, 1, {-153, -302}},
+      {"a top corner: below and slid in", {1275, 700}, 1, {-153, -330}},
       {"a doubled screen keeps units", {1280, 1000}, 2, {0, -226}},
   };
   for (const Case& c : cases) {

@@ -105,7 +105,8 @@ TEST(LevelInterface, TheWavePreviewOfEveryWaveIsCentredInItsCard) {
       driver.RunFrames(1);
       scene.Service<UiSystem>().Layout({1280, 720});
       const Transform& row = hud.wavePreview->transform();
-      ASSERT_EQ(row.childCount(), UIController::KindsOf(factory.waves[w]).size());
+      // The row's label ("Next:") heads its entries.
+      ASSERT_EQ(row.childCount(), UIController::KindsOf(factory.waves[w]).size() + 1);
       const Rect first = row.GetChild(0)->gameObject().GetComponent<RectTransform>()->screenRect();
       const Rect last = row.GetChild(row.childCount() - 1)
                             ->gameObject()

@@ -1,0 +1,32 @@
+// WaveCard: the wave card's lines.
+#include "game/level/wave_card.h"
+
+#include <algorithm>
+
+namespace gk {
+
+int WaveCard::ToCome(const Wave& wave) {
+  int n = 0;
+  for (const EnemyWave& group : wave.enemyList) n += std::max(group.amount, 0);
+  return n;
+}
+
+std::string WaveCard::Status(bool started, int wave, int total, int toCome, int walking) {
+  if (!started) {
+    return std::to_string(total) + (total == 1 ? " wave" : " waves") +
+           " \xC2\xB7 the first comes after Play";
+  }
+  std::string s = wave + 1 >= total ? std::string("Final wave")
+                                    : "Wave " + std::to_string(wave + 1) + " of " +
+                                          std::to_string(total);
+  s += " \xC2\xB7 " + std::to_string(toCome) + " to come \xC2\xB7 " + std::to_string(walking) +
+       " walking";
+  return s;
+}
+
+std::string WaveCard::PreviewLabel(bool started, int wave, int total) {
+  if (started && wave + 1 >= total) return "No more waves after this one";
+  return "Next:";
+}
+
+}  // namespace gk

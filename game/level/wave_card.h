@@ -1,0 +1,26 @@
+// WaveCard: the words of the HUD's wave card, from the waves as they stand: where the level
+// is ("Wave 3 of 6"), what of the running wave is still to come and still walking, and the
+// label of the preview row, which names the wave after the running one.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/level/wave.h"
+
+namespace gk {
+
+struct WaveCard {
+  // Enemies of a wave not yet spawned (its groups count down as they spawn).
+  [[nodiscard]] static int ToCome(const Wave& wave);
+  // "Wave 3 of 6 · 4 to come · 3 walking"; the last wave reads "Final wave · ...", and
+  // before Play "6 waves · the first comes after Play". `wave` counts from 0.
+  [[nodiscard]] static std::string Status(bool started, int wave, int total, int toCome,
+                                          int walking);
+  // What heads the preview row: "Next:" while a wave follows, "No more waves after this
+  // one" on the last.
+  [[nodiscard]] static std::string PreviewLabel(bool started, int wave, int total);
+};
+
+}  // namespace gk
