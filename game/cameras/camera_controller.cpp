@@ -219,10 +219,16 @@ void CameraController::ApplyStartView(bool snap) {
 void CameraController::ShowStartView() { ApplyStartView(false); }
 
 glm::vec4 CameraController::panBounds() const {
-  // The field's cells to their outer edges; without a grid, wherever the pivot is.
+  // The field's cells to their outer edges; without a grid the building rectangle's, and
+  // without either, wherever the pivot is.
   if (const GraphBuilder* grid = GraphBuilder::current.get()) {
     return {-0.5f, -0.5f, static_cast<float>(grid->gridSize.x) - 0.5f,
             static_cast<float>(grid->gridSize.y) - 0.5f};
+  }
+  if (frameArea) {
+    const glm::vec3 a = glm::min(frameArea->pointA, frameArea->pointB) - 0.5f;
+    const glm::vec3 b = glm::max(frameArea->pointA, frameArea->pointB) + 0.5f;
+    return {a.x, a.z, b.x, b.z};
   }
   return {pivot_.x, pivot_.z, pivot_.x, pivot_.z};
 }

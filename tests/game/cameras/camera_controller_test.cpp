@@ -365,10 +365,14 @@ TEST(CameraController, TheSceneOpensOnItsStartViewAndPlayComesBackToIt) {
   rig.Frames(1);
   EXPECT_FLOAT_EQ(Controller().ortSize, square->size) << "the player's view stays";
 
-  // The player looks elsewhere before Play: the targets move.
+  // The player looks elsewhere before Play: the targets move, the pan held within the
+  // building rectangle (there is no grid here).
   Controller().SetCameraOrthographicSize(4);
-  Controller().PanBy({5, 5});
+  Controller().PanBy({50, 50});
   rig.Frames(30);
+  EXPECT_FLOAT_EQ(Controller().pivotTarget().x, 21.5f);
+  EXPECT_FLOAT_EQ(Controller().pivotTarget().z, 9.5f);
+  EXPECT_NEAR(rig.rig().transform().position().x, 21.5f, 0.1f) << "the rig eases there";
   GameManager::current->StartGame();
   EXPECT_EQ(Controller().cameraMode, CameraMode::Game);
   rig.Frames(60);
