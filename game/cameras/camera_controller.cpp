@@ -19,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/restricted_area.h"
+#include "game/level/game_manager.h"
 
 namespace gk {
 
@@ -385,8 +386,12 @@ void CameraController::PanControl(const Input& in) {
     const float h = mainCamera ? static_cast<float>(mainCamera->pixelHeight()) : 720;
     // A screen's height at this zoom is 2 * ortSize world units across the view.
     const float pixelsPerSecond = panSpeed * h * 0.5f;
+    // At a game speed of 2 or 4 the window runs that many frames a shown frame, each with a
+    // frame time of its own: the pan keeps its pace in the player's seconds.
+    const float speed = GameManager::current ? static_cast<float>(GameManager::current->speed()) : 1;
+    const float seconds = time().unscaledDeltaTime() / std::max(speed, 1.0f);
     // The view moves that way over the field: its picture moves the other way.
-    PanByPixels(-glm::clamp(dir, -1.0f, 1.0f) * pixelsPerSecond * time().unscaledDeltaTime());
+    PanByPixels(-glm::clamp(dir, -1.0f, 1.0f) * pixelsPerSecond * seconds);
   }
   // The middle button drags the field: the ground under the pointer stays under it.
   if (in.GetMouseButton(2) && !in.GetMouseButtonDown(2)) PanByPixels(in.mouseDelta());

@@ -383,6 +383,36 @@ TEST(CameraController, TheSceneOpensOnItsStartViewAndPlayComesBackToIt) {
   EXPECT_NEAR(Controller().mouseY, 35, 1e-3);
 }
 
+// A held pan key moves the view at the same pace in the player's seconds at any game speed:
+// at 4 the window runs four frames a shown frame, so each frame pans a quarter as far.
+TEST(CameraController, APanKeyKeepsItsPaceAtEveryGameSpeed) {
+  float moved[2] = {0, 0};
+  for (const int speed : {1, 4}) {
+    SCOPED_TRACE(speed);
+    CameraRig rig(RuntimePlatform::kDesktopPlayer);
+    AddController(rig, {.minAngle = 30, .maxAngle = 80});
+    auto controllerSetUp = rig.setUp;
+    rig.setUp = [controllerSetUp](Scene& scene, GameObject& r) {
+      controllerSetUp(scene, r);
+      auto* area = Attach<RestrictedArea>(*scene.CreateObject("Area"));
+      area->pointB = {200, 0, 200};
+      r.GetComponent<CameraController>()->frameArea = area;
+      Attach<GameManager>(*scene.CreateObject("GameManager"));
+    };
+    rig.Load();
+    rig.Frames(1);
+    GameManager::current->SetSpeed(speed);
+    const float before = Controller().pivotTarget().x;
+    rig.script.AtFrame(rig.frame()).PressKey(KeyCode::kRightArrow);
+    rig.script.AtFrame(rig.frame() + 10).ReleaseKey(KeyCode::kRightArrow);
+    rig.Frames(20);
+    moved[speed == 1 ? 0 : 1] = Controller().pivotTarget().x - before;
+  }
+  EXPECT_GT(moved[0], 1);
+  EXPECT_LT(moved[0], 90) << "short of the pan's bound";
+  EXPECT_NEAR(moved[1], moved[0] / 4, 1e-3);
+}
+
 TEST(CameraController, WithoutCamerasItStillTurns) {
   CameraRig rig(RuntimePlatform::kDesktopPlayer);
   AddController(rig, {});
