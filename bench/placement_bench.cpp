@@ -1,7 +1,10 @@
 // Placement feedback under load: a tower dragged over a 200 x 200 level with 100 towers
 // standing. One snapped move is what a player's pointer crossing a cell edge costs: the
 // placement test (a copy of the map, the main tower's route search from its check start to
-// its end), the route preview taken from that search, and its ring and route strips redrawn.
+// its end, and the test that no walking enemy loses its way), the route preview taken from
+// that search, and its ring and route strips redrawn. The last two benchmarks add 200
+// enemies on their way from the north edge: beside the way, where a tower cannot part the
+// field, and in a two-cell gap between two towers, where every enemy's way is tested.
 #include <benchmark/benchmark.h>
 
 #include "engine/physics/box_collider.h"
@@ -77,6 +80,31 @@ struct Level {
     }
     builder->PointerDown(gk::Prefab{"Archer", archer.get()});
   }
+
+  // 200 enemies standing on their way near the north edge (speed 0, so the scene stays the
+  // same from one run to the next), and two towers with a two-cell gap between them.
+  void AddEnemies() {
+    if (enemies > 0) return;
+    builder->CancelDrag();
+    for (const float x : {20.5f, 24.5f}) {
+      builder->PointerDown(gk::Prefab{"Archer", archer.get()});
+      pointer.at = {x, 20.5f};
+      scene.Frame();
+      towers += builder->lastCheckPassed() ? 1 : 0;
+      builder->PointerUp();
+      scene.Frame();
+    }
+    for (int k = 0; k < 200; ++k) {
+      const int x = 2 + (k % 100) * 2 - (k % 100 == 99 ? 1 : 0);
+      const int z = 190 + (k / 100) * 3;
+      gk::Enemy* enemy = scene.AddEnemy(x, z)->GetComponent<gk::Enemy>();
+      enemy->velocity = 0;
+    }
+    scene.Frame();
+    for (const gk::Enemy* e : scene.manager->enemies) enemies += e->pathList.empty() ? 0 : 1;
+    builder->PointerDown(gk::Prefab{"Archer", archer.get()});
+  }
+  int enemies = 0;  // enemies in play with a way to walk
 };
 
 Level& TheLevel() {
@@ -112,8 +140,37 @@ void BM_RestingPointer(benchmark::State& state) {
   for (auto _ : state) level.scene.Frame();
 }
 
+// Back and forth between two centres a cell apart: the snapped move with enemies about.
+void MoveAmongEnemies(benchmark::State& state, glm::vec2 a, glm::vec2 b) {
+  Level& level = TheLevel();
+  level.AddEnemies();
+  bool atA = false;
+  std::int64_t passed = 0;
+  for (auto _ : state) {
+    atA = !atA;
+    level.pointer.at = atA ? a : b;
+    level.scene.Frame();
+    passed += level.builder->lastCheckPassed() ? 1 : 0;
+  }
+  state.counters["towers"] = level.towers;
+  state.counters["enemies"] = level.enemies;
+  state.counters["passed"] = static_cast<double>(passed) / static_cast<double>(state.iterations());
+}
+
+void BM_SnappedMoveAmongEnemies(benchmark::State& state) {
+  MoveAmongEnemies(state, {110.5f, 185.5f}, {111.5f, 185.5f});
+}
+
+// Into the gap between the two towers and the row above it: both footprints touch a tower on
+// either side, so the test floods the field for the enemies' ways.
+void BM_GapMoveAmongEnemies(benchmark::State& state) {
+  MoveAmongEnemies(state, {22.5f, 20.5f}, {22.5f, 22.5f});
+}
+
 BENCHMARK(BM_SnappedMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestingPointer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnappedMoveAmongEnemies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GapMoveAmongEnemies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,7 +31,7 @@ class MainTower : public Component {
   Ref<Slider> healthSlider;      // found on healthBar at start
   float startHealth = 0;         // health at start
   BoolGrid obstacleMap;          // the check's private copy of the obstacle map
-  std::vector<Node> path;        // the latest successful check's route (inspection)
+  std::vector<Node> path;        // the latest successful search's route (inspection)
 
   MainTower() = default;
   // A copy shares no search memory with its template.

@@ -19,6 +19,7 @@
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/obstacle_controller.h"
+#include "game/enemies/enemy.h"
 #include "game/level/game_manager.h"
 #include "game/level/ui_controller.h"
 
@@ -155,6 +156,10 @@ void TowerBuilder::Drag() {
     // The test copies the map and searches a whole route: only when the centre moves.
     if (curSelectedTower) curSelectedTower->gameObject()->transform().SetPosition(newPoint);
     if (rect) rect->transform().SetPosition(newPoint);
+    lastCheck_ = IntersectionCheck();
+    if (rectMaterial) rectMaterial->SetColor(lastCheck_ ? aColor : bColor);
+  } else if (EnemyInFootprint() != enemyInFootprint_) {
+    // The centre rests but an enemy walked onto its cells or off them: the indicator says so.
     lastCheck_ = IntersectionCheck();
     if (rectMaterial) rectMaterial->SetColor(lastCheck_ ? aColor : bColor);
   }
@@ -309,15 +314,104 @@ bool TowerBuilder::IntersectionCheck() {
   for (const Point& p : occupiedPoints) {
     if (ObstacleController::GetObstacle(p)) return false;
   }
+  // An enemy whose cell the tower would cover would walk out through the tower's side.
+  enemyInFootprint_ = EnemyInFootprint();
+  if (enemyInFootprint_) return false;
   // Without a building rectangle nothing may be built.
   refusal_ = Refusal::kOutside;
   if (!restrictedArea || restrictedArea->PointIsOutsideInvalidArea(occupiedPoints)) return false;
   refusal_ = Refusal::kBlocks;
   if (!base || !base->IsWayOut()) return false;
-  refusal_ = Refusal::kNone;
   // The check's own route is the preview: the enemies walk it thinned to its turning cells.
+  // Taken before the enemies' test, whose searches reuse the check's memory.
   preview_ = base->path;
+  if (!EnemiesKeepRoutes(*base)) {
+    preview_.clear();
+    return false;
+  }
+  refusal_ = Refusal::kNone;
   ThinRoute(preview_);
+  return true;
+}
+
+bool TowerBuilder::EnemyInFootprint() const {
+  const GameManager* manager = GameManager::current.get();
+  if (!manager) return false;
+  for (const Enemy* enemy : manager->enemies) {
+    if (!enemy || enemy->destroyed() || enemy->gone()) continue;
+    const Node cell(enemy->transform().position());
+    for (const Point& p : occupiedPoints) {
+      if (p == cell) return true;
+    }
+  }
+  return false;
+}
+
+bool TowerBuilder::MaySplit(MainTower& base, const std::vector<Node>& starts) const {
+  const int x0 = occupiedPoints.back().x() - 1;  // the ring's lowest corner
+  const int y0 = occupiedPoints.back().y() - 1;
+  const BoolGrid& map = GraphBuilder::obstaclesMap;
+  auto freeAt = [&](int x, int y) { return map.Contains(x, y) && !map.Get(x, y); };
+  // A start that is not a free cell itself enters by its neighbours, which the footprint
+  // may be: one on or inside the ring is tested in full.
+  for (const Node& start : starts) {
+    const bool near =
+        start.x() >= x0 && start.x() <= x0 + 3 && start.y() >= y0 && start.y() <= y0 + 3;
+    if (near && !freeAt(start.x(), start.y())) return true;
+  }
+  // The ring of twelve cells round the footprint, in order round it. A way through the
+  // footprint enters and leaves by ring cells; when the free ones make one unbroken run, or
+  // the runs still meet round the tower, the way can go round instead, and the tower parts no
+  // two cells that were joined.
+  constexpr int kRingX[12] = {0, 1, 2, 3, 3, 3, 3, 2, 1, 0, 0, 0};
+  constexpr int kRingY[12] = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 2, 1};
+  Node runs[6];  // the first cell of each run of free cells (at most six round twelve)
+  int count = 0;
+  for (int k = 0; k < 12; ++k) {
+    const int before = (k + 11) % 12;
+    const int x = x0 + kRingX[k];
+    const int y = y0 + kRingY[k];
+    if (freeAt(x, y) && !freeAt(x0 + kRingX[before], y0 + kRingY[before])) runs[count++] = {x, y};
+  }
+  // Short searches on the check's map, which holds the tower: round a tower they meet soon.
+  for (int k = 1; k < count; ++k) {
+    if (!base.BestFirstSearch(runs[k], runs[0])) return true;
+  }
+  return false;
+}
+
+bool TowerBuilder::EnemiesKeepRoutes(MainTower& base) {
+  const GameManager* manager = GameManager::current.get();
+  if (!manager) return true;
+  // Every enemy walking a route keeps one; an enemy with none already is not this tower's doing.
+  starts_.clear();
+  goals_.clear();
+  for (const Enemy* enemy : manager->enemies) {
+    if (!enemy || enemy->destroyed() || enemy->gone() || enemy->pathList.empty()) continue;
+    const GameObject* target = enemy->GetTarget();
+    if (!target) continue;
+    starts_.emplace_back(enemy->transform().position());
+    goals_.emplace_back(target->transform().position());
+  }
+  if (starts_.empty() || !MaySplit(base, starts_)) return true;
+  // The enemies share one goal, the main tower; any other is flooded on its own.
+  while (!starts_.empty()) {
+    const Node goal = goals_.front();
+    std::vector<Node>& same = sameGoal_;
+    same.clear();
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < starts_.size(); ++k) {
+      if (goals_[k] == goal) {
+        same.push_back(starts_[k]);
+      } else {
+        starts_[kept] = starts_[k];
+        goals_[kept++] = goals_[k];
+      }
+    }
+    starts_.resize(kept);
+    goals_.resize(kept);
+    if (!reach_.AllReach(base.obstacleMap, same, goal)) return false;
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 // TowerBuilder: the player's building tool. A press on a HUD tower button starts dragging a
 // copy of that tower, snapped to half-cell centres; each new centre runs the placement test
-// (free cells, inside the building rectangle, a route still open) and colours the indicator;
+// (free cells with no enemy on them, inside the building rectangle, a route still open from
+// the check start and for every enemy on its way) and colours the indicator;
 // the release places the tower (cells blocked, enemies re-routed, price paid) or discards it.
 // A press on a placed tower selects it for the HUD's edit panel, which upgrades or removes it.
 #pragma once
@@ -18,6 +19,7 @@
 #include "engine/physics/ray.h"
 #include "engine/physics/raycast_hit.h"
 #include "game/battlefield/node.h"
+#include "game/battlefield/reach_map.h"
 #include "game/battlefield/restricted_area.h"
 
 namespace gk {
@@ -26,6 +28,7 @@ class BattleCameraLock;
 class BuildableTower;
 class BuilderPointer;
 class GameManager;
+class MainTower;
 class Material;
 class UIController;
 
@@ -112,6 +115,12 @@ class TowerBuilder : public Component {
 
  private:
   void PutTower();
+  // Whether a living enemy stands on a cell of occupiedPoints.
+  [[nodiscard]] bool EnemyInFootprint() const;
+  // Whether the footprint could part cells that are joined now, for routes from `starts`.
+  [[nodiscard]] bool MaySplit(MainTower& base, const std::vector<Node>& starts) const;
+  // Whether every living enemy that walks a route still has one over the check's map.
+  [[nodiscard]] bool EnemiesKeepRoutes(MainTower& base);
   void HideEditPanel();
   // The check's route over the shared map as it is, into routeBefore_.
   void TakeRouteBefore();
@@ -136,6 +145,11 @@ class TowerBuilder : public Component {
   std::int64_t drops_ = 0;            // drags ended by PointerUp
   std::vector<Node> preview_;         // the latest passing test's route, turning cells
   std::vector<Node> routeBefore_;     // the route at the drag's start, turning cells
+  bool enemyInFootprint_ = false;     // the latest test found an enemy on the footprint
+  ReachMap reach_;                    // the enemies' routes check, memory kept between tests
+  std::vector<Node> starts_;          // its enemies' cells,
+  std::vector<Node> goals_;           // their goals,
+  std::vector<Node> sameGoal_;        // and the cells of one goal at a time
   std::shared_ptr<BuilderPointer> enginePointer_;  // made on first use when `pointer` is unset
 };
 

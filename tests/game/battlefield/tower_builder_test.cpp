@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "game/battlefield/obstacle_controller.h"
 #include "game/battlefield/path_finder.h"
 #include "game/battlefield/restricted_area.h"
+#include "game/battlefield/route_search.h"
 #include "game/level/ui_controller.h"
 #include "game/register_components.h"
 #include "game/towers/tower.h"
@@ -343,6 +345,125 @@ TEST_F(TowerBuilderTest, EachRefusalNamesItsReason) {
   EXPECT_STREQ(TowerBuilder::RefusalName(R::kCoins), "coins");
   EXPECT_STREQ(TowerBuilder::RefusalName(R::kOccupied), "occupied");
   EXPECT_STREQ(TowerBuilder::RefusalName(R::kOutside), "outside");
+}
+
+// A pocket in the bottom left corner (x 0..4, y 0..2) whose only way out is the gap at
+// (5, 1)..(5, 2); the check route along row 6 never passes it. A tower in the gap shuts in an
+// enemy that walks inside, and nobody else.
+TEST_F(TowerBuilderTest, ADropThatShutsALivingEnemyInIsRefusedThoughTheCheckRouteStaysOpen) {
+  using R = TowerBuilder::Refusal;
+  for (int x = 0; x <= 5; ++x) GraphBuilder::obstaclesMap.Set(x, 3, true);
+  GraphBuilder::obstaclesMap.Set(5, 0, true);
+  struct Case {
+    const char* where;
+    glm::ivec2 enemy;
+    R reason;
+  };
+  const Case cases[] = {{"inside the pocket", {2, 1}, R::kBlocks},
+                        {"outside it", {8, 9}, R::kNone}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    level.manager->SetCoins(100);
+    Enemy* enemy = level.AddEnemy(c.enemy.x, c.enemy.y)->GetComponent<Enemy>();
+    level.Frame();
+    ASSERT_FALSE(enemy->pathList.empty()) << "it walks out through the gap";
+    const Ref<FakeTower> tower = Build(5.5f, 1.5f);  // cells 5..6 x 1..2
+    EXPECT_EQ(builder->lastRefusal(), c.reason);
+    EXPECT_EQ(static_cast<bool>(tower), c.reason == R::kNone);
+    EXPECT_FALSE(enemy->pathList.empty()) << "every enemy still has its way to the tower";
+    if (tower) {
+      ASSERT_TRUE(tower->Remove());
+    }
+    level.scene().Destroy(enemy->gameObject());
+    level.Frame();
+  }
+}
+
+// The placement test against route searches of its own for every cell pair a tower may take,
+// on seeded fields of random blocks with enemies about: a drop is refused as blocking exactly
+// when the check route or some walking enemy's route would close.
+TEST_F(TowerBuilderTest, BlockingAnswersAsARouteSearchFromEveryEnemyWould) {
+  using R = TowerBuilder::Refusal;
+  std::mt19937 rng(77);
+  RouteSearch search;
+  int blockedByEnemies = 0;
+  for (int field = 0; field < 40; ++field) {
+    for (Enemy* e : level.scene().FindObjectsOfType<Enemy>()) level.scene().Destroy(e->gameObject());
+    level.Frame();
+    GraphBuilder::obstaclesMap.Clear();
+    std::bernoulli_distribution block(0.22);
+    for (int x = 0; x < 12; ++x) {
+      for (int y = 0; y < 12; ++y) GraphBuilder::obstaclesMap.Set(x, y, block(rng));
+    }
+    for (const Point& p : std::vector<Point>{{0, 6}, {11, 6}})
+      GraphBuilder::obstaclesMap.Set(p.x(), p.y(), false);
+    std::uniform_int_distribution<int> cell(0, 11);
+    for (int k = 0; k < 4; ++k) {
+      const int x = cell(rng);
+      const int y = cell(rng);
+      if (!GraphBuilder::obstaclesMap.Get(x, y)) level.AddEnemy(x, y);
+    }
+    level.Frame();
+    const std::vector<Enemy*> enemies = level.scene().FindObjectsOfType<Enemy>();
+    const BoolGrid before = GraphBuilder::obstaclesMap;
+    for (int k = 0; k < 11; ++k) {
+      for (int m = 0; m < 11; ++m) {
+        builder->newPoint = glm::vec3(k + 0.5f, 0, m + 0.5f);
+        (void)builder->IntersectionCheck();
+        if (builder->lastRefusal() == R::kOccupied || builder->lastRefusal() == R::kOutside)
+          continue;
+        BoolGrid after = before;
+        for (const Point& p : TowerBuilder::Footprint(builder->newPoint)) after.Set(p.x(), p.y(), true);
+        bool open = search.Search(after, Node(0, 6), Node(11, 6));
+        const bool checkOpen = open;
+        for (const Enemy* e : enemies) {
+          if (e->pathList.empty()) continue;
+          open = open && search.Search(after, Node(e->transform().position()), Node(11, 6));
+        }
+        blockedByEnemies += checkOpen && !open ? 1 : 0;
+        ASSERT_EQ(builder->lastRefusal(), open ? R::kNone : R::kBlocks)
+            << "field " << field << ", cells " << k << ".." << k + 1 << " x " << m << ".."
+            << m + 1;
+      }
+    }
+  }
+  EXPECT_GT(blockedByEnemies, 5) << "the fields have drops that only an enemy's route refuses";
+}
+
+// A drop on the cells an enemy stands on is refused as taken, and the indicator says so while
+// the pointer rests and the enemy walks onto the cells and off them again.
+TEST_F(TowerBuilderTest, AnEnemyOnTheCellsRefusesTheDropWhileItStandsThere) {
+  using R = TowerBuilder::Refusal;
+  level.manager->SetCoins(100);
+  Enemy* enemy = level.AddEnemy(1, 6)->GetComponent<Enemy>();  // walks east along row 6
+  enemy->velocity = 3;
+  level.Frame();
+  // Frames with the pointer resting on (5.5, 5.5) until the enemy's cell has that x.
+  auto restUntilEnemyAt = [&](int x) {
+    for (int frame = 0; frame < 600; ++frame) {
+      if (Node(enemy->transform().position()).x() == x) return true;
+      Frame(5.5f, 5.5f);
+    }
+    return false;
+  };
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  Frame(5.5f, 5.5f);  // cells 5..6 x 5..6, across its way
+  EXPECT_EQ(builder->lastRefusal(), R::kNone);
+  ASSERT_TRUE(restUntilEnemyAt(5));
+  EXPECT_EQ(builder->lastRefusal(), R::kOccupied);
+  EXPECT_EQ(material.color(), builder->bColor);
+  builder->PointerUp();
+  level.Frame();
+  EXPECT_EQ(level.scene().FindObjectsOfType<FakeTower>().size(), 0u) << "refused";
+  EXPECT_EQ(level.manager->GetCoins(), 100);
+
+  builder->PointerDown(Prefab{"Archer", archer.get()});
+  ASSERT_TRUE(restUntilEnemyAt(7));
+  EXPECT_EQ(builder->lastRefusal(), R::kNone) << "it walked off the cells";
+  EXPECT_EQ(material.color(), builder->aColor);
+  builder->PointerUp();
+  level.Frame();
+  EXPECT_EQ(level.manager->GetCoins(), 70);
 }
 
 TEST_F(TowerBuilderTest, ThePreviewRouteIsTheRouteTheEnemiesTakeAfterTheDrop) {
