@@ -15,6 +15,7 @@
 #include "game/battlefield/tower_builder.h"
 #include "game/cameras/camera_controller.h"
 #include "game/cameras/lm_camera_controller.h"
+#include "game/campaign/display_settings.h"
 #include "game/campaign/level_data.h"
 #include "game/campaign/level_manager.h"
 #include "game/campaign/level_stars_ui.h"
@@ -65,6 +66,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<TowerBuilder>();
   r.Add<CameraController>();
   r.Add<LMCameraController>();
+  r.Add<DisplaySettings>();
   r.Add<LevelData>();
   r.Add<LevelManager>();
   r.Add<VolumeSettings>();

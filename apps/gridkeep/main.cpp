@@ -40,6 +40,8 @@
 #include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/render/display.h"
+#include "engine/ui/ui_scale.h"
 #include "engine/sdl/frontend.h"
 #include "engine/sdl/window.h"
 #include "game/autoplay/bot.h"
@@ -47,6 +49,7 @@
 #include "game/autoplay/level_script.h"
 #include "game/autoplay/replay_keeper.h"
 #include "game/cameras/camera_controller.h"
+#include "game/campaign/display_settings.h"
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/player_settings.h"
 #include "game/gamepad/gamepad_cursor.h"
@@ -209,6 +212,44 @@ int main(int argc, char** argv) {
   context.Own<gk::Quality>(stored.level.value_or(gk::Quality::kDefaultLevel));
   options.qualityChosen = stored.level.has_value();
   options.qualityOrigin = "stored";
+  // The window's shape and the interface scale as the player left them. --windowed (and a
+  // screenshot) choose a window for this run and keep the stored choice.
+  const gk::StoredDisplay shown = gk::ReadStoredDisplay(prefs);
+  for (const std::string& problem : shown.problems)
+    std::fprintf(stderr, "gridkeep: %s\n", problem.c_str());
+  std::string windowWhy = "default";
+  if (windowed.empty() && screenshot.empty()) {
+    if (shown.fullscreen) {
+      options.fullscreen = *shown.fullscreen;
+      windowWhy = "stored";
+    }
+    if (shown.windowSize) options.windowSize = *shown.windowSize;
+    if (edgePan.empty()) context.Find<gk::BattleCameraOptions>()->edgePan = options.fullscreen;
+  } else {
+    windowWhy = windowed.empty() ? "a screenshot" : "--windowed";
+  }
+  options.afterOpen = [&context, shown, windowWhy, &options] {
+    const gk::Display& display = gk::Display::Of(context);
+    gk::UiScale& scale = gk::UiScale::Of(context);
+    char why[64];
+    if (shown.interfaceScale) {
+      scale.percent = *shown.interfaceScale;
+      std::snprintf(why, sizeof why, "stored");
+    } else {
+      scale.percent = gk::UiScale::StepFor(display.pixelsPerPoint);
+      if (display.pixelsPerPoint > 0) {
+        std::snprintf(why, sizeof why, "from the display's %.0f dpi", display.pixelsPerPoint * 96);
+      } else {
+        std::snprintf(why, sizeof why, "default: the display's density is unknown");
+      }
+    }
+    const std::string window = display.fullscreen ? std::string("full screen")
+                                                  : "a window of " + std::to_string(options.windowSize.x) +
+                                                        "x" + std::to_string(options.windowSize.y);
+    std::fprintf(stderr, "gridkeep: interface scale %d %% (%s); %s (%s)\n", scale.percent, why,
+                 window.c_str(), windowWhy.c_str());
+  };
+  gk::KeepDisplayInStore(engine, prefs);
   // The volumes too, so the first sound is heard at the player's level.
   const gk::StoredVolumes volumes = gk::ReadStoredVolumes(prefs);
   for (const std::string& problem : volumes.problems)

@@ -117,6 +117,22 @@ bool Frontend::Open(Engine& engine, FrontendResult& result) {
     return false;
   }
   s.window = std::move(opened.window);
+  {
+    // The display's density, for the interface scale's default.
+    Display& display = Display::Of(engine.context());
+    float ddpi = 0;
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(s.window->handle()));
+    if (SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+      display.pixelsPerPoint = ddpi / 96.0f;
+    int units = 0, pixels = 0;
+    SDL_GetWindowSize(s.window->handle(), &units, nullptr);
+    pixels = s.window->drawableSize().x;
+    // A desktop that scales windows (drawable pixels beyond window units) says so too.
+    if (units > 0 && pixels > units)
+      display.pixelsPerPoint = std::max(display.pixelsPerPoint, static_cast<float>(pixels) / units);
+    display.fullscreen = s.window->fullscreen();
+  }
+  if (options_.afterOpen) options_.afterOpen();
   RendererBuild built = Renderer::Create();
   if (!built.renderer) {
     result.exitCode = 1;
@@ -289,8 +305,17 @@ bool Frontend::PumpEvents(Context& context) {
     }
   }
   Display& display = Display::Of(context);
+  if (display.fullscreenRequest) {
+    s.window->SetFullscreen(*display.fullscreenRequest);
+    display.fullscreenRequest.reset();
+  }
   display.width = drawable.x;
   display.height = drawable.y;
+  display.fullscreen = s.window->fullscreen();
+  if (!display.fullscreen) {
+    display.windowWidth = windowW;
+    display.windowHeight = windowH;
+  }
   return running;
 }
 

@@ -53,6 +53,9 @@ struct FrontendOptions {
   // recorder notes what the player did there); and before the events of every shown frame are
   // read (tests push SDL events from it).
   std::function<void()> afterInput;
+  // Called once the window is open, before the first frame: the Display then knows the
+  // screen's density (the program chooses the interface scale and names it).
+  std::function<void()> afterOpen;
   std::function<void(int shownFrame)> beforeEvents;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
+#include "engine/ui/ui_scale.h"
 #include "engine/ui/ui_system.h"
 
 namespace gk {
@@ -38,7 +39,11 @@ float Canvas::ScaleFor(glm::vec2 screenSize) const {
       std::isnan(matchWidthOrHeight) ? 0.5f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   const float logW = std::log2(screenSize.x / referenceResolution.x);
   const float logH = std::log2(screenSize.y / referenceResolution.y);
-  return std::exp2(logW + (logH - logW) * m);
+  const float screenShare = std::exp2(logW + (logH - logW) * m);
+  // The player's interface scale caps it (see ui_scale.h).
+  const Scene* in = gameObject() ? gameObject()->scene() : nullptr;
+  const UiScale* player = in ? in->context().Find<UiScale>() : nullptr;
+  return player ? std::min(screenShare, player->factor()) : screenShare;
 }
 
 }  // namespace gk

@@ -31,7 +31,8 @@ class Canvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Canvas units to pixels for a screen of that size.
+  // Canvas units to pixels for a screen of that size: the screen's share of the reference
+  // resolution, at most the run's UiScale when it has one.
   [[nodiscard]] float ScaleFor(glm::vec2 screenSize) const;
 };
 

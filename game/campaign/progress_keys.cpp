@@ -5,12 +5,14 @@
 
 #include "engine/core/context.h"
 #include "engine/prefs/preference_store.h"
+#include "game/campaign/display_settings.h"
 
 namespace gk {
 
 bool IsReservedProgressKey(std::string_view key) {
   for (const char* fixed : {kStarsKey, kArcherUpgradesKey, kWizardUpgradesKey, kMortarUpgradesKey,
-                            kSorcererUpgradesKey}) {
+                            kSorcererUpgradesKey, kInterfaceScaleKey, kFullscreenKey,
+                            kWindowSizeKey}) {
     if (key == fixed) return true;
   }
   return false;
