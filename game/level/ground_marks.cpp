@@ -70,6 +70,21 @@ void GroundMarks::Ring(const glm::vec3& centre, float radius, bool dashed) {
   }
 }
 
+void GroundMarks::Arc(const glm::vec3& centre, float radius, float fromDegrees,
+                      float toDegrees) {
+  if (!(radius > 0) || !std::isfinite(radius) || !(toDegrees > fromDegrees)) return;
+  const float span = std::min(toDegrees - fromDegrees, 360.0f);
+  const int segments = std::max(2, static_cast<int>(std::ceil(kRingSegments * span / 360)));
+  const float start = fromDegrees * 0.017453293f;
+  const float step = span * 0.017453293f / static_cast<float>(segments);
+  for (int k = 0; k < segments; ++k) {
+    const float a0 = start + step * static_cast<float>(k);
+    const float a1 = a0 + step;
+    Line(centre + radius * glm::vec3(std::cos(a0), 0, std::sin(a0)),
+         centre + radius * glm::vec3(std::cos(a1), 0, std::sin(a1)));
+  }
+}
+
 void GroundMarks::Route(std::span<const Node> cells, const glm::vec3* from) {
   glm::vec3 previous(0);
   bool have = false;

@@ -36,6 +36,8 @@ class GroundMarks {
   void Line(const glm::vec3& from, const glm::vec3& to);
   // A circle on the ground; a dashed one draws every other strip.
   void Ring(const glm::vec3& centre, float radius, bool dashed);
+  // The part of a circle from `fromDegrees` to `toDegrees`, counted from +x towards +z.
+  void Arc(const glm::vec3& centre, float radius, float fromDegrees, float toDegrees);
   // Straight lines through the cells' centres, starting at `from` when given.
   void Route(std::span<const Node> cells, const glm::vec3* from = nullptr);
   // Switches off the strips this drawing did not use.

@@ -1,13 +1,19 @@
 // PlacementView: rings, routes and the refusal reason drawn from the building tool's state.
 #include "game/level/placement_view.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/trigonometric.hpp>
+
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_system.h"
+#include "game/battlefield/graph_builder.h"
 #include "game/battlefield/path_finder.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/enemies/enemy.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/ui_controller.h"
 #include "game/towers/tower.h"
@@ -18,6 +24,8 @@ namespace {
 constexpr float kRingWidth = 0.08f;
 constexpr float kRouteWidth = 0.16f;
 constexpr float kEnemyRouteWidth = 0.07f;
+constexpr float kSpawnArcWidth = 0.3f;
+constexpr float kWayWidth = 0.1f;
 
 const Tower* TowerOf(const Component* c) { return dynamic_cast<const Tower*>(c); }
 
@@ -41,6 +49,9 @@ void PlacementView::Reflect(FieldVisitor& v) {
   GK_FIELD(v, enemyRouteColor);
   GK_FIELD(v, reasonPanel);
   GK_FIELD(v, reasonText);
+  GK_FIELD(v, spawnArcColor);
+  GK_FIELD(v, wayColor);
+  GK_FIELD(v, routesLabel);
 }
 
 void PlacementView::Awake() { current = this; }
@@ -55,6 +66,8 @@ void PlacementView::Start() {
   next_.Create(scene(), "NextRangeRing", self, "NextRangeRing", nextRingColor, kRingWidth);
   route_.Create(scene(), "RoutePreview", self, "RoutePreview", routeColor, kRouteWidth);
   enemies_.Create(scene(), "EnemyRoutes", self, "EnemyRoutes", enemyRouteColor, kEnemyRouteWidth);
+  arc_.Create(scene(), "SpawnArc", self, "SpawnArc", spawnArcColor, kSpawnArcWidth);
+  ways_.Create(scene(), "SpawnWays", self, "SpawnWays", wayColor, kWayWidth);
   if (reasonPanel) reasonPanel->SetActive(false);
 }
 
@@ -84,7 +97,66 @@ void PlacementView::LateUpdate() {
     ShowReason(nullptr, {});
     DrawSelection();
   }
+  DrawSpawnArc();
+  DrawSpawnWays();
   DrawEnemyRoutes();
+  if (routesLabel && labelSays_ != (showRoutes ? 1 : 0)) {
+    labelSays_ = showRoutes ? 1 : 0;
+    routesLabel->text = showRoutes ? "Routes: on (R)" : "Routes: off (R)";
+  }
+}
+
+void PlacementView::DrawSpawnArc() {
+  const EnemyFactory* factory = EnemyFactory::current.get();
+  const GameManager* gm = GameManager::current.get();
+  // Where they come from, while the player builds for them: before the first wave and in
+  // the pauses between waves.
+  const bool shown = factory && factory->target && !(gm && gm->IsOver()) &&
+                     (!factory->started() || factory->CanCallNextWave());
+  if (shown == arcShown_) return;
+  arcShown_ = shown;
+  arc_.Begin();
+  if (shown) {
+    arc_.Arc(factory->target->transform().position(), factory->respDistance,
+             factory->spawnArc.x, factory->spawnArc.y);
+  }
+  arc_.End();
+}
+
+void PlacementView::DrawSpawnWays() {
+  const EnemyFactory* factory = EnemyFactory::current.get();
+  if (!showRoutes || !factory || !factory->target) {
+    if (ways_.shown() > 0) ways_.Clear();
+    wayRoutes_.clear();
+    waysVersion_ = 0;
+    return;
+  }
+  // Searched again only when a tower stands or goes.
+  const std::uint64_t version = GraphBuilder::obstaclesMap.version();
+  if (version == waysVersion_) return;
+  waysVersion_ = version;
+  wayRoutes_.clear();
+  const glm::vec3 centre = factory->target->transform().position();
+  const Node goal(centre);
+  const int from = static_cast<int>(factory->spawnArc.x);
+  const int span = std::max(static_cast<int>(factory->spawnArc.y) - from, 1);
+  // A spawn point every ten degrees or so, the arc's two ends among them.
+  const int samples = std::clamp(span / 10, 2, 36);
+  ways_.Begin();
+  // The enemies' own search memory: the same map, so the same routes as theirs.
+  RouteSearch& search = PathFinder::SharedSearch();
+  std::vector<Node> route;
+  for (int k = 0; k < samples; ++k) {
+    const int degrees = from + (span - 1) * k / (samples - 1);
+    const float theta = glm::radians(static_cast<float>(degrees));
+    const glm::vec3 at = centre + factory->respDistance * glm::vec3(std::cos(theta), 0, std::sin(theta));
+    if (!search.Search(GraphBuilder::obstaclesMap, Node(at), goal)) continue;
+    search.RestoreThinned(route);
+    if (std::find(wayRoutes_.begin(), wayRoutes_.end(), route) != wayRoutes_.end()) continue;
+    wayRoutes_.push_back(route);
+    ways_.Route(route, &at);
+  }
+  ways_.End();
 }
 
 void PlacementView::DrawDrag() {

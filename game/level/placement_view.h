@@ -3,16 +3,20 @@
 // there (the main tower's own check route), or, when it would close the way, today's route
 // in the refusal colour, and the refusal's reason at the pointer. While a tower is selected:
 // a ring of its range and, while the pointer is over Upgrade, a dashed ring of the next
-// level's range. On request (key R): each live enemy's route from where it walks.
+// level's range. Before the first wave and between waves: the arc of the spawn circle the
+// enemies come from. On request (key R, said in a HUD label): the ways from that arc to the
+// main tower over the field as it stands, and each live enemy's route from where it walks.
 #pragma once
 
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/text.h"
+#include "game/battlefield/node.h"
 #include "game/level/ground_marks.h"
 
 namespace gk {
@@ -32,7 +36,10 @@ class PlacementView : public Component {
   glm::vec4 enemyRouteColor{1, 0.55f, 0.2f, 0.7f};  // the live enemies' routes
   Ref<GameObject> reasonPanel;                      // a world-anchored canvas moved to the pointer
   Ref<Text> reasonText;                             // the refusal's reason on it
-  bool showRoutes = false;                          // the enemies' routes are drawn
+  glm::vec4 spawnArcColor{0.95f, 0.3f, 0.2f, 0.9f};  // where the enemies come from
+  glm::vec4 wayColor{1, 0.85f, 0.35f, 0.75f};        // their ways from there to the keep
+  Ref<Text> routesLabel;                            // says whether R shows the routes
+  bool showRoutes = false;                          // the routes are drawn
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -47,6 +54,10 @@ class PlacementView : public Component {
   [[nodiscard]] const GroundMarks& nextRing() const { return next_; }
   [[nodiscard]] const GroundMarks& route() const { return route_; }
   [[nodiscard]] const GroundMarks& enemyRoutes() const { return enemies_; }
+  [[nodiscard]] const GroundMarks& spawnArc() const { return arc_; }
+  [[nodiscard]] const GroundMarks& spawnWays() const { return ways_; }
+  // The ways R shows: from points of the spawn arc to the main tower, distinct ones only.
+  [[nodiscard]] const std::vector<std::vector<Node>>& spawnRoutes() const { return wayRoutes_; }
 
   // The range of a tower, and of the level its template describes (0 when none).
   [[nodiscard]] static float RangeOf(const Component* tower);
@@ -56,12 +67,20 @@ class PlacementView : public Component {
   void DrawDrag();
   void DrawSelection();
   void DrawEnemyRoutes();
+  void DrawSpawnArc();
+  void DrawSpawnWays();
   void ShowReason(const char* reason, const glm::vec3& at);
 
   GroundMarks ring_;
   GroundMarks next_;
   GroundMarks route_;
   GroundMarks enemies_;
+  GroundMarks arc_;
+  GroundMarks ways_;
+  std::vector<std::vector<Node>> wayRoutes_;   // the spawn ways drawn
+  std::uint64_t waysVersion_ = 0;              // the obstacle map they were drawn for; 0 none
+  bool arcShown_ = false;
+  int labelSays_ = -1;                         // what routesLabel says: 0 off, 1 on
   std::int64_t drawnCheck_ = -1;  // the building tool's check the route shows
   glm::vec4 ringKey_{-1};         // centre and radius the ring shows (w: radius)
   glm::vec4 nextKey_{-1};

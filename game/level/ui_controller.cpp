@@ -225,6 +225,9 @@ void UIController::HandleKeys() {
   }
   if (input->GetKeyDown(KeyCode::kEscape)) Escape();
   if (input->GetKeyDown(KeyCode::kSpace)) PlayOrNextWave();
+  // The routes show before Play too: the start card's reader may look where the way runs.
+  if (input->GetKeyDown(KeyCode::kR) && PlacementView::current)
+    PlacementView::current->ToggleRoutes();
   if (!Playing()) return;
   const std::pair<KeyCode, const char*> kinds[] = {{KeyCode::kAlpha1, "archer"},
                                                    {KeyCode::kAlpha2, "wizard"},
@@ -242,8 +245,6 @@ void UIController::HandleKeys() {
   if ((input->GetKeyDown(KeyCode::kDelete) || input->GetKeyDown(KeyCode::kBackspace)) &&
       EditPanelOpen())
     ByKey("Remove", &UIController::RemoveBtnClick);
-  if (input->GetKeyDown(KeyCode::kR) && PlacementView::current)
-    PlacementView::current->ToggleRoutes();
   if (GameManager* gm = GameManager::current.get()) {
     if (input->GetKeyDown(KeyCode::kEquals)) gm->ChangeSpeed(1);
     if (input->GetKeyDown(KeyCode::kMinus)) gm->ChangeSpeed(-1);

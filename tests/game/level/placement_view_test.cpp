@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/autoplay/level_run.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/level/ui_controller.h"
@@ -121,6 +122,110 @@ TEST(PlacementView, TheNextLevelsDashedRingShowsOnlyWhileTheMouseIsOverUpgrade) 
   driver.RunFrames(1);
   EXPECT_EQ(ShapeOf(*engine.activeScene(), "RangeRing", centre).strips, 0);
   EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace gk
+
+namespace gk {
+namespace {
+
+// Where the enemies come from, in Level1 as a person meets it: the spawn arc marked on the
+// ground before the first wave (and gone while a wave runs), and R showing, before any enemy
+// walks, the ways from that arc to the main tower, with the HUD label saying on and off.
+TEST(PlacementView, TheSpawnArcShowsBeforeTheWavesAndRShowsItsWaysToTheKeep) {
+  const SceneList list = ReadSceneList(kAssets);
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+  engine.context().random().Seed(1);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<PreferenceStore>();
+  Input& input = engine.context().Own<Input>();
+  input.SetScreenSize(1280, 720);
+  engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+  ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+  HeadlessDriver driver(engine);
+  driver.RunFrames(2);
+  const PlacementView& view = *PlacementView::current;
+  const EnemyFactory& factory = *EnemyFactory::current;
+  const glm::vec3 keep = factory.target->transform().position();
+
+  // The arc: strips at the spawn circle's radius, within its degrees.
+  ASSERT_GT(view.spawnArc().shown(), 2);
+  GameObject* arc = engine.activeScene()->Find("SpawnArc");
+  ASSERT_NE(arc, nullptr);
+  for (std::size_t i = 0; i < arc->transform().childCount(); ++i) {
+    const GameObject& strip = arc->transform().GetChild(i)->gameObject();
+    if (!strip.activeSelf()) continue;
+    const glm::vec3 p = strip.transform().position() - keep;
+    EXPECT_NEAR(std::hypot(p.x, p.z), factory.respDistance, 0.2f);
+    const float degrees = glm::degrees(std::atan2(p.z, p.x));
+    EXPECT_GE(degrees, factory.spawnArc.x - 1);
+    EXPECT_LE(degrees, factory.spawnArc.y + 1);
+  }
+
+  auto tapR = [&] {
+    input.KeyDown(KeyCode::kR);
+    driver.RunFrames(1);
+    input.KeyUp(KeyCode::kR);
+    driver.RunFrames(1);
+  };
+  const Text* label = view.routesLabel.get();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "Routes: off (R)");
+  tapR();  // on the start card, before Play
+  EXPECT_EQ(label->text, "Routes: on (R)");
+  ASSERT_FALSE(view.spawnRoutes().empty()) << "the ways show before any enemy walks";
+  EXPECT_GT(view.spawnWays().shown(), 0);
+  for (const std::vector<Node>& route : view.spawnRoutes()) {
+    ASSERT_FALSE(route.empty());
+    EXPECT_TRUE(route.back() == Node(keep)) << "every way ends at the main tower";
+  }
+  tapR();
+  EXPECT_EQ(label->text, "Routes: off (R)");
+  EXPECT_EQ(view.spawnWays().shown(), 0);
+
+  // Play and the build period: still marked; once the first wave walks, not.
+  UIController::current->PlayBtnClick();
+  driver.RunFrames(2);
+  EXPECT_GT(view.spawnArc().shown(), 2);
+  EnemyFactory::current->EndBuildPeriod();
+  driver.RunFrames(2);
+  EXPECT_EQ(view.spawnArc().shown(), 0);
+}
+
+// Each level's start card speaks of where the enemies come from only as its spawn arc has it:
+// "from the north" only where every spawn direction lies within 45 degrees of north, "every
+// side" or "all round" only for the whole circle.
+TEST(PlacementView, EachLevelsHintAgreesWithItsSpawnArc) {
+  const SceneList list = ReadSceneList(kAssets);
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<PreferenceStore>();
+  const std::pair<const char*, float> compass[] = {
+      {"from the east", 0}, {"from the north", 90}, {"from the west", 180}, {"from the south", 270}};
+  int levels = 0;
+  for (const std::string& name : list.scenes) {
+    if (name == "MainMenu") continue;
+    SCOPED_TRACE(name);
+    ASSERT_EQ(engine.scenes().LoadNow(name), "");
+    const GameManager& gm = *GameManager::current;
+    const glm::vec2 arc = EnemyFactory::current->spawnArc;
+    std::string hint = gm.hint;
+    for (char& c : hint) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool whole = arc.y - arc.x >= 360;
+    for (const char* words : {"every side", "all round", "all sides"}) {
+      if (hint.find(words) != std::string::npos) EXPECT_TRUE(whole) << "\"" << words << "\"";
+    }
+    for (const auto& [words, direction] : compass) {
+      if (hint.find(words) == std::string::npos) continue;
+      for (int degrees = static_cast<int>(arc.x); degrees < static_cast<int>(arc.y); ++degrees) {
+        const float off = std::fmod(std::abs(static_cast<float>(degrees) - direction) + 360, 360);
+        EXPECT_LE(std::min(off, 360 - off), 45) << "\"" << words << "\" but spawns at " << degrees;
+      }
+    }
+    ++levels;
+  }
+  EXPECT_EQ(levels, 8);
 }
 
 }  // namespace
