@@ -92,6 +92,11 @@ void LMCameraController::ShowAtOnce(std::span<const glm::vec3> points) {
   transform().SetPosition(translation_);
 }
 
+void LMCameraController::PanBy(float dx, float dy) {
+  steered_ = true;
+  Pan(dx, dy);
+}
+
 void LMCameraController::Pan(float dx, float dy) {
   mouseX_ = ClampToBound(mouseX_ + dx * sensitivity, maxX);
   mouseY_ = ClampToBound(mouseY_ - dy * sensitivity, maxY);

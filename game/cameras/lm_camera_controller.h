@@ -50,6 +50,9 @@ class LMCameraController : public Component {
   // camera as the scenes have it: orthographic and looking along +z. Until the player pans or
   // zooms, the points are shown again whenever the camera's aspect changes.
   void ShowAtOnce(std::span<const glm::vec3> points);
+  // Pans by a drag of that many "Mouse X" / "Mouse Y" units, as the player steers (a game
+  // pad's stick): within the bounds, and the view is the player's from then on.
+  void PanBy(float dx, float dy);
 
   [[nodiscard]] float mouseX() const { return mouseX_; }
   [[nodiscard]] float mouseY() const { return mouseY_; }

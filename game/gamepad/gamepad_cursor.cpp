@@ -22,6 +22,7 @@
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/cameras/camera_controller.h"
+#include "game/cameras/lm_camera_controller.h"
 #include "game/campaign/menu_button.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
@@ -86,6 +87,7 @@ void GamepadCursor::Reflect(FieldVisitor& v) {
   GK_FIELD(v, speed);
   GK_FIELD(v, turnSpeed);
   GK_FIELD(v, zoomSpeed);
+  GK_FIELD(v, mapPanSpeed);
 }
 
 void GamepadCursor::Awake() {
@@ -365,7 +367,14 @@ void GamepadCursor::CycleTower(int step) {
 void GamepadCursor::TurnCamera(const Gamepad& pad, float dt) {
   CameraController* camera = CameraController::current.get();
   const glm::vec2 stick = pad.rightStick();
-  if (!camera || camera->isBlock || stick == glm::vec2(0)) return;
+  if (stick == glm::vec2(0)) return;
+  if (!camera) {
+    // The campaign map: the stick looks that way, as a drag the other way would.
+    if (auto* map = scene().FindObjectOfType<LMCameraController>())
+      map->PanBy(-stick.x * mapPanSpeed * dt, -stick.y * mapPanSpeed * dt);
+    return;
+  }
+  if (camera->isBlock) return;
   camera->mouseX += stick.x * turnSpeed * dt;
   if (camera->cameraMode == CameraMode::Game) {
     camera->ZoomTo(camera->ortSize - stick.y * zoomSpeed * dt);

@@ -5,7 +5,8 @@
 // the field, drops the carried tower or selects the tower there; B gives the carried tower
 // up or backs out (edit panel, pause card, shop, settings); X upgrades and Y sells the
 // selected tower; the shoulders pick the previous or next tower kind the coins pay for;
-// Start pauses and resumes; the right stick turns (x) and zooms (y) the battle camera.
+// Start pauses and resumes; the right stick turns (x) and zooms (y) the battle camera, and
+// pans the campaign map in the menu.
 //
 // It goes through the same calls as the mouse: the buttons' own presses, the HUD's tower
 // pick, and the placement tool's pointer, which it takes over while the pad is in use (the
@@ -43,6 +44,7 @@ class GamepadCursor : public Component {
   float speed = 1.0f;       // screen heights a second at full deflection of the stick
   float turnSpeed = 120;    // camera degrees a second at full deflection of the right stick
   float zoomSpeed = 12;     // world units of zoom a second at full deflection
+  float mapPanSpeed = 60;   // the campaign map's pan, drag units a second at full deflection
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
