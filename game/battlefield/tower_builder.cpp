@@ -289,6 +289,7 @@ void TowerBuilder::PutTower() {
   tower->Stand();
   ObstacleController::SetObstacles(occupiedPoints);
   ChangeCoins(-tower->BuildCost());
+  Spent(*tower, tower->BuildCost());
 }
 
 std::vector<Point> TowerBuilder::Footprint(const glm::vec3& centre) {
@@ -446,7 +447,10 @@ void TowerBuilder::UpgradeTower() {
   BuildableTower* tower = SelectedTower();
   if (!tower || !EditsAllowed()) return;
   const int cost = tower->UpgradeCost();  // the old tower's price, read before it goes
-  if (tower->Upgrade()) ChangeCoins(-cost);
+  if (tower->Upgrade()) {
+    ChangeCoins(-cost);
+    Spent(*tower, cost);
+  }
   HideEditPanel();
 }
 
@@ -463,6 +467,12 @@ BuildableTower* TowerBuilder::SelectedTower() const {
 
 BattleCameraLock* TowerBuilder::CameraLock() const {
   return scene().FindObjectOfType<BattleCameraLock>();
+}
+
+void TowerBuilder::Spent(const BuildableTower& tower, int coins) const {
+  auto* manager = dynamic_cast<GameManager*>(GM.get());
+  if (!manager) manager = GameManager::current.get();
+  if (manager) manager->RecordSpend(tower, coins);
 }
 
 void TowerBuilder::ChangeCoins(int value) const {

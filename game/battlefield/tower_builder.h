@@ -132,6 +132,8 @@ class TowerBuilder : public Component {
   [[nodiscard]] BuildableTower* SelectedTower() const;
   [[nodiscard]] BattleCameraLock* CameraLock() const;
   void ChangeCoins(int value) const;
+  // Counts coins paid for a tower with the level's figures, by its kind.
+  void Spent(const BuildableTower& tower, int coins) const;
   [[nodiscard]] int Coins() const;
   void SetLayers(GameObject& object, int own, int children) const;
 

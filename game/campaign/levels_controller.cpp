@@ -157,6 +157,33 @@ std::string LevelsController::NextOpenLevel(SceneManager& scenes, const std::str
   return {};
 }
 
+LevelsController::Campaign LevelsController::ReadCampaign(SceneManager& scenes) {
+  Campaign campaign;
+  if (scenes.IndexOf(MainMenuManager::kMenuScene) < 0) return campaign;
+  SceneBuild menu = scenes.BuildUnwoken(MainMenuManager::kMenuScene);
+  if (!menu.scene) return campaign;
+  LevelsController* map = menu.scene->FindObjectOfType<LevelsController>();
+  if (!map) return campaign;
+  map->ReadProgress();
+  campaign.stars = map->totalStarAmount;
+  for (const Level& level : map->levels()) {
+    if (level.isLocked || scenes.IndexOf(level.levelId) < 0) continue;
+    std::string title = level.levelId;
+    // The map's caption on the level's button (its words, not its number), when it has one.
+    if (const Button* button = level.levelButton.get()) {
+      std::vector<Text*> texts;
+      button->gameObject()->GetComponentsInChildren<Text>(texts, true);
+      for (const Text* t : texts) {
+        if (std::any_of(t->text.begin(), t->text.end(),
+                        [](unsigned char c) { return std::isalpha(c); }))
+          title = t->text;
+      }
+    }
+    campaign.open.emplace_back(level.levelId, title);
+  }
+  return campaign;
+}
+
 void LevelsController::Lock(Level& level, Button& button) {
   if (LockImage) {
     const Transform& shape = LockImage.root->transform();

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -66,6 +67,13 @@ class LevelsController : public Component {
   // The level after `levelId` in the campaign of the game's menu scene, when the stars
   // stored so far open it; "" when there is none, it is locked, or there is no campaign.
   [[nodiscard]] static std::string NextOpenLevel(SceneManager& scenes, const std::string& levelId);
+  // The campaign as the store stands: the stars of every level in all, and the levels the
+  // player may open, in order, each with its title (the level's own name, else its id).
+  struct Campaign {
+    int stars = 0;
+    std::vector<std::pair<std::string, std::string>> open;  // level id, title
+  };
+  [[nodiscard]] static Campaign ReadCampaign(SceneManager& scenes);
   // Selects the level with that id (what each level button calls).
   void LevelBtnClick(const std::string& levelId);
   // Starts loading the selected level in the background.

@@ -47,7 +47,12 @@ void Enemy::Reflect(FieldVisitor& v) {
   GK_FIELD(v, enemyPanel);
   GK_FIELD(v, offset);
   GK_FIELD(v, damagePoint);
+  GK_FIELD(v, description);
+  GK_FIELD(v, counterHint);
+  GK_FIELD(v, counteredBy);
 }
+
+const std::string& Enemy::Kind() const { return gameObject()->name(); }
 
 std::string Enemy::CheckLoaded() const {
   // One that stands still never arrives, so its wave could never end.
@@ -62,6 +67,7 @@ std::string Enemy::CheckLoaded() const {
 }
 
 void Enemy::Start() {
+  startHealth = health;
   if (UIController::current) panelParent = UIController::current->enemyPanelParent;
   if (EnemyFactory::current) target = EnemyFactory::current->target;
   path = GetComponent<PathFinder>();
@@ -214,7 +220,7 @@ void Enemy::TowerDamage(float damageDealt) {
   gone_ = true;
   MainTower* tower = target ? target->GetComponent<MainTower>() : nullptr;
   // Counted first: the blow may end the level, and the defeat panel shows this leak too.
-  if (GameManager* gm = GameManager::current.get()) gm->RecordLeak();
+  if (GameManager* gm = GameManager::current.get()) gm->RecordLeak(this);
   if (tower) tower->TakeDamage(damageDealt);
   if (auto* events = LevelEvents::Of(context()); events && events->onArrival) {
     events->onArrival(*this, damageDealt, tower ? tower->health : 0);

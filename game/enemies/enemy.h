@@ -49,6 +49,11 @@ class Enemy : public Component {
   Ref<GameObject> damagePoint;  // where aimed projectiles fly
   bool isDamaged = false;       // from the first damage or effect on, the panel shows
   std::vector<Node> pathList;   // the route taken from the route finder at the last search
+  // What the player is told about the kind (its card, the bestiary, the defeat's hint).
+  std::string description;               // "An orc behind a great iron shield"
+  std::string counterHint;               // "Arrows glance off its shield: weaken it ..."
+  std::vector<std::string> counteredBy;  // tower kinds that answer it: "sorcerer"
+  float startHealth = 0;                 // the health it came with, kept at start
 
   void Reflect(FieldVisitor& v) override;
   // Refuses an enemy that could never reach the main tower (a speed of 0 or less).
@@ -63,6 +68,10 @@ class Enemy : public Component {
   [[nodiscard]] float MDefence() const { return MDef; }
   [[nodiscard]] float PDefence() const { return PDef; }
   [[nodiscard]] glm::vec3 Position() const { return position; }
+  // The kind, as its template names it ("Shieldbearer").
+  [[nodiscard]] const std::string& Kind() const;
+  // The health it came with (its template's), whatever it has lost since.
+  [[nodiscard]] float MaxHealth() const { return startHealth > 0 ? startHealth : health; }
   // Each stores the value, or 0 for a value of 0 or below.
   void SetVelocity(float value);
   void SetAgility(float value);

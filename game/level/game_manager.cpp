@@ -19,6 +19,7 @@
 #include "game/level/level_events.h"
 #include "game/level/sound_cues.h"
 #include "game/level/ui_controller.h"
+#include "game/towers/tower.h"
 
 namespace gk {
 
@@ -190,6 +191,9 @@ void GameManager::Victory() {
   SoundCues::Play(SoundCues::Cue::kVictory);
   const float percent = mainTower ? mainTower->HealthPercent() : 100;
   const int stars = StarsFor(percent);
+  SceneManager* scenes = context().Find<SceneManager>();
+  const LevelsController::Campaign campaignBefore =
+      scenes ? LevelsController::ReadCampaign(*scenes) : LevelsController::Campaign{};
   if (data) {
     const int before = StoredStars(*data, scene().name());
     // The record keeps the best rating: a poorer replay must not take back stars that may
@@ -200,8 +204,16 @@ void GameManager::Victory() {
     CreditWallet(scene().name(), stars, before);
   }
   // After the record is stored: the stars of this win may be what opens the next level.
-  if (auto* scenes = context().Find<SceneManager>()) {
+  if (scenes) {
     nextLevel_ = LevelsController::NextOpenLevel(*scenes, scene().name());
+    const LevelsController::Campaign after = LevelsController::ReadCampaign(*scenes);
+    starsInAll_ = after.stars;
+    starsGained_ = std::max(0, after.stars - campaignBefore.stars);
+    for (const auto& [id, title] : after.open) {
+      const bool wasOpen = std::any_of(campaignBefore.open.begin(), campaignBefore.open.end(),
+                                       [&](const auto& o) { return o.first == id; });
+      if (!wasOpen) unlocked_.push_back(title);
+    }
   }
   if (UIController::current) UIController::current->ShowVictoryPanel();
   if (auto* events = LevelEvents::Of(context()); events && events->onVictory) {
@@ -261,5 +273,31 @@ void GameManager::AddEnemy(Enemy* enemy) {
 }
 
 void GameManager::RemoveEnemy(Enemy* enemy) { std::erase(enemies, enemy); }
+
+void GameManager::RecordLeak(const Enemy* enemy) {
+  ++leaked_;
+  if (enemy) {
+    const std::string& kind = enemy->Kind();
+    auto it = std::find_if(leaksByKind_.begin(), leaksByKind_.end(),
+                           [&](const KindLeaks& k) { return k.kind == kind; });
+    if (it == leaksByKind_.end()) {
+      leaksByKind_.push_back({kind, 1, enemy->counteredBy, enemy->counterHint});
+    } else {
+      ++it->count;
+    }
+  }
+  const int wave = enemyFactory ? std::max(0, enemyFactory->waveCounter) : 0;
+  if (static_cast<int>(leaksByWave_.size()) <= wave) leaksByWave_.resize(wave + 1, 0);
+  ++leaksByWave_[static_cast<std::size_t>(wave)];
+}
+
+void GameManager::RecordSpend(const BuildableTower& tower, int coins) {
+  const auto* t = dynamic_cast<const Tower*>(&tower);
+  if (!t) return;
+  if (KindFigures* f = FiguresOf(t->SourceKind())) {
+    f->spent += std::max(coins, 0);
+    f->built = true;
+  }
+}
 
 }  // namespace gk

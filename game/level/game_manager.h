@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,6 +19,7 @@
 
 namespace gk {
 
+class BuildableTower;
 class Enemy;
 
 class GameManager : public Component {
@@ -102,6 +104,8 @@ class GameManager : public Component {
     std::string kind;
     int kills = 0;
     double damage = 0;
+    int spent = 0;       // coins paid to build and upgrade towers of the kind
+    bool built = false;  // at least one stood in the level
   };
   [[nodiscard]] const std::vector<KindFigures>& towerFigures() const { return figures_; }
   [[nodiscard]] int killedCount() const { return killed_; }
@@ -110,7 +114,25 @@ class GameManager : public Component {
   void RecordDamage(const std::string& kind, float damage);
   // A kill, by the kind whose hit came last (none: nobody's), paying `coins`.
   void RecordKill(const std::string& kind, int coins);
-  void RecordLeak() { ++leaked_; }
+  // A leak of that enemy (counted by its kind) in the running wave.
+  void RecordLeak(const Enemy* enemy = nullptr);
+  // A tower built or upgraded for `coins`: counted for its kind.
+  void RecordSpend(const BuildableTower& tower, int coins);
+  // Leaks by enemy kind, in order of the first leak of each, with what the kind says
+  // counters it; and by wave (index 0: wave 1).
+  struct KindLeaks {
+    std::string kind;
+    int count = 0;
+    std::vector<std::string> counteredBy;
+    std::string counterHint;
+  };
+  [[nodiscard]] const std::vector<KindLeaks>& leaksByKind() const { return leaksByKind_; }
+  [[nodiscard]] const std::vector<int>& leaksByWave() const { return leaksByWave_; }
+  // What the victory earned: the campaign's stars it added, the campaign's stars in all
+  // after it, and the levels (their titles) it opened.
+  [[nodiscard]] int starsGained() const { return starsGained_; }
+  [[nodiscard]] int starsInAll() const { return starsInAll_; }
+  [[nodiscard]] const std::vector<std::string>& unlockedLevels() const { return unlocked_; }
 
   // Enemies register and leave through these (an enemy leaves once, however often asked).
   void AddEnemy(Enemy* enemy);
@@ -134,6 +156,11 @@ class GameManager : public Component {
   int killed_ = 0;
   int leaked_ = 0;
   int earned_ = 0;
+  std::vector<KindLeaks> leaksByKind_;
+  std::vector<int> leaksByWave_;
+  int starsGained_ = 0;
+  int starsInAll_ = 0;
+  std::vector<std::string> unlocked_;
   KindFigures* FiguresOf(const std::string& kind);
   TowerUpgrades upgrades_;  // the shop's upgrades of this level, see upgrades()
 };

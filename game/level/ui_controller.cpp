@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <glm/geometric.hpp>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,8 @@
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/enemies/enemy.h"
+#include "game/level/end_card.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
@@ -131,6 +134,9 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, defeatTitle);
   GK_FIELD(v, victoryFigures);
   GK_FIELD(v, defeatFigures);
+  GK_FIELD(v, victoryNeeds);
+  GK_FIELD(v, victoryEarned);
+  GK_FIELD(v, defeatLesson);
   GK_FIELD(v, victoryStars);
   GK_FIELD(v, nextLevelButton);
 }
@@ -182,6 +188,7 @@ void UIController::Update() {
     if (!tower || tower->destroyed()) HideEditPanel();
   }
   EditPanelMovement(editPanelPos);
+  ShowPopupsWithTheField();
   if (GameManager::current)
     Write(FPSText, "FPS: " + std::to_string(GameManager::current->GetFPS()));
   // The frame rate is a developer's figure: shown only with the debug overlay (F3).
@@ -458,7 +465,13 @@ void UIController::ShowVictoryPanel() {
   Show(nextLevelButton, GameManager::current && !GameManager::current->NextLevel().empty());
   Write(victoryFigures, EndFigures());
   const MainTower* tower = MainTower::current.get();
-  starsToShow_ = GameManager::StarsFor(tower ? tower->HealthPercent() : 100);
+  const float percent = tower ? tower->HealthPercent() : 100;
+  starsToShow_ = GameManager::StarsFor(percent);
+  if (const GameManager* gm = GameManager::current.get()) {
+    Write(victoryNeeds, EndCard::StarNeeds(starsToShow_, percent, gm->leakedCount()));
+    Write(victoryEarned,
+          EndCard::Earned(gm->starsGained(), gm->starsInAll(), gm->unlockedLevels()));
+  }
   starsShown_ = 0;
   nextStarAt_ = time().unscaledTime() + 0.4;
   FillStars();
@@ -469,6 +482,27 @@ void UIController::ShowGameOverPanel() {
   Show(gamePanel, false);
   Show(gameOverPanel, true);
   Write(defeatFigures, EndFigures());
+  Write(defeatLesson, DefeatLesson());
+}
+
+std::string UIController::DefeatLesson() const {
+  const GameManager* gm = GameManager::current.get();
+  if (!gm) return {};
+  std::vector<EndCard::Leak> leaks;
+  for (const GameManager::KindLeaks& k : gm->leaksByKind())
+    leaks.push_back({k.kind, k.count, k.counteredBy, k.counterHint});
+  std::vector<std::string> built;
+  for (const GameManager::KindFigures& f : gm->towerFigures()) {
+    if (f.built) built.push_back(f.kind);
+  }
+  int cheapest = 0;
+  for (const Prefab* t : {&archerTwr, &wizardTwr, &mortarTwr, &sorcererTwr}) {
+    if (const BuildableTower* prices = TowerOn(t->root)) {
+      if (cheapest == 0 || prices->BuildCost() < cheapest) cheapest = prices->BuildCost();
+    }
+  }
+  return EndCard::DefeatLesson(std::move(leaks), gm->leaksByWave(), built, gm->GetCoins(),
+                               cheapest);
 }
 
 void UIController::FillStars() {
@@ -501,16 +535,12 @@ std::string UIController::EndFigures() const {
   std::snprintf(line, sizeof line, "Killed %d     Leaked %d     Coins earned %d\n",
                 gm->killedCount(), gm->leakedCount(), gm->coinsEarned());
   s += line;
-  for (const GameManager::KindFigures& f : gm->towerFigures()) {
-    if (f.kills == 0 && f.damage <= 0) continue;
-    std::string kind = f.kind;
-    if (!kind.empty())
-      kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
-    std::snprintf(line, sizeof line, "%s: %d kills, %.0f damage\n", kind.c_str(), f.kills,
-                  f.damage);
-    s += line;
-  }
-  if (!s.empty()) s.pop_back();
+  // Every kind that was built, even one that never hit: a person learns what did nothing.
+  std::vector<EndCard::Kind> kinds;
+  for (const GameManager::KindFigures& f : gm->towerFigures())
+    kinds.push_back({f.kind, f.kills, f.damage, f.spent, f.built});
+  s += EndCard::KindLines(kinds);
+  if (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }
 
@@ -653,8 +683,28 @@ void UIController::RefusalMessage(const std::string& reason, const glm::vec3& po
   if (text) text->text = reason;
 }
 
-GameObject* UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& point) {
+void UIController::ShowPopupsWithTheField() {
+  if (!cameraCanvas) return;
+  const GameManager* gm = GameManager::current.get();
+  const bool shown = !gm || (!gm->IsPaused() && !gm->IsOver());
+  if (cameraCanvas->gameObject()->activeSelf() != shown) cameraCanvas->gameObject()->SetActive(shown);
+}
+
+GameObject* UIController::CreatePopupMessage(const Prefab& message, const glm::vec3& askedAt) {
   if (!message) return nullptr;
+  // Pop-ups at one spot within a moment of each other ("Miss" and "Critical!" on one enemy)
+  // stack upwards instead of printing over each other.
+  constexpr double kTogether = 0.6;  // seconds
+  constexpr float kNear = 0.9f;      // world units apart
+  constexpr float kStep = 0.55f;     // world units between stacked ones
+  const double now = time().unscaledTime();
+  std::erase_if(popups_, [&](const Popup& p) { return !p.copy || now - p.since > kTogether; });
+  int below = 0;
+  for (const Popup& p : popups_) {
+    const glm::vec2 d(p.at.x - askedAt.x, p.at.z - askedAt.z);
+    if (glm::dot(d, d) <= kNear * kNear) ++below;
+  }
+  const glm::vec3 point = askedAt + glm::vec3(0, kStep * static_cast<float>(below), 0);
   Transform* parent = cameraCanvas ? &cameraCanvas->transform() : nullptr;
   // Placed as the template sits under its parent, then moved to the point.
   const Transform& placement = message.root->transform();
@@ -663,6 +713,7 @@ GameObject* UIController::CreatePopupMessage(const Prefab& message, const glm::v
   GameObject* copy = scene().Instantiate(message, at, placement.rotation(), parent);
   copy->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
   copy->transform().SetPosition(point);
+  popups_.push_back({copy, askedAt, now});
   return copy;
 }
 

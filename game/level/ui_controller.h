@@ -75,6 +75,9 @@ class UIController : public Component {
   Ref<Text> defeatTitle;               // the defeat card's level name
   Ref<Text> victoryFigures;            // health, time, killed and leaked, coins, per kind
   Ref<Text> defeatFigures;
+  Ref<Text> victoryNeeds;   // what each star asks, and why one was lost
+  Ref<Text> victoryEarned;  // "+2 stars, 5 in all", the levels the win opened
+  Ref<Text> defeatLesson;   // the kinds that leaked most and a hint drawn from the run
   Ref<GameObject> victoryStars;     // three star images, filled one by one
   Ref<GameObject> nextLevelButton;  // victory: on to the next level, shown when it is open
   glm::vec3 editPanelPos{0};        // world point over which the edit panel floats
@@ -138,6 +141,14 @@ class UIController : public Component {
 
  private:
   GameObject* CreatePopupMessage(const Prefab& message, const glm::vec3& point);
+  // Pop-ups of a paused or ended game are hidden with the field.
+  void ShowPopupsWithTheField();
+  struct Popup {
+    Ref<GameObject> copy;
+    glm::vec3 at{0};    // the point it was asked for
+    double since = 0;   // unscaled time it appeared
+  };
+  std::vector<Popup> popups_;  // the recent ones, to stack a new one above them
   void EditPanelMovement(const glm::vec3& point);
   void KeepEditPanelOnScreen();
   std::optional<glm::vec2> panelOffset_;  // the edit panel's own anchoredPosition (above)
@@ -149,6 +160,7 @@ class UIController : public Component {
   void FillStars();
   // The end panels' figures: health, time, killed / leaked, coins earned, each kind's.
   [[nodiscard]] std::string EndFigures() const;
+  [[nodiscard]] std::string DefeatLesson() const;
   [[nodiscard]] bool Playing() const;
   [[nodiscard]] bool EditPanelOpen() const;
 
