@@ -30,6 +30,7 @@
 #include "game/enemies/buff_ui.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_panel.h"
+#include "game/enemies/enemy_card.h"
 #include "game/enemies/hp_bar.h"
 #include "game/enemies/poison.h"
 #include "game/enemies/weakness.h"
@@ -81,6 +82,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<BuffUI>();
   r.Add<Enemy>();
   r.Add<EnemyPanel>();
+  r.Add<EnemyCard>();
   r.Add<HPBar>();
   r.Add<Poison>();
   r.Add<Weakness>();

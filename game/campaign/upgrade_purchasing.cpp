@@ -126,6 +126,7 @@ void UpgradePurchasing::Join() {
 }
 
 void UpgradePurchasing::WireAndShow() {
+  priceTags_.assign(allUpgrades_.size(), Ref<GameObject>());
   for (std::size_t k = 0; k < allUpgrades_.size(); ++k) {
     Upgrade& entry = allUpgrades_[k];
     if (!entry.button) {
@@ -144,6 +145,7 @@ void UpgradePurchasing::WireAndShow() {
     GameObject* tag =
         Instantiate(starsPanel, glm::vec3(0), glm::quat(1, 0, 0, 0), &entry.button->transform());
     tag->transform().SetLocalPosition(glm::vec3(0));
+    priceTags_[k] = tag;
     if (Text* text = tag->GetComponentInChildren<Text>(true))
       text->text = std::to_string(entry.cost);
   }
@@ -154,6 +156,15 @@ void UpgradePurchasing::Tint(const Upgrade& entry) const {
   Image* image = entry.button->GetComponent<Image>();
   if (!image) image = dynamic_cast<Image*>(entry.button->targetGraphic.get());
   if (image) image->color = purchasedColor;
+}
+
+void UpgradePurchasing::ShowOwned(std::size_t index) {
+  if (index >= allUpgrades_.size()) return;
+  Tint(allUpgrades_[index]);
+  if (index < priceTags_.size() && priceTags_[index]) {
+    Destroy(priceTags_[index].get());
+    priceTags_[index] = nullptr;
+  }
 }
 
 void UpgradePurchasing::TaskOnClick(int buttonIndex) {
@@ -179,7 +190,7 @@ void UpgradePurchasing::PurchaseUpgrade() {
   Upgrade& entry = allUpgrades_[static_cast<std::size_t>(selectedButtonIndex)];
   if (levelManager) levelManager->ChangeStars(-entry.cost);
   entry.isPurchased = true;
-  Tint(entry);
+  ShowOwned(static_cast<std::size_t>(selectedButtonIndex));
   if (buyBtn) buyBtn->interactable = false;
   if (!entry.data) return;
   switch (entry.upgradeId) {

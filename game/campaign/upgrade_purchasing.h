@@ -66,6 +66,8 @@ class UpgradePurchasing : public Component {
   void Join();
   void WireAndShow();
   void Tint(const Upgrade& entry) const;
+  // An owned entry shows as on a later visit: tinted, without its price tag.
+  void ShowOwned(std::size_t index);
 
   std::vector<Upgrade> archerUpgrades_;    // "archerUpgrades" in files
   Ref<RectTransform> archerBtns_;          // "archerBtns"
@@ -76,6 +78,7 @@ class UpgradePurchasing : public Component {
   std::vector<Upgrade> sorcererUpgrades_;  // "sorcererUpgrades"
   Ref<RectTransform> sorcererBtns_;        // "sorcererBtns"
   std::vector<Upgrade> allUpgrades_;       // "allUpgrades": the four joined; index = button index
+  std::vector<Ref<GameObject>> priceTags_;  // each entry's tag, by index; empty when owned
 };
 
 }  // namespace gk

@@ -151,7 +151,9 @@ TEST_F(ShopTest, BuyingPaysStoresTheKindsRecordAndShowsOnTheNextVisit) {
   EXPECT_EQ(menu.wallet().stars, 2);
   Button& bought = menu.ShopButton("WizardBtns", 1);
   EXPECT_EQ(bought.GetComponent<Image>()->color, menu.shop().purchasedColor);
-  EXPECT_TRUE(HasPriceTag(bought));  // the tag made at set-up stays while the menu runs
+  menu.Frames(1);
+  EXPECT_FALSE(HasPriceTag(bought)) << "owned at once, as on the next visit";
+  EXPECT_TRUE(HasPriceTag(menu.ShopButton("WizardBtns", 0))) << "the others keep theirs";
   menu.ShopButton("ArcherBtns", 0).Press();
   EXPECT_TRUE(Buy().interactable);
   menu.Frames(1);

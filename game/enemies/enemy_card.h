@@ -1,0 +1,48 @@
+// EnemyCard: a small card that follows one enemy and says what it is: its kind, health now
+// and at most, speed, armour, evasion, damage to the keep, coins, its effects with the time
+// they have left, and what counters it. A click or tap on an enemy pins the card to it (a
+// click elsewhere lets it go); resting the mouse on an enemy shows it for as long as it rests.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/enemies/enemy.h"
+
+namespace gk {
+
+class EnemyCard : public Component {
+  GK_COMPONENT(EnemyCard)
+
+  Ref<RectTransform> card;   // the card (on a world-anchored canvas); hidden when no enemy
+  Ref<Text> title;           // "Shieldbearer"
+  Ref<Text> facts;           // the figures, one line each
+  float hoverSeconds = 0.4f;  // how long the mouse rests on an enemy before its card shows
+  float pickRadius = 40;      // screen pixels around an enemy's middle that pick it
+
+  void Reflect(FieldVisitor& v) override;
+  void Update() override;
+
+  // The card's lines for an enemy as it stands now.
+  [[nodiscard]] static std::string Facts(const Enemy& enemy);
+  // The enemy the card describes, or nullptr.
+  [[nodiscard]] const Enemy* shown() const { return shown_.get(); }
+  // Pins the card to an enemy (nullptr lets it go), as a click on it does.
+  void Pin(Enemy* enemy);
+
+ private:
+  // The live enemy whose middle is nearest the screen point within pickRadius, or nullptr.
+  [[nodiscard]] Enemy* EnemyAt(glm::vec2 screen);
+  void Show(Enemy* enemy);
+
+  Ref<Enemy> pinned_;   // clicked or tapped
+  Ref<Enemy> hovered_;  // under the mouse
+  double hoverSince_ = 0;
+  Ref<Enemy> shown_;
+};
+
+}  // namespace gk

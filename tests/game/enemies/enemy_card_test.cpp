@@ -1,0 +1,120 @@
+// The enemy card: resting the mouse on an enemy or clicking it shows what it is, from its
+// template's figures, and follows it; a click elsewhere lets it go.
+#include <gtest/gtest.h>
+
+#include "engine/app/engine.h"
+#include "engine/app/platform.h"
+#include "engine/app/scene_file_source.h"
+#include "engine/data/template_library.h"
+#include "engine/input/input.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/render/camera.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_card.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_check.h"
+#include "game/level/ui_controller.h"
+#include "game/register_components.h"
+#include "support/pointer_pass.h"
+
+namespace gk {
+namespace {
+
+const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
+
+TEST(EnemyCard, ShowsEachKindsFiguresAsItsTemplateHasThem) {
+  const SceneList list = ReadSceneList(kAssets);
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<PreferenceStore>();
+  ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+  HeadlessDriver driver(engine);
+  driver.RunFrames(1);
+  struct Case {
+    const char* kind;
+    const char* facts;  // the card's first three lines
+    const char* counter;
+  };
+  const Case cases[] = {
+      {"Goblin", "Health 45 / 45   Speed 2.2\nArmour 10% of every hit   Evades 15% of arrows\n"
+                 "Keep damage 10   Coins 15", "archers catch it"},
+      {"Shieldbearer", "Health 120 / 120   Speed 1.5\nArmour 65% of every hit   Evades 0% of "
+                       "arrows\nKeep damage 20   Coins 35", "weaken it with a sorcerer"},
+      {"Troll", "Health 320 / 320   Speed 0.9\nArmour 40% of every hit   Evades 0% of arrows\n"
+                "Keep damage 35   Coins 60", "fire and poison"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const TemplateLibrary::Lookup found =
+        TemplateLibrary::In(engine.context(), kAssets + "/templates").Get(c.kind);
+    ASSERT_EQ(found.error, "");
+    const Prefab kind = found.prefab;
+    GameObject* enemy = engine.activeScene()->Instantiate(kind, {3, 0, 3}, glm::quat(1, 0, 0, 0));
+    driver.RunFrames(1);
+    const std::string facts = EnemyCard::Facts(*enemy->GetComponent<Enemy>());
+    EXPECT_EQ(facts.substr(0, std::string(c.facts).size()), c.facts);
+    EXPECT_NE(facts.find(c.counter), std::string::npos) << facts;
+  }
+}
+
+TEST(EnemyCard, RestingTheMouseOrAClickShowsItAndAClickElsewhereLetsItGo) {
+  const SceneList list = ReadSceneList(kAssets);
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+  engine.context().random().Seed(1);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<PreferenceStore>();
+  engine.context().Own<Platform>(engine, RuntimePlatform::kDesktopPlayer);
+  Input& input = engine.context().Own<Input>();
+  input.SetScreenSize(1280, 720);
+  input.SetDevices(true, false);
+  test::HookPointerPass(engine, input);
+  ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+  HeadlessDriver driver(engine);
+  driver.RunFrames(1);
+  UIController::current->PlayBtnClick();
+  ASSERT_TRUE(driver.RunUntil([] { return !GameManager::current->enemies.empty(); }, 60 * 60));
+  driver.RunFrames(30);
+  Enemy* enemy = GameManager::current->enemies.front();
+  EnemyCard* card = engine.activeScene()->FindObjectOfType<EnemyCard>();
+  ASSERT_NE(card, nullptr);
+  auto screenOf = [&](const Enemy& e) {
+    return glm::vec2(Camera::main(*engine.activeScene())
+                         ->WorldToScreenPoint(e.transform().position() + e.offset * 0.45f));
+  };
+  const GameObject& shown = *card->card->gameObject();
+
+  input.MouseMove(screenOf(*enemy));
+  driver.RunFrames(6);
+  EXPECT_FALSE(shown.activeSelf()) << "not at a passing glance";
+  for (int i = 0; i < 30; ++i) {
+    input.MouseMove(screenOf(*enemy));
+    driver.RunFrames(1);
+  }
+  ASSERT_TRUE(shown.activeSelf()) << "the mouse rested on it";
+  EXPECT_EQ(card->shown(), enemy);
+  EXPECT_EQ(card->title->text, enemy->Kind());
+  EXPECT_EQ(card->facts->text, EnemyCard::Facts(*enemy));
+  input.MouseMove({5, 5});
+  driver.RunFrames(1);
+  EXPECT_FALSE(shown.activeSelf()) << "gone with the mouse";
+
+  input.MouseMove(screenOf(*enemy));
+  input.MouseButtonDown(0);
+  driver.RunFrames(1);
+  input.MouseButtonUp(0);
+  input.MouseMove({5, 5});
+  driver.RunFrames(20);
+  ASSERT_TRUE(shown.activeSelf()) << "a click pins it";
+  EXPECT_EQ(card->shown(), enemy);
+  // It follows the enemy as it walks.
+  EXPECT_NEAR(card->card->transform().position().x, enemy->transform().position().x, 1e-3f);
+  input.MouseMove({640, 10});
+  input.MouseButtonDown(0);
+  driver.RunFrames(1);
+  input.MouseButtonUp(0);
+  driver.RunFrames(1);
+  EXPECT_FALSE(shown.activeSelf()) << "a click elsewhere lets it go";
+}
+
+}  // namespace
+}  // namespace gk
