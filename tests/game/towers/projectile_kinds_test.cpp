@@ -101,7 +101,10 @@ TEST(ArrowHit, PopUpsAppearAtTheTargetsRecordedPosition) {
   for (const char* name : {"Miss", "Crit"}) {
     GameObject* popup = field.scene().Find(name);
     ASSERT_NE(popup, nullptr) << name;
-    EXPECT_EQ(popup->transform().position(), glm::vec3(3, 0, 2)) << name;
+    const glm::vec3 at = popup->transform().position();
+    EXPECT_EQ(glm::vec2(at.x, at.z), glm::vec2(3, 2)) << name;
+    // The second of two at one enemy in one moment stands above the first, not on it.
+    EXPECT_EQ(at.y > 0, std::string(name) == "Crit") << name;
   }
 }
 
