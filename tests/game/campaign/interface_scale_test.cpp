@@ -214,5 +214,28 @@ TEST(UiScaleSteps, TheDisplaysDensityPicksTheNearestStep) {
   for (const auto& [density, step] : cases) EXPECT_EQ(UiScale::StepFor(density), step) << density;
 }
 
+
+// F11 and a window dragged to a new size are kept: the full screen at once, the size once the
+// window has held it half a second, and not the shape the run opened with.
+TEST_F(InterfaceScale, TheWindowsShapeIsKeptOnceThePlayerChangesIt) {
+  KeepDisplayInStore(engine_, *prefs_);
+  Load();
+  Display& display = Display::Of(engine_.context());
+  driver_.RunFrames(40);
+  EXPECT_FALSE(prefs_->HasKey(kWindowSizeKey));
+  EXPECT_FALSE(prefs_->HasKey(kFullscreenKey));
+  for (int w = 900; w <= 1000; w += 20) {  // dragging the corner
+    display.windowWidth = w;
+    driver_.RunFrames(2);
+  }
+  EXPECT_FALSE(prefs_->HasKey(kWindowSizeKey)) << "not while it is being dragged";
+  driver_.RunFrames(31);
+  EXPECT_EQ(prefs_->GetString(kWindowSizeKey), "1000x720");
+  display.fullscreen = true;
+  driver_.RunFrames(1);
+  EXPECT_EQ(prefs_->GetInt(kFullscreenKey, -1), 1);
+  EXPECT_EQ(ReadStoredDisplay(*prefs_).windowSize, std::optional<glm::ivec2>(glm::ivec2(1000, 720)));
+}
+
 }  // namespace
 }  // namespace gk::testing
