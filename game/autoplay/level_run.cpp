@@ -14,6 +14,7 @@
 #include "game/level/hud_button.h"
 #include "game/level/tower_button.h"
 #include "game/level/ui_controller.h"
+#include "game/towers/tower.h"
 
 namespace gk {
 
@@ -182,6 +183,7 @@ void LevelRun::Carry(const ScriptAction& action) {
       return StartPlace(action);
     case ScriptAction::Kind::Upgrade:
     case ScriptAction::Kind::Remove:
+    case ScriptAction::Kind::Target:
       return StartSelect(action);
     case ScriptAction::Kind::Speed:
       // The speed changes how many frames a window shows at once, never the frames: the
@@ -264,6 +266,11 @@ void LevelRun::RemoveLine(int x, int y, int refund) {
                      ",\"refund\":" + std::to_string(refund));
 }
 
+void LevelRun::TargetLine(int x, int y, TargetMode mode) {
+  Line("target", "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+                     ",\"mode\":" + Quote(TargetModeWord(mode)));
+}
+
 void LevelRun::StartSelect(const ScriptAction& action) {
   if (!Builder()) return Fail(action, "the level has no building tool; skipped");
   // A press on the cell's centre selects the tower standing there and opens the edit panel.
@@ -287,6 +294,16 @@ void LevelRun::FinishEdit() {
     const int refund = prices->RemoveCost();
     if (!Press("Remove")) return Fail(action, "no Remove button on the edit panel; skipped");
     RemoveLine(action.x, action.y, refund);
+    return;
+  }
+  if (action.kind == ScriptAction::Kind::Target) {
+    const auto* t = dynamic_cast<const Tower*>(tower);
+    if (!t) return Fail(action, "no tower at that cell; skipped");
+    // The panel's button steps through the modes: pressed until it shows the one asked for.
+    for (int presses = 0; t->targetMode() != action.target && presses < 4; ++presses) {
+      if (!Press("Target")) return Fail(action, "no Target button on the edit panel; skipped");
+    }
+    TargetLine(action.x, action.y, t->targetMode());
     return;
   }
   const Prefab next = UIController::NextLevelOf(*tower);

@@ -101,6 +101,7 @@ class LevelRun {
   void PlaceLine(const std::string& tower, int x, int y, const char* refusal);
   void UpgradeLine(int x, int y, const std::string& to);
   void RemoveLine(int x, int y, int refund);
+  void TargetLine(int x, int y, TargetMode mode);
   // The reason word of the building tool's latest refusal ("outside" when it names none).
   [[nodiscard]] static const char* RefusalOf(const TowerBuilder* builder);
 

@@ -23,7 +23,7 @@ struct Word {
   const char* name;
   int arguments;  // words after the action's name
 };
-constexpr std::array<Word, 10> kWords{{
+constexpr std::array<Word, 11> kWords{{
     {ScriptAction::Kind::Play, "play", 0},
     {ScriptAction::Kind::Pause, "pause", 0},
     {ScriptAction::Kind::Resume, "resume", 0},
@@ -34,6 +34,7 @@ constexpr std::array<Word, 10> kWords{{
     {ScriptAction::Kind::Retry, "retry", 0},
     {ScriptAction::Kind::Speed, "speed", 1},
     {ScriptAction::Kind::Next, "next", 0},
+    {ScriptAction::Kind::Target, "target", 3},
 }};
 constexpr std::array<const char*, 4> kTowerKinds{"archer", "wizard", "mortar", "sorcerer"};
 
@@ -151,14 +152,15 @@ LevelScript LevelScript::Parse(const std::string& text, const std::string& file)
     }
     if (!word) {
       return fail("unknown action \"" + words[1] +
-                  "\" (expected play, pause, resume, place, upgrade, remove, menu, retry, speed or "
-                  "next)");
+                  "\" (expected play, pause, resume, place, upgrade, remove, menu, retry, speed, "
+                  "next or target)");
     }
     action.kind = word->kind;
     const int given = static_cast<int>(words.size()) - 2;
     if (given != word->arguments) {
       const std::string usage = word->kind == ScriptAction::Kind::Place   ? "place KIND X Y"
                                 : word->kind == ScriptAction::Kind::Speed ? "speed N"
+                                : word->kind == ScriptAction::Kind::Target ? "target X Y MODE"
                                 : word->arguments == 2 ? std::string(word->name) + " X Y"
                                                        : std::string(word->name);
       return fail(std::string(word->name) + " takes " + std::to_string(word->arguments) +
@@ -186,6 +188,14 @@ LevelScript LevelScript::Parse(const std::string& text, const std::string& file)
                     "\" is not two whole numbers from -" + std::to_string(kLargestCell) + " to " +
                     std::to_string(kLargestCell));
       }
+    }
+    if (word->kind == ScriptAction::Kind::Target) {
+      const std::optional<TargetMode> mode = ParseTargetMode(words[4]);
+      if (!mode) {
+        return fail("targeting \"" + words[4] +
+                    "\" is not closest, first, strongest or weakest");
+      }
+      action.target = *mode;
     }
     action.frame = static_cast<int>(std::lround(action.time * kFramesPerSecond));
     script.actions.push_back(action);

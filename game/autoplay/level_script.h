@@ -24,21 +24,23 @@
 #include <string>
 #include <vector>
 
+#include "game/towers/target_mode.h"
 #include "game/towers/tower_upgrades.h"
 
 namespace gk {
 
 struct ScriptAction {
-  enum class Kind { Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry, Speed, Next };
+  enum class Kind { Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry, Speed, Next, Target };
 
   int line = 0;     // in the script file, from 1
   double time = 0;  // seconds since the level started
   int frame = 0;    // the frame (counted from 0 at the level's start) the action runs in
   Kind kind = Kind::Play;
   std::string tower;  // for Place: the tower kind
-  int x = 0;          // for Place, Upgrade, Remove: the cell
+  int x = 0;          // for Place, Upgrade, Remove, Target: the cell
   int y = 0;
   int speed = 1;  // for Speed: 1, 2 or 4 engine frames per shown frame
+  TargetMode target = TargetMode::Closest;  // for Target: the tower's targeting
 };
 
 struct LevelScript {

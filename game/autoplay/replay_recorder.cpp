@@ -18,6 +18,7 @@
 #include "game/level/hud_button.h"
 #include "game/level/tower_button.h"
 #include "game/level/ui_controller.h"
+#include "game/towers/tower.h"
 
 namespace gk {
 
@@ -29,14 +30,15 @@ struct Word {
   const char* script;
   bool onSelected;  // acts on the edit panel's tower (written a frame early, with its cell)
 };
-constexpr std::array<Word, 8> kWords{{{"Play", "play", false},
+constexpr std::array<Word, 9> kWords{{{"Play", "play", false},
                                       {"Pause", "pause", false},
                                       {"Resume", "resume", false},
                                       {"Retry", "retry", false},
                                       {"Menu", "menu", false},
                                       {"NextWave", "next", false},
                                       {"Upgrade", "upgrade", true},
-                                      {"Remove", "remove", true}}};
+                                      {"Remove", "remove", true},
+                                      {"Target", "target", true}}};
 
 // The cell of a tower's footprint a script names it by: the lowest (x, y).
 void LowestCell(const Component& tower, int& x, int& y) {
@@ -111,6 +113,22 @@ void ReplayRecorder::OnHudClick(const std::string& action) {
       return;
     }
     if (!selected_.any) return;  // no tower was shown: the press did nothing
+    if (action == "Target") {
+      // The line names the mode the button stepped the tower to, read once the press is
+      // over, whichever listener the button calls first. The panel stays open for more.
+      const Selected was = selected_;
+      pendingLine_ = [this, was, frame] {
+        const TowerBuilder* builder = TowerBuilder::current.get();
+        const auto* tower =
+            dynamic_cast<const Tower*>(builder ? builder->curSelectedTower.get() : nullptr);
+        if (!tower) return;
+        const TargetMode mode = tower->targetMode();
+        Write(frame - 1, "target " + std::to_string(was.x) + " " + std::to_string(was.y) + " " +
+                             TargetModeWord(mode));
+        run_.TargetLine(was.x, was.y, mode);
+      };
+      return;
+    }
     Write(frame - 1, std::string(w.script) + " " + std::to_string(selected_.x) + " " +
                          std::to_string(selected_.y));
     // The line follows the coins the button's own handler reports, as for a script: it is

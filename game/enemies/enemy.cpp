@@ -153,6 +153,17 @@ void Enemy::PathMovement() {
   }
 }
 
+float Enemy::RemainingWalk() const {
+  if (!path) return 0;
+  const std::vector<Node>& route = path->path;
+  if (curPointId < 1 || static_cast<std::size_t>(curPointId) >= route.size()) return 0;
+  float walk = glm::distance(position, route[static_cast<std::size_t>(curPointId)].position());
+  for (std::size_t i = static_cast<std::size_t>(curPointId) + 1; i < route.size(); ++i) {
+    walk += glm::distance(route[i - 1].position(), route[i].position());
+  }
+  return walk;
+}
+
 void Enemy::ShowPanel() {
   if (isDamaged) return;
   if (panel_) panel_->gameObject()->SetActive(true);

@@ -72,6 +72,8 @@ class Enemy : public Component {
   [[nodiscard]] const std::string& Kind() const;
   // The health it came with (its template's), whatever it has lost since.
   [[nodiscard]] float MaxHealth() const { return startHealth > 0 ? startHealth : health; }
+  // The length of the walk left along the route to its last point; 0 without a route.
+  [[nodiscard]] float RemainingWalk() const;
   // Each stores the value, or 0 for a value of 0 or below.
   void SetVelocity(float value);
   void SetAgility(float value);

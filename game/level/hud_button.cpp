@@ -16,7 +16,7 @@ struct Binding {
   std::string_view action;
   Handler handler;
 };
-constexpr std::array<Binding, 10> kBindings{{
+constexpr std::array<Binding, 11> kBindings{{
     {"Play", &UIController::PlayBtnClick},
     {"Pause", &UIController::PauseBtnClick},
     {"Resume", &UIController::ResumeBtnClick},
@@ -27,6 +27,7 @@ constexpr std::array<Binding, 10> kBindings{{
     {"Upgrade", &UIController::UpgradeBtnClick},
     {"NextWave", &UIController::NextWaveBtnClick},
     {"Speed", &UIController::SpeedBtnClick},
+    {"Target", &UIController::TargetBtnClick},
 }};
 
 Handler HandlerFor(const std::string& action) {

@@ -1,6 +1,6 @@
 // HudButton: binds a HUD button to its handler by name. Scene files bind no listeners, so each
 // button of the level's HUD carries one of these naming what it does: "Play", "Pause",
-// "Resume", "Menu", "Retry", "NextLevel", "Remove", "Upgrade", "NextWave" or "Speed".
+// "Resume", "Menu", "Retry", "NextLevel", "Remove", "Upgrade", "NextWave", "Speed" or "Target".
 #pragma once
 
 #include <string>

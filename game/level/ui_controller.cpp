@@ -127,6 +127,7 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, wavePreviewItem);
   GK_FIELD(v, editTitle);
   GK_FIELD(v, editFacts);
+  GK_FIELD(v, editTarget);
   GK_FIELD(v, speedLabel);
   GK_FIELD(v, startKinds);
   GK_FIELD(v, pauseTitle);
@@ -252,6 +253,7 @@ void UIController::HandleKeys() {
   if ((input->GetKeyDown(KeyCode::kDelete) || input->GetKeyDown(KeyCode::kBackspace)) &&
       EditPanelOpen())
     ByKey("Remove", &UIController::RemoveBtnClick);
+  if (input->GetKeyDown(KeyCode::kT) && EditPanelOpen()) ByKey("Target", &UIController::TargetBtnClick);
   if (GameManager* gm = GameManager::current.get()) {
     if (input->GetKeyDown(KeyCode::kEquals)) gm->ChangeSpeed(1);
     if (input->GetKeyDown(KeyCode::kMinus)) gm->ChangeSpeed(-1);
@@ -431,6 +433,15 @@ void UIController::UpgradeBtnClick() {
   if (TowerBuilder::current) TowerBuilder::current->UpgradeTower();
 }
 
+void UIController::TargetBtnClick() {
+  // The building tool's selection, as Upgrade and Remove take it.
+  Component* selected = TowerBuilder::current ? TowerBuilder::current->curSelectedTower.get() : nullptr;
+  auto* tower = dynamic_cast<Tower*>(selected);
+  if (!tower || tower->destroyed()) return;
+  tower->SetTargetMode(NextTargetMode(tower->targetMode()));
+  CheckEditTwrPanel();
+}
+
 void UIController::NextWaveBtnClick() {
   if (EnemyFactory::current) EnemyFactory::current->NextWaveNow();
 }
@@ -579,6 +590,8 @@ void UIController::CheckEditTwrPanel() {
   Show(maxLvlUpgradeImage, !hasNext);
   Write(editTitle, TowerTitle(*tower));
   Write(editFacts, TowerFacts(*tower));
+  if (const auto* t = dynamic_cast<const Tower*>(tower))
+    Write(editTarget, std::string("Target: ") + TargetModeLabel(t->targetMode()));
 }
 
 namespace {

@@ -68,6 +68,7 @@ class UIController : public Component {
   Prefab wavePreviewItem;              // one entry of the row: an Image and a Text inside
   Ref<Text> editTitle;                 // edit panel: the tower's name and level
   Ref<Text> editFacts;                 // edit panel: its figures, and after the upgrade
+  Ref<Text> editTarget;                // edit panel: the label of the targeting button
   Ref<Text> speedLabel;                // the game speed toggle's "x1", "x2", "x4"
   Ref<Text> startKinds;                // start panel: the kinds of enemy its waves bring
   Ref<Text> pauseTitle;                // the pause card's level name
@@ -95,6 +96,8 @@ class UIController : public Component {
   void NextLevelBtnClick();
   void RemoveBtnClick();
   void UpgradeBtnClick();
+  // The selected tower's next targeting mode; the panel stays open and shows it.
+  void TargetBtnClick();
   void NextWaveBtnClick();
   void SpeedBtnClick();
   // Space: Play on the start panel, else the next wave now.

@@ -104,15 +104,31 @@ Enemy* Tower::GetClosestTarget() {
   if (!isStand) return nullptr;
   const glm::vec3 here = transform().position();
   scene().Service<PhysicsWorld>().OverlapSphere(here, actionRadius, found_);
-  float bestDistance = std::numeric_limits<float>::infinity();
+  // Smaller is better for every mode; the first found wins ties.
+  const auto score = [&](GameObject& object) -> float {
+    if (targetMode_ == TargetMode::Closest) {
+      const glm::vec3 d = object.transform().position() - here;
+      return glm::dot(d, d);
+    }
+    const Enemy* enemy = object.GetComponent<Enemy>();
+    if (!IsAlive(enemy)) return std::numeric_limits<float>::infinity();
+    switch (targetMode_) {
+      case TargetMode::First:
+        return enemy->RemainingWalk();
+      case TargetMode::Strongest:
+        return -enemy->health;
+      default:
+        return enemy->health;
+    }
+  };
+  float bestScore = std::numeric_limits<float>::infinity();
   GameObject* best = nullptr;
   for (Collider* collider : found_) {
     GameObject* object = collider->gameObject();
     if (!object->CompareTag("Enemy")) continue;
-    const glm::vec3 d = object->transform().position() - here;
-    const float squared = glm::dot(d, d);
-    if (squared < bestDistance) {
-      bestDistance = squared;
+    const float s = score(*object);
+    if (s < bestScore) {
+      bestScore = s;
       best = object;
     }
   }
@@ -152,6 +168,7 @@ bool Tower::Upgrade() {
   if (!next) next = copy->GetComponentInChildren<Tower>(true);
   if (next) {
     next->occupiedPoints = occupiedPoints;
+    next->targetMode_ = targetMode_;
     next->Stand();
   }
   Destroy(gameObject());

@@ -17,6 +17,7 @@
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/node.h"
 #include "game/enemies/enemy.h"
+#include "game/towers/target_mode.h"
 #include "game/towers/tower_upgrades.h"
 
 namespace gk {
@@ -57,9 +58,12 @@ class Tower : public Component, public BuildableTower {
 
   // True when a live target is held whose recorded position lies beyond the range.
   [[nodiscard]] bool TargetIsOut() const;
-  // The closest live enemy whose collider reaches into the range (ties: query order); none
-  // while the tower is not standing.
+  // The live enemy whose collider reaches into the range that the targeting mode picks: by
+  // default the closest (ties: query order); none while the tower is not standing.
   [[nodiscard]] Enemy* GetClosestTarget();
+  // The player's choice of target; kept through upgrades. The next target is picked by it.
+  [[nodiscard]] TargetMode targetMode() const { return targetMode_; }
+  void SetTargetMode(TargetMode mode) { targetMode_ = mode; }
   // Swings the figure's forward one bounded step towards the target, on the ground plane.
   void LookTarget();
   // The kind's shot; called only while a live target is held and the cooldown has run out.
@@ -113,6 +117,7 @@ class Tower : public Component, public BuildableTower {
 
  private:
   std::vector<Collider*> found_;  // the overlap query's results, reused every search
+  TargetMode targetMode_ = TargetMode::Closest;  // set by the player; not read from files
   bool upgradesApplied_ = false;  // the upgrades are applied once, at Start
 };
 

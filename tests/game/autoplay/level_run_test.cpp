@@ -130,6 +130,8 @@ TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
       "1.5 place wizard 4 9\n"  // accepted: -> 160
       "2 place mortar 12 6\n"   // covers the rock at (12, 7): refused
       "20 upgrade 7 9\n"
+      "22 target 7 9 weakest\n"
+      "23 target 7 9 weakest\n"  // already so: no press, the same line
       "25 remove 4 9\n"
       "26 upgrade 4 9\n");  // nothing stands there any more
   const std::vector<std::string> places = OfKind(r, "place");
@@ -148,8 +150,15 @@ TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
   EXPECT_NE(OfKind(r, "upgrade")[0].find(R"("x":7,"y":9,"to":"ArcherTower2")"), std::string::npos);
   ASSERT_EQ(OfKind(r, "remove").size(), 1u);
   EXPECT_NE(OfKind(r, "remove")[0].find(R"("x":4,"y":9,"refund":45)"), std::string::npos);
+  const std::vector<std::string> targets = OfKind(r, "target");
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_NE(targets[0].find(R"("event":"target","x":7,"y":9,"mode":"weakest"})"),
+            std::string::npos)
+      << targets[0];
+  EXPECT_EQ(targets[1].substr(targets[1].find("\"event\"")),
+            targets[0].substr(targets[0].find("\"event\"")));
   EXPECT_EQ(r.summary.failedActions, 1);
-  EXPECT_NE(r.errors.find("script line 8 (upgrade at 26 s): no tower at that cell; skipped"),
+  EXPECT_NE(r.errors.find("script line 10 (upgrade at 26 s): no tower at that cell; skipped"),
             std::string::npos)
       << r.errors;
   EXPECT_GT(r.summary.killed, 0) << "the towers shoot";

@@ -57,6 +57,9 @@ TEST(LevelScript, RefusesBadLinesNamingTheLine) {
        "s.txt line 1: cell \"-2147483648 0\" is not two whole numbers from -100000 to 100000"},
       {"1 remove 0 -2147483648\n", "s.txt line 1: cell \"0 -2147483648\" is not two whole"},
       {"1 place archer 100001 0\n", "s.txt line 1: cell \"100001 0\" is not two whole"},
+      {"1 target 3 4\n", "s.txt line 1: target takes 3 argument(s): target X Y MODE"},
+      {"1 target 3 4 nearest\n",
+       "s.txt line 1: targeting \"nearest\" is not closest, first, strongest or weakest"},
   };
   for (const Case& c : cases) {
     const LevelScript s = LevelScript::Parse(c.text, "s.txt");

@@ -445,6 +445,10 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
         {411, [] { test::PushKey(SDLK_u, false); }},
         {450, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
         {451, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
+        {452, [] { test::PushKey(SDLK_t, true); }},
+        {453, [] { test::PushKey(SDLK_t, false); }},
+        {455, [] { test::PushKey(SDLK_t, true); }},
+        {456, [] { test::PushKey(SDLK_t, false); }},
         {460, [] { test::PushKey(SDLK_DELETE, true); }},
         {461, [] { test::PushKey(SDLK_DELETE, false); }},
         {600, [] { test::PushKey(SDLK_EQUALS, true); }},
@@ -461,7 +465,8 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
   }
   SCOPED_TRACE(script);
   for (const char* word : {" play\n", " place archer 4 4\n", " next\n", " pause\n", " resume\n",
-                           " upgrade 4 4\n", " remove 4 4\n", " speed 2\n"})
+                           " upgrade 4 4\n", " target 4 4 first\n", " target 4 4 strongest\n",
+                           " remove 4 4\n", " speed 2\n"})
     EXPECT_NE(script.find(word), std::string::npos) << word;
   EXPECT_EQ(script.find(" place archer 8 8"), std::string::npos) << "the given-up drag";
   // A key acts in the frame's Update and its replay at the next frame's start, so a line of

@@ -8,6 +8,7 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/battlefield/path_finder.h"
 #include "tests/game/towers/tower_field.h"
 
 namespace gk::testing {
@@ -65,6 +66,52 @@ TEST(TowerTargetSearch, ClosestEnemyInRangeWinsTiesGoToQueryOrderOthersAreIgnore
     }
     EXPECT_TRUE(tower->attacks.empty()) << c.title << ": the finding step never attacks";
   }
+}
+
+// Four enemies in range, each walking a straight route to the keep at (10, 0): each mode
+// takes its own.
+TEST(TowerTargetSearch, EachTargetingModePicksItsEnemy) {
+  struct Walker {
+    const char* name;
+    glm::vec3 at;
+    float health;
+  };
+  // Walks left: near 9, mid 6, behind 13, side 10.97.
+  const Walker walkers[] = {{"near", {1, 0, 0}, 80},
+                            {"ahead", {4, 0, 0}, 50},
+                            {"behind", {-3, 0, 0}, 120},
+                            {"side", {0, 0, -4.5f}, 30}};
+  const struct {
+    TargetMode mode;
+    const char* expected;
+  } cases[] = {{TargetMode::Closest, "near"},
+               {TargetMode::First, "ahead"},
+               {TargetMode::Strongest, "behind"},
+               {TargetMode::Weakest, "side"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TargetModeWord(c.mode));
+    TowerField field;
+    std::vector<Enemy*> enemies;
+    for (const Walker& w : walkers) enemies.push_back(field.AddEnemy(w.name, w.at, w.health));
+    auto* tower = field.AddTower<ProbeTower>("Tower", {0, 0, 0}, 5);
+    tower->isStand = false;
+    field.Steps(1);
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+      auto* route = enemies[i]->gameObject()->AddComponent<PathFinder>();
+      route->path = {Node(RoundToCell(walkers[i].at.x), RoundToCell(walkers[i].at.z)), Node(10, 0)};
+      enemies[i]->path = route;
+      enemies[i]->velocity = 0;
+    }
+    tower->SetTargetMode(c.mode);
+    tower->Stand();
+    field.Steps(1);
+    ASSERT_NE(tower->Target(), nullptr);
+    EXPECT_EQ(tower->Target()->gameObject()->name(), c.expected);
+  }
+  EXPECT_EQ(NextTargetMode(TargetMode::Weakest), TargetMode::Closest) << "the cycle comes round";
+  for (const char* word : {"closest", "first", "strongest", "weakest"})
+    EXPECT_STREQ(TargetModeWord(*ParseTargetMode(word)), word);
+  EXPECT_FALSE(ParseTargetMode("nearest"));
 }
 
 TEST(TowerTargetSearch, AnEnemyWhosePositionIsBeyondTheRangeIsDroppedBeforeAnyAttack) {
@@ -216,6 +263,7 @@ TEST(TowerUpgrade, ReplacesTheTowerOnItsCellsStandingFreshAndOnlyOnce) {
   GameObject* child = field.scene().CreateObject("InFlight", &tower->transform());
   field.Steps(3);
   ASSERT_NE(tower->Target(), nullptr);
+  tower->SetTargetMode(TargetMode::Weakest);
 
   tower->Upgrade();
   tower->Upgrade();  // a second press in the same frame finds the tower already replaced
@@ -233,6 +281,7 @@ TEST(TowerUpgrade, ReplacesTheTowerOnItsCellsStandingFreshAndOnlyOnce) {
     EXPECT_EQ(next->occupiedPoints[i].y(), tower->occupiedPoints[i].y());
   }
   EXPECT_TRUE(next->isStand);
+  EXPECT_EQ(next->targetMode(), TargetMode::Weakest) << "the player's targeting stays";
   EXPECT_EQ(next->Target(), nullptr);
   EXPECT_EQ(next->nextAttack, 0);
 
