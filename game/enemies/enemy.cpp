@@ -164,6 +164,12 @@ float Enemy::RemainingWalk() const {
   return walk;
 }
 
+void Enemy::ShowPanelWhileHovered(bool hovered) {
+  if (isDamaged || !panel_ || gone_) return;
+  if (panel_->gameObject()->activeSelf() != hovered) panel_->gameObject()->SetActive(hovered);
+  if (hovered) panel_->transform().SetPosition(transform().position() + offset);
+}
+
 void Enemy::ShowPanel() {
   if (isDamaged) return;
   if (panel_) panel_->gameObject()->SetActive(true);

@@ -99,6 +99,9 @@ class Enemy : public Component {
   Buff* ThrowBuff(const Prefab& buff);
   void RemoveBuff(const Buff& buff);
 
+  // An unhurt enemy's panel shows while the pointer rests on it (a hurt one's always shows).
+  void ShowPanelWhileHovered(bool hovered);
+  [[nodiscard]] const EnemyPanel* panel() const { return panel_.get(); }
   // True once the enemy has died or arrived; it then takes no further part in play.
   [[nodiscard]] bool gone() const { return gone_; }
 

@@ -93,10 +93,12 @@ void EnemyCard::Update() {
                                : input->GetMouseButtonDown(0);
     if (pressed && !overUi) pinned_ = under;  // a press elsewhere lets the card go
     if (under != hovered_.get()) {
+      if (hovered_) hovered_->ShowPanelWhileHovered(false);
       hovered_ = under;
       hoverSince_ = time().unscaledTime();
     }
   }
+  if (hovered_) hovered_->ShowPanelWhileHovered(true);
   Enemy* show = pinned_.get();
   if (!show && hovered_ && !hovered_->gone() &&
       time().unscaledTime() - hoverSince_ >= hoverSeconds)

@@ -83,9 +83,12 @@ TEST(EnemyCard, RestingTheMouseOrAClickShowsItAndAClickElsewhereLetsItGo) {
   };
   const GameObject& shown = *card->card->gameObject();
 
+  ASSERT_NE(enemy->panel(), nullptr);
+  EXPECT_FALSE(enemy->panel()->gameObject()->activeSelf()) << "an unhurt enemy shows no bar";
   input.MouseMove(screenOf(*enemy));
   driver.RunFrames(6);
   EXPECT_FALSE(shown.activeSelf()) << "not at a passing glance";
+  EXPECT_TRUE(enemy->panel()->gameObject()->activeSelf()) << "but its bar shows under the pointer";
   for (int i = 0; i < 30; ++i) {
     input.MouseMove(screenOf(*enemy));
     driver.RunFrames(1);
@@ -97,6 +100,7 @@ TEST(EnemyCard, RestingTheMouseOrAClickShowsItAndAClickElsewhereLetsItGo) {
   input.MouseMove({5, 5});
   driver.RunFrames(1);
   EXPECT_FALSE(shown.activeSelf()) << "gone with the mouse";
+  EXPECT_FALSE(enemy->panel()->gameObject()->activeSelf()) << "and so is its bar";
 
   input.MouseMove(screenOf(*enemy));
   input.MouseButtonDown(0);
