@@ -36,6 +36,7 @@
 #include "game/autoplay/campaign_run.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
+#include "game/autoplay/readable_events.h"
 #include "game/autoplay/shop_visit.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   std::string seedText = "1", maxSecondsText = "3600";
   std::uint64_t seed = 1;
   double maxSeconds = 3600;
-  bool campaign = false;
+  bool campaign = false, readable = false;
   // Values are taken as text and read by the checks below, which refuse what CLI11's own
   // conversions let through (a seed of -1 wraps, "nan" passes a range).
   CLI::Option* levelOption = app.add_option("--level", level, "the level to play (a scene name)");
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
       app.add_option("--script", scriptFile, "timed player actions, one a line");
   app.add_option("--bot", bot, "a built-in player: none or " + gk::Bot::Names());
   app.add_flag("--campaign", campaign, "play every level in order with the bot");
+  app.add_flag("--readable", readable,
+               "tell the run for a person, a line a wave and a closing sentence, in place of "
+               "the JSON event lines");
   CLI::Option* dataDirOption = app.add_option(
       "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   CLI::Option* assetsOption =
@@ -154,8 +158,12 @@ int main(int argc, char** argv) {
   engine.endOfFrame.push_back([&prefs] { (void)prefs.Flush(); });
 
   // ---- the run ----
+  // Read for a person, the same event lines are retold as they come.
+  gk::ReadableStream retold(std::cout);
+  std::ostream readableOut(&retold);
+  std::ostream& out = readable ? readableOut : std::cout;
   if (campaign) {
-    gk::CampaignRun run(engine, std::cout, std::cerr);
+    gk::CampaignRun run(engine, out, std::cerr);
     const gk::CampaignSummary summary = run.Run(bot, maxSeconds);
     return summary.result == "complete" ? 0 : 1;
   }
@@ -165,9 +173,9 @@ int main(int argc, char** argv) {
       engine.scenes().LoadNow("MainMenu").empty()) {
     gk::HeadlessDriver(engine, gk::LevelRun::kFrameSeconds).RunFrames(1);
     const int bought = gk::BuyAffordableUpgrades(engine);
-    if (bought > 0) std::cout << "{\"event\":\"shop\",\"bought\":" << bought << "}\n";
+    if (bought > 0) out << "{\"event\":\"shop\",\"bought\":" << bought << "}\n";
   }
-  gk::LevelRun run(engine, std::cout, std::cerr);
+  gk::LevelRun run(engine, out, std::cerr);
   if (std::string error = run.Load(level); !error.empty()) return 2;  // the manager said why
   if (!engine.activeScene() || !engine.activeScene()->FindObjectOfType<gk::GameManager>()) {
     return Fail("--level " + opt::Quote(level) + ": that scene is no level (the main menu is " +

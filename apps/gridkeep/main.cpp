@@ -2,6 +2,7 @@
 //
 //   gridkeep [--level NAME] [--data-dir DIR] [--assets DIR] [--seed N] [--windowed WxH]
 //            [--screenshot FILE --frames N] [--script FILE | --bot NAME | --record FILE]
+//            [--shop]
 //
 // --script and --bot play the level started in as gridkeep-sim does (the same actions through
 // the HUD's buttons and the placement tool's pointer) while the window shows it, and print the
@@ -48,6 +49,7 @@
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
 #include "game/autoplay/replay_keeper.h"
+#include "game/autoplay/shop_visit.h"
 #include "game/cameras/camera_controller.h"
 #include "game/campaign/display_settings.h"
 #include "game/campaign/lm_ui_controller.h"
@@ -59,7 +61,8 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"Gridkeep: a tower-defence game"};
-  std::string level, dataDir, assets, windowed, screenshot, scriptFile, botName, recordFile, seedText = "1";
+  std::string level, dataDir, assets, windowed, screenshot, scriptFile, botName, recordFile;
+  std::string seedText = "1";
   std::uint64_t seed = 1;
   int frames = 1;
   CLI::Option* levelOption = app.add_option(
@@ -97,6 +100,12 @@ int main(int argc, char** argv) {
                      "replays it); later plays go to FILE-2, FILE-3...")
           ->excludes(scripted)
           ->excludes(botOption);
+  bool openShop = false;
+  app.add_flag("--shop", openShop,
+               "start on the campaign map with the upgrades shop open (for a picture of it)")
+      ->excludes(levelOption)
+      ->excludes(scripted)
+      ->excludes(botOption);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -291,6 +300,11 @@ int main(int argc, char** argv) {
 
   // The scene manager prints what failed and where; nothing half-loaded runs.
   if (!engine.scenes().LoadNow(setup.firstScene).empty()) return 2;
+  if (openShop && !(engine.activeScene() && gk::PressMenu(*engine.activeScene(), "Shop"))) {
+    std::fprintf(stderr, "gridkeep: --shop: scene \"%s\" has no Upgrades button to press\n",
+                 setup.firstScene.c_str());
+    return 2;
+  }
 
   // A scripted or bot-played level: its actions are carried out between frames, as in the
   // headless runner, and its event lines go to standard output.
