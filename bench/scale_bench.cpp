@@ -53,6 +53,7 @@ class ScaleLevel {
  public:
   ScaleLevel(int enemies, int towers, std::string& error) : scene_(context_, "Scale") {
     context_.random().Seed(3);
+    context_.SetDrawn(false);  // as in the headless runner: nothing draws the figures
     gk::RegisterAllComponents(context_);
     gk::TemplateLibrary& library = gk::TemplateLibrary::In(context_, AssetsFolder() + "/templates");
     const gk::TemplateLibrary::Lookup goblin = library.Get("Goblin");
@@ -100,8 +101,8 @@ class ScaleLevel {
     kills_ = gm_->killedCount();
   }
 
-  // One frame of one physics step, as the headless runner runs it, then the upkeep that keeps
-  // the scene the same: the goblins past the band start over, the killed are replaced.
+  // One frame of one physics step, as the headless runner runs it (nothing draws), then the upkeep
+  // that keeps the scene the same: the goblins past the band start over, the killed are replaced.
   void Frame() {
     gk::Time& time = context_.time();
     const int steps = time.BeginFrame(gk::Time::kFixedDeltaTime);

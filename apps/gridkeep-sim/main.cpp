@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   // ---- initialization ----
   gk::Engine engine(gk::CheckedLevelSource(gk::MakeFileSceneSource(assets)), list.scenes);
   gk::Context& context = engine.context();
+  context.SetDrawn(false);  // nothing draws: the figures' poses are not worked out
   context.random().Seed(seed);
   gk::RegisterAllComponents(context);
   gk::Input& input = context.Own<gk::Input>();

@@ -30,7 +30,9 @@ class ComponentRegistry {
   // A new default component of that type, or nullptr for an unknown name. Defined in
   // context.cpp so that this header needs no complete Component.
   [[nodiscard]] std::unique_ptr<Component> Create(const std::string& typeName) const;
-  [[nodiscard]] bool Has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
+  [[nodiscard]] bool Has(const std::string& typeName) const {
+    return factories_.count(typeName) > 0;
+  }
 
  private:
   std::map<std::string, Factory> factories_;  // type name -> new default component
@@ -45,6 +47,11 @@ class Context {
   Time& time() { return time_; }
   Random& random() { return random_; }
   ComponentRegistry& components() { return components_; }
+
+  // False where nothing draws the frames (the headless runner): what only shows on screen,
+  // such as the figures' keyframed poses, need not be worked out. True unless told.
+  [[nodiscard]] bool drawn() const { return drawn_; }
+  void SetDrawn(bool drawn) { drawn_ = drawn; }
 
   // Services by type. Set keeps a non-owning pointer; Own takes ownership.
   template <class T>
@@ -71,10 +78,11 @@ class Context {
   }
 
  private:
-  Time time_;                                                   // the run's clocks
-  Random random_;                                               // the run's generator
-  ComponentRegistry components_;                                // type name -> factory
-  std::unordered_map<std::type_index, void*> services_;         // type -> service
+  Time time_;                                                         // the run's clocks
+  Random random_;                                                     // the run's generator
+  bool drawn_ = true;                                                 // something draws the frames
+  ComponentRegistry components_;                                      // type name -> factory
+  std::unordered_map<std::type_index, void*> services_;               // type -> service
   std::unordered_map<std::type_index, std::shared_ptr<void>> owned_;  // services kept alive
 };
 

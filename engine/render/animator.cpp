@@ -158,6 +158,10 @@ void Animator::Step(float seconds) {
 
 void Animator::ApplyPose() {
   if (current_ < 0 || current_ >= static_cast<int>(states.size())) return;
+  if (!context().drawn()) {
+    posed_ = false;  // nothing shows the pose; a later one writes every part
+    return;
+  }
   const AnimatorState& s = states[static_cast<std::size_t>(current_)];
   const float duration = std::max(s.duration, kMinDuration);
   const float t = s.loop ? std::fmod(stateTime_, duration) : std::min(stateTime_, duration);

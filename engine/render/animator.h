@@ -12,7 +12,8 @@
 // (user-interface animations that must move while the game is paused), and applies the pose
 // in its Update. A pose whose time stands still (a held last pose, a paused game) is not
 // written again to parts that nobody else moved since; edits of the keys show once the
-// state's time moves on.
+// state's time moves on. Where nothing draws (the context says so) the states run on and
+// switch as ever, but no pose is written.
 #pragma once
 
 #include <cstdint>

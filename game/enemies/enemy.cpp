@@ -139,10 +139,21 @@ void Enemy::PathMovement() {
   const glm::vec3 d = goal - position;
   const float dt = time().deltaTime();
   Transform& t = transform();
-  t.SetPosition(MoveTowards(t.position(), goal, velocity * dt));
-  if (glm::length(d) > kTurnEpsilon) {
-    const glm::quat facing = LookRotation(d);
-    t.SetRotation(RotateTowards(t.rotation(), facing, glm::degrees(rotateSpeed * dt)));
+  const glm::vec3 from = t.position();
+  const glm::vec3 to = MoveTowards(from, goal, velocity * dt);
+  if (to != from) t.SetPosition(to);
+  // Walking straight at a route point keeps the same heading all the way there: the facing
+  // is worked out when the point changes, and the figure turns only until it faces it.
+  if (!hasFacing_ || goal != facingGoal_) {
+    hasFacing_ = glm::length(d) > kTurnEpsilon;
+    if (hasFacing_) facing_ = LookRotation(d);
+    facingGoal_ = goal;
+  }
+  if (hasFacing_) {
+    const glm::quat now = t.rotation();
+    if (now != facing_) {
+      t.SetRotation(RotateTowards(now, facing_, glm::degrees(rotateSpeed * dt)));
+    }
   }
   if (glm::distance(position, goal) < kArrivalDistance) {
     if (static_cast<std::size_t>(curPointId) < route.size() - 1) {

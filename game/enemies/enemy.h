@@ -4,6 +4,7 @@
 // for coins or damaging the main tower at the end of its route.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -118,6 +119,11 @@ class Enemy : public Component {
   // Counts a hit of `source` with the level controller (the health it took off).
   void Credit(const std::string& source, float healthBefore);
   bool registered_ = false;  // in the level controller's list
+  // The way the enemy turns to while it walks to the route point at facingGoal_ (valid when
+  // hasFacing_: the point was not under its feet when it set off).
+  glm::quat facing_{1, 0, 0, 0};
+  glm::vec3 facingGoal_{0};
+  bool hasFacing_ = false;
 };
 
 }  // namespace gk

@@ -127,6 +127,24 @@ TEST_F(AnimatorTest, ScaledClockHoldsThePoseAtTimeScaleZeroUnlessUnscaled) {
   EXPECT_EQ(BowPosition(), glm::vec3(0, 1, 0));
 }
 
+// Where nothing draws, the states run and switch as ever but no part is written; once frames
+// are drawn again the next pose is the whole pose of that time.
+TEST_F(AnimatorTest, UndrawnRunsKeepTheStatesGoingWithoutWritingAPose) {
+  test::RunFrame(scene, kDt);
+  ASSERT_EQ(BowPosition(), glm::vec3(0, 0.5f, 0));
+  context.SetDrawn(false);
+  const std::uint64_t stamp = bow->transform().lastChange();
+  animator->Play("Shot");
+  test::RunFrames(scene, 3, kDt);  // the shot ends and Idle runs on for 0.25 s
+  EXPECT_EQ(animator->currentState(), "Idle");
+  EXPECT_FLOAT_EQ(animator->normalizedTime(), 0.25f);
+  EXPECT_EQ(bow->transform().lastChange(), stamp);
+  EXPECT_EQ(BowPosition(), glm::vec3(0, 0.5f, 0));
+  context.SetDrawn(true);
+  test::RunFrame(scene, kDt);  // 0.5 s into Idle: the top of the bob
+  EXPECT_EQ(BowPosition(), glm::vec3(0, 1, 0));
+}
+
 // A held pose (the end of a state with nothing after it, or a paused clock) is not written
 // again each frame, yet a part that something else moved is put back on the next frame, as
 // when every frame wrote it. A swing about one axis is the rotation its Euler angles give.

@@ -88,6 +88,25 @@ TEST_F(EnemyTest, TurnsTowardsItsWayAtItsTurnRateNotAtOnce) {
   EXPECT_LT(offWay(), 0.5f) << "and faces its way once the turn is done";
 }
 
+// The facing is worked out once per route point: something else that turns the enemy is
+// turned back from, and an enemy held in place writes nothing to its transform.
+TEST_F(EnemyTest, TurnedAwayItTurnsBackAndHeldInPlaceItLeavesItsTransformAlone) {
+  level.Load();
+  Enemy& e = Spawn({.velocity = 2}, {4, 0, 10});
+  e.rotateSpeed = 100;  // turns at once
+  level.Frames(3);
+  const glm::quat facing = e.transform().rotation();
+  ASSERT_GT(glm::dot(e.transform().forward(), glm::vec3(1, 0, 0)), 0.9999f);
+  e.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  level.Frames(1);
+  EXPECT_EQ(e.transform().rotation(), facing);
+  e.SetVelocity(0);
+  level.Frames(1);
+  const std::uint64_t stamp = e.transform().lastChange();
+  level.Frames(5);
+  EXPECT_EQ(e.transform().lastChange(), stamp);
+}
+
 TEST_F(EnemyTest, WalksItsRouteToTheMainTowerAndDamagesItOnceWithoutPaying) {
   level.Load();
   Enemy& e = Spawn({.deathCost = 50, .damage = 15, .velocity = 3}, {4, 0, 10});
