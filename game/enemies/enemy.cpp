@@ -152,7 +152,11 @@ void Enemy::PathMovement() {
   if (hasFacing_) {
     const glm::quat now = t.rotation();
     if (now != facing_) {
-      t.SetRotation(RotateTowards(now, facing_, glm::degrees(rotateSpeed * dt)));
+      const glm::quat turned = RotateTowards(now, facing_, glm::degrees(rotateSpeed * dt));
+      t.SetRotation(turned);
+      // Facing it now: the rotation as the transform keeps it (normalised, which may differ
+      // from the facing in the last bit) is what the next steps find, so they leave it be.
+      if (turned == facing_) facing_ = t.rotation();
     }
   }
   if (glm::distance(position, goal) < kArrivalDistance) {
