@@ -5,7 +5,8 @@
 // The grid file has one row per line ('.' free, '#' blocked; row y = line index, x = column).
 // Each query line "x1 y1 x2 y2" prints the route from (x1, y1) to (x2, y2) as "x,y x,y ..."
 // or "none". A bad query line is reported on standard error with its line number and the
-// program goes on; the exit code is then 1. A grid file that does not read gives exit code 2.
+// program goes on; the exit code is then 1. A grid file that does not read (or is no regular
+// file) gives exit code 2, as does a failed read of standard input.
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "apps/common/option_values.h"
+#include "engine/core/input_file.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/grid_text.h"
 #include "game/battlefield/path_finder.h"
@@ -35,14 +37,25 @@ int main(int argc, char** argv) {
     std::cerr << "gridkeep-route: grid: " << gk::options::ReadNonEmpty(gridPath) << '\n';
     return 2;
   }
-  std::error_code ec;
-  std::ifstream file;
-  if (!std::filesystem::is_directory(gridPath, ec)) file.open(gridPath, std::ios::binary);
+  // A regular file only: a FIFO would hang the program, a device pass for a grid.
+  if (std::string problem = gk::InputFileProblem(gridPath); !problem.empty()) {
+    std::cerr << "gridkeep-route: cannot open grid file " << shownPath << ": it " << problem
+              << '\n';
+    return 2;
+  }
+  std::ifstream file(gridPath, std::ios::binary);
   if (!file.is_open()) {
     std::cerr << "gridkeep-route: cannot open grid file " << shownPath << '\n';
     return 2;
   }
-  gk::GridText::GridResult grid = gk::GridText::ParseGrid(file);
+  gk::GridText::GridResult grid;
+  try {
+    grid = gk::GridText::ParseGrid(file);
+  } catch (const std::ios_base::failure& e) {
+    // The stream library reports a failed read (an I/O error) by throwing.
+    grid.error = "cannot read the file (" + std::string(e.what()) + ")";
+  }
+  if (grid.ok() && file.bad()) grid.error = "cannot read the file";
   if (!grid.ok()) {
     std::cerr << "gridkeep-route: " << shownPath << ": " << grid.error << '\n';
     return 2;
@@ -53,7 +66,13 @@ int main(int argc, char** argv) {
   std::string line;
   int lineNumber = 0;
   bool anyBad = false;
-  while (std::getline(std::cin, line)) {
+  while (true) {
+    try {
+      if (!std::getline(std::cin, line)) break;
+    } catch (const std::ios_base::failure& e) {
+      std::cerr << "gridkeep-route: cannot read standard input (" << e.what() << ")\n";
+      return 2;
+    }
     ++lineNumber;
     const gk::GridText::QueryResult query = gk::GridText::ParseQuery(line);
     if (query.blank) continue;
@@ -64,6 +83,15 @@ int main(int argc, char** argv) {
     }
     finder.FindPath(query.start, query.goal);
     std::cout << gk::GridText::FormatRoute(finder.path) << '\n';
+  }
+  if (std::cin.bad()) {
+    std::cerr << "gridkeep-route: cannot read standard input\n";
+    return 2;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "gridkeep-route: cannot write standard output\n";
+    return 2;
   }
   return anyBad ? 1 : 0;
 }

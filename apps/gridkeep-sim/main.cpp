@@ -27,6 +27,7 @@
 #include "apps/common/option_values.h"
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
+#include "engine/core/input_file.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
@@ -38,6 +39,7 @@
 #include "game/autoplay/level_script.h"
 #include "game/autoplay/readable_events.h"
 #include "game/autoplay/shop_visit.h"
+#include "game/campaign/progress_keys.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
@@ -111,6 +113,10 @@ int main(int argc, char** argv) {
     return Fail("--level " + opt::Quote(level) +
                 ": a level name has only letters, digits, '_' and '-'");
   }
+  if (dataDirOption->count() > 0) {
+    if (std::string problem = gk::FolderProblem(dataDir); !problem.empty())
+      return Fail("--data-dir " + opt::Quote(dataDir, 200) + " " + problem);
+  }
   std::unique_ptr<gk::Bot> player;
   if (bot != "none") {
     std::string why;
@@ -142,6 +148,20 @@ int main(int argc, char** argv) {
   if (assets.empty()) return Fail(gk::options::AssetsSearchedWhere());
   gk::SceneList list = gk::ReadSceneList(assets);
   if (!list.error.empty()) return Fail(list.error);
+  if (std::string reserved = gk::ReservedSceneNameProblem(list.scenes); !reserved.empty())
+    return Fail(assets + "/scenes/scenes.json: " + reserved);
+  if (!campaign) {
+    // Named by where the name came from: the option, or the recording's first line.
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(assets) / "scenes" / (level + ".json"), ec)) {
+      const bool fromScript = levelOption->count() == 0 && !script.level.empty();
+      std::string known;
+      for (const std::string& name : list.scenes) known += " " + name;
+      return Fail((fromScript ? scriptFile + " line 1: level " : "--level ") + opt::Quote(level) +
+                  ": no such level (no file " + assets + "/scenes/" + level +
+                  ".json; the scene list has" + known + ")");
+    }
+  }
 
   // ---- initialization ----
   gk::Engine engine(gk::CheckedLevelSource(gk::MakeFileSceneSource(assets)), list.scenes);

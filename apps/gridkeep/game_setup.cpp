@@ -1,13 +1,18 @@
 // GameSetup: the scene files and the scene to start in.
 #include "apps/gridkeep/game_setup.h"
 
+#include <filesystem>
+
 #include "apps/common/assets_folder.h"
 #include "engine/app/scene_file_source.h"
 #include "engine/core/context.h"
+#include "game/campaign/progress_keys.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 
 namespace gridkeep {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,6 +62,16 @@ GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& start
   if (start.empty()) {
     setup.error = assetsFolder + "/scenes/scenes.json lists no scene to start in";
     return setup;
+  }
+  if (std::string reserved = gk::ReservedSceneNameProblem(list.scenes); !reserved.empty()) {
+    setup.error = assetsFolder + "/scenes/scenes.json: " + reserved;
+    return setup;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec)) {
+    setup.startSceneMissing = true;
+    setup.missingWhy = "no file " + assetsFolder + "/scenes/" + start + ".json; the scene list has";
+    for (const std::string& name : list.scenes) setup.missingWhy += " " + name;
   }
   // Levels are checked as they load, exactly as in the headless runner; a missing file is
   // reported by the loader.

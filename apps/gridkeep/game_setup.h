@@ -17,6 +17,9 @@ struct GameSetup {
   std::vector<std::string> buildOrder;
   std::string firstScene;  // the scene to start in
   std::string error;       // the scene list exists but cannot be read
+  bool startSceneMissing = false;  // the scene asked for has no file (the caller names where
+                                   // the name came from)
+  std::string missingWhy;          // then: the file looked for and the levels there are
 };
 
 // Chooses the files in `assetsFolder` (empty when none was found: apps/common/assets_folder.h

@@ -17,7 +17,10 @@
 //
 // Initialization: options, the data folder and preference store, the scenes (game_setup.h),
 // the engine. Main loop: gk::sdl::Frontend. De-initialization: the store flushes as the engine
-// goes. Exit codes: 0 normal end, 1 the window or a file failed, 2 bad options or scene.
+// goes. Exit codes: 0 normal end, 1 the window or a file failed (a screenshot or --record
+// write included), 2 bad options or scene. --screenshot and --record name regular files (or
+// new names in folders that may be written), --data-dir a folder; --script and --bot runs
+// read the player's store but write nothing to it.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +40,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/music_clips.h"
 #include "engine/audio/music_player.h"
+#include "engine/core/input_file.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
@@ -144,13 +148,21 @@ int main(int argc, char** argv) {
                  opt::Quote(level).c_str());
     return 2;
   }
-  if (!screenshot.empty()) {
-    // Refused now rather than after the frames are drawn.
-    const std::filesystem::path parent = std::filesystem::path(screenshot).parent_path();
-    std::error_code ec;
-    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-      std::fprintf(stderr, "gridkeep: --screenshot %s: folder %s does not exist\n",
-                   opt::Quote(screenshot).c_str(), opt::Quote(parent.string()).c_str());
+  // Files and the folder are refused now rather than after the frames are drawn (a FIFO
+  // would hang the game, a folder or a device would take the picture or the play nowhere).
+  for (const auto& [name, given] : {std::pair{"--screenshot", &screenshot},
+                                    std::pair{"--record", &recordFile}}) {
+    if (given->empty()) continue;
+    if (std::string problem = gk::OutputFileProblem(*given); !problem.empty()) {
+      std::fprintf(stderr, "gridkeep: %s %s %s\n", name, opt::Quote(*given, 200).c_str(),
+                   problem.c_str());
+      return 2;
+    }
+  }
+  if (!dataDir.empty()) {
+    if (std::string problem = gk::FolderProblem(dataDir); !problem.empty()) {
+      std::fprintf(stderr, "gridkeep: --data-dir %s %s\n", opt::Quote(dataDir, 200).c_str(),
+                   problem.c_str());
       return 2;
     }
   }
@@ -200,6 +212,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gridkeep: %s\n", setup.error.c_str());
     return 2;
   }
+  if (setup.startSceneMissing) {
+    // Named by where it came from: the option, or the recording's first line.
+    const std::string where = levelOption->count() > 0 || scriptFile.empty()
+                                  ? "--level " + opt::Quote(level)
+                                  : scriptFile + " line 1: level " + opt::Quote(level);
+    std::fprintf(stderr, "gridkeep: %s: no such level (%s)\n", where.c_str(),
+                 setup.missingWhy.c_str());
+    return 2;
+  }
 
   gk::Engine engine(setup.source, setup.buildOrder);
   gk::Context& context = engine.context();
@@ -213,8 +234,12 @@ int main(int argc, char** argv) {
   context.Own<gk::BattleCameraOptions>().edgePan =
       edgePan.empty() ? options.fullscreen : edgePan == "on";
   if (!folder.empty()) options.screenshotFolder = folder.string();
+  // A replay watched, a script or a bot plays: it reads the player's settings and progress,
+  // and its victories are not the player's, so it writes nothing back.
+  const auto access = scriptFile.empty() && !player ? gk::PreferenceStore::Access::kReadWrite
+                                                    : gk::PreferenceStore::Access::kReadOnly;
   gk::PreferenceStore& prefs = folder.empty() ? context.Own<gk::PreferenceStore>()
-                                              : context.Own<gk::PreferenceStore>(folder);
+                                              : context.Own<gk::PreferenceStore>(folder, access);
   // The level the player chose last time, before anything is drawn.
   const gk::StoredQuality stored = gk::ReadStoredQuality(prefs);
   if (!stored.problem.empty()) std::fprintf(stderr, "gridkeep: %s\n", stored.problem.c_str());
@@ -357,11 +382,15 @@ int main(int argc, char** argv) {
     (void)run->Finish();
     run.reset();
   }
-  keeper.reset();  // the last play's summary line, and its --record file closed
+  // The last play's summary line, and its --record file closed: a write that failed (a full
+  // disk) was said on stderr and fails the run.
+  const std::string recordError = keeper ? keeper->Finish() : std::string();
+  keeper.reset();
   if (result.noDisplay) {
     std::fputs(kNoDisplay, stderr);
     return 1;
   }
   if (!result.error.empty()) std::fprintf(stderr, "gridkeep: %s\n", result.error.c_str());
+  if (result.exitCode == 0 && !recordError.empty()) return 1;
   return result.exitCode;
 }

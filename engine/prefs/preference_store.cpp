@@ -78,6 +78,18 @@ PreferenceStore::PreferenceStore() = default;
 
 PreferenceStore::PreferenceStore(const std::filesystem::path& folder) { Open(folder); }
 
+PreferenceStore::PreferenceStore(const std::filesystem::path& folder, Access access) {
+  if (access == Access::kReadWrite) {
+    Open(folder);
+    return;
+  }
+  if (folder.empty()) return;
+  file_ = folder / kFileName;
+  // What it reads is as good as it gets; a missing or unreadable file is a fresh player.
+  (void)ReadOnlyLoad();
+  file_.clear();
+}
+
 PreferenceStore::PreferenceStore(const std::filesystem::path& folder,
                                  std::function<Clock::time_point()> clock)
     : clock_(std::move(clock)) {

@@ -75,6 +75,11 @@ class PreferenceStore {
   // Opens `folder`/prefs.db, creating the folder and the file when missing. Never fails:
   // see openStatus() for what happened.
   explicit PreferenceStore(const std::filesystem::path& folder);
+  // With kReadOnly: reads `folder`/prefs.db (if there is one) and keeps every change in memory: for a run that
+  // plays without being the player's own progress (a replay watched, a script or a bot). It
+  // creates nothing, takes no lock and never writes.
+  enum class Access { kReadWrite, kReadOnly };
+  PreferenceStore(const std::filesystem::path& folder, Access access);
   // The same, with the clock that times the tries to open the file again (tests set theirs).
   PreferenceStore(const std::filesystem::path& folder, std::function<Clock::time_point()> clock);
   PreferenceStore(const PreferenceStore&) = delete;

@@ -1,13 +1,19 @@
-// Screenshots: glReadPixels into an Image, stb_image_write out to a file. libstb carries the
+// Screenshots: glReadPixels into an Image, stb_image_write into memory and out to a file,
+// every write checked. libstb carries the
 // stb implementations, so no STB_*_IMPLEMENTATION define is needed here.
 #include "engine/sdl/screenshot.h"
 
 #include <stb_image.h>        // Required for: stbi_load (reading back in tests)
 #include <stb_image_write.h>  // Required for: stbi_write_png
 
+#include <fcntl.h>   // Required for: open
+#include <unistd.h>  // Required for: write, fsync, close, unlink
+
 #include <cerrno>
+#include <cstdio>  // Required for: rename
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <glm/glm.hpp>
 
 #include "engine/sdl/gl.h"
@@ -43,6 +49,42 @@ Image ReadBackBuffer(glm::ivec2 size) {
   return image;
 }
 
+namespace {
+
+// Appends the encoder's bytes to a buffer in memory.
+void AppendBytes(void* context, void* data, int size) {
+  auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+  const auto* from = static_cast<const unsigned char*>(data);
+  bytes->insert(bytes->end(), from, from + size);
+}
+
+// Writes `bytes` to `path` whole, every step checked (a full disk may first say so when the
+// file is flushed or closed); the reason on failure.
+std::string WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const std::string why = put < 0 ? std::strerror(errno) : "nothing written";
+      ::close(fd);
+      return why;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    const std::string why = std::strerror(errno);
+    ::close(fd);
+    return why;
+  }
+  if (::close(fd) != 0) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace
+
 std::string WritePng(const std::string& path, const Image& image) {
   if (image.size.x <= 0 || image.size.y <= 0) return "screenshot " + path + ": nothing was drawn";
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -52,11 +94,22 @@ std::string WritePng(const std::string& path, const Image& image) {
       return "screenshot " + path + ": folder " + parent.string() + " does not exist";
     }
   }
-  errno = 0;
-  if (stbi_write_png(path.c_str(), image.size.x, image.size.y, 4, image.rgba.data(),
-                     image.size.x * 4) == 0) {
-    return "screenshot " + path + ": could not write the file" +
-           (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string());
+  std::vector<unsigned char> bytes;
+  if (stbi_write_png_to_func(&AppendBytes, &bytes, image.size.x, image.size.y, 4,
+                             image.rgba.data(), image.size.x * 4) == 0) {
+    return "screenshot " + path + ": the picture could not be encoded";
+  }
+  // Written beside and then put in place, so a failed write leaves no empty or cut file under
+  // the name.
+  const std::string partial = path + ".part";
+  if (std::string why = WriteWhole(partial, bytes); !why.empty()) {
+    ::unlink(partial.c_str());
+    return "screenshot " + path + ": could not write the file (" + why + ")";
+  }
+  if (::rename(partial.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(partial.c_str());
+    return "screenshot " + path + ": could not write the file (" + why + ")";
   }
   return {};
 }

@@ -11,12 +11,18 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/app/scene_manager.h"
+#include "engine/core/excerpt.h"
+#include "engine/core/input_file.h"
+
 namespace gk {
 
 namespace {
 constexpr double kFramesPerSecond = 60;
 constexpr double kLongestScript = 24 * 3600;  // a day of play; later times are typos
 constexpr int kLargestCell = 100000;
+constexpr std::size_t kLongestLine = 1024;       // bytes; an action takes under 60
+constexpr std::size_t kLargestFile = 4u << 20;  // bytes; an hour's recording takes some 50 kB
 
 struct Word {
   ScriptAction::Kind kind;
@@ -42,6 +48,14 @@ bool ParseTime(const std::string& word, double& out) {
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// A seed: digits only (no sign, so -1 cannot wrap round), at most 2^64 - 1.
+bool ParseSeed(const std::string& word, std::uint64_t& out) {
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && ptr == end;
 }
 
 // A whole number within the largest cell either way (no std::abs: it has no answer for the
@@ -96,113 +110,171 @@ const char* ActionName(ScriptAction::Kind kind) {
   return "?";
 }
 
-LevelScript LevelScript::Parse(const std::string& text, const std::string& file) {
-  LevelScript script;
-  std::istringstream lines(text);
-  std::string raw;
-  int number = 0;
-  auto fail = [&](const std::string& why) {
-    script.actions.clear();
-    script.error = file + " line " + std::to_string(number) + ": " + why;
-    return script;
-  };
-  while (std::getline(lines, raw)) {
-    ++number;
-    if (number == 1) {
-      // "# seed N level NAME": a recording's header. Any other comment is only a comment.
-      std::istringstream header(raw);
-      std::string hash, seedWord, levelWord, name, extra;
-      std::uint64_t seed = 0;
-      if (header >> hash >> seedWord >> seed >> levelWord >> name && hash == "#" &&
-          seedWord == "seed" && levelWord == "level" && !(header >> extra)) {
-        script.seed = seed;
-        script.level = name;
-      }
-    }
-    if (number == 2 && script.seed) {
-      std::istringstream line(raw);
-      std::string hash, word;
-      if (line >> hash >> word && hash == "#" && word == "upgrades") {
-        script.upgrades = ParseUpgrades(line);
-        if (!script.upgrades) {
-          return fail(
-              "expected \"# upgrades archer FLAGS wizard FLAGS mortar FLAGS sorcerer "
-              "FLAGS\", each FLAGS five 0s and 1s");
-        }
-      }
-    }
-    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-    std::istringstream in(raw);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (words.empty()) continue;
+namespace {
 
-    ScriptAction action;
-    action.line = number;
-    if (!ParseTime(words[0], action.time)) {
-      return fail("\"" + words[0] + "\" is not a time in seconds");
-    }
-    if (action.time < 0 || action.time > kLongestScript) {
-      return fail("time " + words[0] + " is outside 0 .. 86400 seconds");
-    }
-    if (words.size() < 2) return fail("an action must follow the time");
-    const Word* word = nullptr;
-    for (const Word& w : kWords) {
-      if (words[1] == w.name) word = &w;
-    }
-    if (!word) {
-      return fail("unknown action \"" + words[1] +
-                  "\" (expected play, pause, resume, place, upgrade, remove, menu, retry, speed, "
-                  "next or target)");
-    }
-    action.kind = word->kind;
-    const int given = static_cast<int>(words.size()) - 2;
-    if (given != word->arguments) {
-      const std::string usage = word->kind == ScriptAction::Kind::Place   ? "place KIND X Y"
-                                : word->kind == ScriptAction::Kind::Speed ? "speed N"
-                                : word->kind == ScriptAction::Kind::Target ? "target X Y MODE"
-                                : word->arguments == 2 ? std::string(word->name) + " X Y"
-                                                       : std::string(word->name);
-      return fail(std::string(word->name) + " takes " + std::to_string(word->arguments) +
-                  " argument(s): " + usage);
-    }
-    std::size_t next = 2;
-    if (word->kind == ScriptAction::Kind::Speed) {
-      if (words[2] != "1" && words[2] != "2" && words[2] != "4") {
-        return fail("speed \"" + words[2] + "\" is not 1, 2 or 4");
-      }
-      action.speed = words[2][0] - '0';
-    }
-    if (word->kind == ScriptAction::Kind::Place) {
-      action.tower = words[2];
-      if (std::find_if(kTowerKinds.begin(), kTowerKinds.end(),
-                       [&](const char* k) { return action.tower == k; }) == kTowerKinds.end()) {
-        return fail("unknown tower kind \"" + action.tower +
-                    "\" (expected archer, wizard, mortar or sorcerer)");
-      }
-      next = 3;
-    }
-    if (word->arguments >= 2) {
-      if (!ParseCell(words[next], action.x) || !ParseCell(words[next + 1], action.y)) {
-        return fail("cell \"" + words[next] + " " + words[next + 1] +
-                    "\" is not two whole numbers from -" + std::to_string(kLargestCell) + " to " +
-                    std::to_string(kLargestCell));
-      }
-    }
-    if (word->kind == ScriptAction::Kind::Target) {
-      const std::optional<TargetMode> mode = ParseTargetMode(words[4]);
-      if (!mode) {
-        return fail("targeting \"" + words[4] +
-                    "\" is not closest, first, strongest or weakest");
-      }
-      action.target = *mode;
-    }
-    action.frame = static_cast<int>(std::lround(action.time * kFramesPerSecond));
-    script.actions.push_back(action);
+// The first word after a line's leading '#', when the line is a comment; empty otherwise.
+std::string CommentWord(const std::string& raw) {
+  std::istringstream words(raw);
+  std::string first;
+  if (!(words >> first) || first[0] != '#') return {};
+  if (first.size() > 1) return first.substr(1);  // "#seed": the word is glued to the hash
+  std::string word;
+  words >> word;
+  return word;
+}
+
+// One script's lines, fed in order; the actions and the header lines they give.
+class ScriptParser {
+ public:
+  explicit ScriptParser(std::string file) : file_(std::move(file)) {}
+
+  // False once a line is refused (script().error says why).
+  bool Line(const std::string& raw);
+  LevelScript Finish() {
+    std::stable_sort(
+        script_.actions.begin(), script_.actions.end(),
+        [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+    return std::move(script_);
   }
-  std::stable_sort(script.actions.begin(), script.actions.end(),
-                   [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
-  return script;
+  [[nodiscard]] const LevelScript& script() const { return script_; }
+
+ private:
+  bool Fail(const std::string& why) {
+    script_.actions.clear();
+    script_.error = file_ + " line " + std::to_string(number_) + ": " + why;
+    return false;
+  }
+  bool Header(const std::string& raw);
+
+  std::string file_;     // labels the messages
+  LevelScript script_;   // what the lines gave so far
+  int number_ = 0;       // the line being read, from 1
+};
+
+bool ScriptParser::Header(const std::string& raw) {
+  // Lines that begin "# seed" or "# upgrades" are a recording's header and must say what they
+  // mean exactly; a header misread would play another level, seed or set of upgrades.
+  const std::string word = CommentWord(raw);
+  if (word == "seed") {
+    constexpr const char* kForm = "expected \"# seed N level NAME\" as the first line";
+    if (number_ != 1) return Fail(std::string("a \"# seed\" line belongs first: ") + kForm);
+    std::istringstream words(raw.substr(raw.find("seed") + 4));
+    std::string seedWord, levelWord, name, extra;
+    if (!(words >> seedWord >> levelWord >> name) || levelWord != "level" || (words >> extra)) {
+      return Fail(kForm);
+    }
+    std::uint64_t seed = 0;
+    if (!ParseSeed(seedWord, seed)) {
+      return Fail("seed " + Excerpt(seedWord) +
+                  " is not a whole number from 0 to 18446744073709551615");
+    }
+    if (!SceneManager::IsValidSceneName(name)) {
+      return Fail("level " + Excerpt(name) + " is no level name (letters, digits, '_' and '-')");
+    }
+    script_.seed = seed;
+    script_.level = name;
+    return true;
+  }
+  if (word == "upgrades") {
+    if (number_ != 2 || !script_.seed) {
+      return Fail("a \"# upgrades\" line belongs second, right after \"# seed N level NAME\"");
+    }
+    std::istringstream words(raw.substr(raw.find("upgrades") + 8));
+    script_.upgrades = ParseUpgrades(words);
+    if (!script_.upgrades) {
+      return Fail(
+          "expected \"# upgrades archer FLAGS wizard FLAGS mortar FLAGS sorcerer FLAGS\", each "
+          "FLAGS five 0s and 1s");
+    }
+  }
+  return true;
+}
+
+bool ScriptParser::Line(const std::string& original) {
+  ++number_;
+  if (!Header(original)) return false;
+  std::string raw = original;
+  if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+  std::istringstream in(raw);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.empty()) return true;
+
+  ScriptAction action;
+  action.line = number_;
+  if (!ParseTime(words[0], action.time)) {
+    return Fail(Excerpt(words[0]) + " is not a time in seconds");
+  }
+  if (action.time < 0 || action.time > kLongestScript) {
+    return Fail("time " + words[0] + " is outside 0 .. 86400 seconds");
+  }
+  if (words.size() < 2) return Fail("an action must follow the time");
+  const Word* word = nullptr;
+  for (const Word& w : kWords) {
+    if (words[1] == w.name) word = &w;
+  }
+  if (!word) {
+    return Fail("unknown action " + Excerpt(words[1]) +
+                " (expected play, pause, resume, place, upgrade, remove, menu, retry, speed, "
+                "next or target)");
+  }
+  action.kind = word->kind;
+  const int given = static_cast<int>(words.size()) - 2;
+  if (given != word->arguments) {
+    const std::string usage = word->kind == ScriptAction::Kind::Place   ? "place KIND X Y"
+                              : word->kind == ScriptAction::Kind::Speed ? "speed N"
+                              : word->kind == ScriptAction::Kind::Target ? "target X Y MODE"
+                              : word->arguments == 2 ? std::string(word->name) + " X Y"
+                                                     : std::string(word->name);
+    return Fail(std::string(word->name) + " takes " + std::to_string(word->arguments) +
+                " argument(s): " + usage);
+  }
+  std::size_t next = 2;
+  if (word->kind == ScriptAction::Kind::Speed) {
+    if (words[2] != "1" && words[2] != "2" && words[2] != "4") {
+      return Fail("speed " + Excerpt(words[2]) + " is not 1, 2 or 4");
+    }
+    action.speed = words[2][0] - '0';
+  }
+  if (word->kind == ScriptAction::Kind::Place) {
+    action.tower = words[2];
+    if (std::find_if(kTowerKinds.begin(), kTowerKinds.end(),
+                     [&](const char* k) { return action.tower == k; }) == kTowerKinds.end()) {
+      return Fail("unknown tower kind " + Excerpt(action.tower) +
+                  " (expected archer, wizard, mortar or sorcerer)");
+    }
+    next = 3;
+  }
+  if (word->arguments >= 2) {
+    if (!ParseCell(words[next], action.x) || !ParseCell(words[next + 1], action.y)) {
+      return Fail("cell " + Excerpt(words[next] + " " + words[next + 1]) +
+                  " is not two whole numbers from -" + std::to_string(kLargestCell) + " to " +
+                  std::to_string(kLargestCell));
+    }
+  }
+  if (word->kind == ScriptAction::Kind::Target) {
+    const std::optional<TargetMode> mode = ParseTargetMode(words[4]);
+    if (!mode) {
+      return Fail("targeting " + Excerpt(words[4]) +
+                  " is not closest, first, strongest or weakest");
+    }
+    action.target = *mode;
+  }
+  action.frame = static_cast<int>(std::lround(action.time * kFramesPerSecond));
+  script_.actions.push_back(action);
+  return true;
+}
+
+}  // namespace
+
+LevelScript LevelScript::Parse(const std::string& text, const std::string& file) {
+  ScriptParser parser(file);
+  std::istringstream lines(text);
+  for (std::string raw; std::getline(lines, raw);) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (!parser.Line(raw)) break;
+  }
+  return parser.Finish();
 }
 
 bool LevelScript::HasPlay() const {
@@ -211,17 +283,18 @@ bool LevelScript::HasPlay() const {
 }
 
 LevelScript LevelScript::Read(const std::string& path) {
-  std::error_code ec;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
+  // Line by line, within limits: a script is a few kilobytes, a day of actions a few megabytes.
+  LineReader reader(path, LineReader::Limits{kLongestLine, kLargestFile});
+  ScriptParser parser(path);
+  for (std::string raw; reader.Next(raw);) {
+    if (!parser.Line(raw)) return parser.Finish();
+  }
+  if (!reader.error().empty()) {
     LevelScript script;
-    script.error = "--script \"" + path + "\": cannot be read";
+    script.error = "--script: " + reader.error();
     return script;
   }
-  return Parse(text.str(), path);
+  return parser.Finish();
 }
 
 }  // namespace gk

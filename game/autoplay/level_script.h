@@ -16,7 +16,10 @@
 // second line after it
 //   # upgrades archer 11000 wizard 00000 mortar 10000 sorcerer 00000
 // the shop's upgrades the level was played with (1 for each bought, upgrade 1 first), which
-// then stand in for the store's.
+// then stand in for the store's. Any line that begins "# seed" or "# upgrades" is such a
+// header: one that does not read whole, or stands elsewhere than first or second, is refused.
+// Files are read line by line: a line of more than 1 KiB or a file of more than 4 MiB is
+// refused, and outside text in messages is quoted short and escaped.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,15 @@
 // ReplayKeeper: a recording per level play, and saving one to the data folder.
 #include "game/autoplay/replay_keeper.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>  // Required for: std::strerror
 #include <iostream>
 #include <system_error>
 
 #include "engine/app/engine.h"
 #include "engine/app/scene_manager.h"
+#include "engine/core/input_file.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
 #include "game/autoplay/level_run.h"
@@ -29,19 +32,35 @@ class TeeBuf final : public std::streambuf {
   int overflow(int c) override {
     if (c == traits_type::eof()) return traits_type::not_eof(c);
     first_->sputc(static_cast<char>(c));
-    if (second_) second_->sputc(static_cast<char>(c));
+    if (second_ && second_->sputc(static_cast<char>(c)) == traits_type::eof()) Failed();
     return c;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     first_->sputn(s, n);
-    if (second_) second_->sputn(s, n);
+    if (second_ && second_->sputn(s, n) != n) Failed();
     return n;
   }
-  int sync() override { return second_ ? second_->pubsync() : 0; }
+  int sync() override {
+    if (second_ && second_->pubsync() != 0) Failed();
+    return 0;  // the recording in memory goes on whatever the file does
+  }
+
+ public:
+  // True once a write to the file failed (a full disk, say).
+  [[nodiscard]] bool secondFailed() const { return secondFailed_; }
+  // Why, as the system said at the first failure.
+  [[nodiscard]] int why() const { return why_; }
 
  private:
-  std::streambuf* first_;   // the recording in memory
-  std::streambuf* second_;  // the --record file, or nullptr
+  void Failed() {
+    if (!secondFailed_) why_ = errno;
+    secondFailed_ = true;
+  }
+
+  std::streambuf* first_;      // the recording in memory
+  std::streambuf* second_;     // the --record file, or nullptr
+  bool secondFailed_ = false;  // a write to second_ failed
+  int why_ = 0;                // errno at the first failure
 };
 
 // Swallows what it is given: the event lines nobody asked for.
@@ -73,7 +92,7 @@ ReplayKeeper::ReplayKeeper(Engine& engine, Options options)
 }
 
 ReplayKeeper::~ReplayKeeper() {
-  EndPlay();
+  (void)Finish();
   engine_.scenes().onSceneLoaded = nullptr;
   *alive_ = false;  // the engine may outlive us
 }
@@ -87,9 +106,39 @@ fs::path ReplayKeeper::RecordPathOf(int n) const {
 
 std::string ReplayKeeper::OpenRecordFile() {
   if (options_.recordPath.empty()) return {};
+  // A FIFO would hang the game at its first frame, a device would swallow the play.
+  if (std::string problem = OutputFileProblem(RecordPathOf(1).string()); !problem.empty()) {
+    return problem;
+  }
   file_.open(RecordPathOf(1), std::ios::binary | std::ios::trunc);
-  if (!file_) return "cannot be written";
+  if (!file_) return "cannot be written (" + std::string(std::strerror(errno)) + ")";
+  filePath_ = RecordPathOf(1).string();
   return {};
+}
+
+void ReplayKeeper::CheckRecordFile() {
+  const auto* tee = dynamic_cast<const TeeBuf*>(tee_.get());
+  if (!recordError_.empty() || !tee || !tee->secondFailed()) return;
+  recordError_ = "--record: cannot write " + filePath_ + " (" + std::strerror(tee->why()) +
+                 "); the play is kept in memory, and the panel's Save replay can still save it";
+  std::fprintf(stderr, "gridkeep: %s\n", recordError_.c_str());
+}
+
+void ReplayKeeper::CloseRecordFile() {
+  if (!file_.is_open()) return;
+  CheckRecordFile();
+  file_.close();  // the last bytes go out here: a full disk may say so only now
+  if (file_.fail() && recordError_.empty()) {
+    recordError_ = "--record: cannot write " + filePath_ + " (" + std::strerror(errno) + ")";
+    std::fprintf(stderr, "gridkeep: %s\n", recordError_.c_str());
+  }
+  file_.clear();
+}
+
+std::string ReplayKeeper::Finish() {
+  EndPlay();
+  CloseRecordFile();
+  return recordError_;
 }
 
 void ReplayKeeper::OnSceneLoaded(Scene& scene) {
@@ -111,11 +160,11 @@ void ReplayKeeper::BeginPlay(Scene& scene) {
   memory_.str("");
   memory_.clear();
   if (!options_.recordPath.empty() && plays_ > 1) {
-    file_.close();
-    file_.clear();
+    CloseRecordFile();
     const fs::path path = RecordPathOf(plays_);
-    file_.open(path, std::ios::binary | std::ios::trunc);
-    if (file_) {
+    if (OutputFileProblem(path.string()).empty()) file_.open(path, std::ios::binary | std::ios::trunc);
+    filePath_ = path.string();
+    if (file_.is_open() && file_) {
       std::fprintf(stderr, "gridkeep: recording this play of %s to %s\n", level_.c_str(),
                    path.string().c_str());
     } else {
@@ -151,6 +200,7 @@ void ReplayKeeper::EndPlay() {
   if (!run_) return;
   FinishRun();
   recorder_.reset();  // flushes the script
+  CheckRecordFile();
   run_.reset();
   script_.reset();
   tee_.reset();
@@ -165,6 +215,7 @@ void ReplayKeeper::AfterInput() {
 }
 
 void ReplayKeeper::AfterFrame() {
+  CheckRecordFile();
   if (!run_ || finished_) return;
   if (run_->ended()) {
     // The victory or defeat came in this frame: nothing after it belongs to a replay of the

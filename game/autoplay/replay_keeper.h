@@ -50,8 +50,12 @@ class ReplayKeeper {
   ReplayKeeper& operator=(const ReplayKeeper&) = delete;
   ~ReplayKeeper();
 
-  // Opens the --record file before anything runs: "" or what is wrong with it.
+  // Opens the --record file before anything runs: "" or what is wrong with it (it must be a
+  // regular file or a new name in a folder that may be written).
   [[nodiscard]] std::string OpenRecordFile();
+  // Ends the play under way and closes its --record file: "" when every write to the record
+  // files went out whole (flush and close included), else what failed (said on stderr too).
+  [[nodiscard]] std::string Finish();
 
   // At every frame's start, right after the interface's pointer pass.
   void AfterInput();
@@ -77,6 +81,9 @@ class ReplayKeeper {
   // Writes the run's summary line, once a play.
   void FinishRun();
   void AfterFrame();
+  // Notes (once) a write to the --record file that failed.
+  void CheckRecordFile();
+  void CloseRecordFile();
   // The --record file of play `n` (from 1): the given path, then stem-n.ext beside it.
   [[nodiscard]] std::filesystem::path RecordPathOf(int n) const;
 
@@ -91,6 +98,8 @@ class ReplayKeeper {
   std::unique_ptr<ReplayRecorder> recorder_;  // the player's actions as script lines
   std::string level_;                         // the level of the recording
   std::string savedPath_;                     // where this play's recording was saved, if it was
+  std::string filePath_;                      // the --record file open now
+  std::string recordError_;                   // the first failed write to a --record file
   int plays_ = 0;                             // plays begun
   bool finished_ = false;                     // the play under way has its summary line
   bool endSeen_ = false;                      // its victory or defeat has come

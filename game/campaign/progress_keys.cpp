@@ -6,16 +6,30 @@
 #include "engine/core/context.h"
 #include "engine/prefs/preference_store.h"
 #include "game/campaign/display_settings.h"
+#include "game/campaign/player_settings.h"
 
 namespace gk {
 
 bool IsReservedProgressKey(std::string_view key) {
   for (const char* fixed : {kStarsKey, kArcherUpgradesKey, kWizardUpgradesKey, kMortarUpgradesKey,
                             kSorcererUpgradesKey, kInterfaceScaleKey, kFullscreenKey,
-                            kWindowSizeKey}) {
+                            kWindowSizeKey, kQualityKey}) {
     if (key == fixed) return true;
   }
+  for (int kind = 0; kind < kVolumeKinds; ++kind) {
+    if (key == VolumeKey(static_cast<VolumeKind>(kind))) return true;
+  }
   return false;
+}
+
+std::string ReservedSceneNameProblem(const std::vector<std::string>& scenes) {
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    if (IsReservedProgressKey(scenes[i])) {
+      return "entry " + std::to_string(i) + ": \"" + scenes[i] +
+             "\" is a key the progress store keeps for itself; name the level otherwise";
+    }
+  }
+  return {};
 }
 
 PreferenceStore* ProgressStore(const Context& context, const std::string& what) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gk {
 
@@ -16,8 +17,13 @@ inline constexpr const char* kWizardUpgradesKey = "wizardUpgrades";
 inline constexpr const char* kMortarUpgradesKey = "mortarUpgrades";
 inline constexpr const char* kSorcererUpgradesKey = "sorcererUpgrades";
 
-// Level ids share the key space with the fixed keys, so a level may not be named like one.
+// Level ids share the key space with the fixed keys (the wallet, the upgrade records, the
+// quality level and the volumes), so a level may not be named like one.
 [[nodiscard]] bool IsReservedProgressKey(std::string_view key);
+
+// "" when no scene of the list is named like a fixed key; else which one is, for a message
+// that names the list's file before it.
+[[nodiscard]] std::string ReservedSceneNameProblem(const std::vector<std::string>& scenes);
 
 // The run's store, or nullptr with one line on stderr naming what goes unsaved (`what`).
 [[nodiscard]] PreferenceStore* ProgressStore(const Context& context, const std::string& what);

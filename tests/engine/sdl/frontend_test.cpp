@@ -3,6 +3,10 @@
 #include "engine/sdl/frontend.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>        // Required for: signal, SIGXFSZ
+#include <sys/resource.h>  // Required for: setrlimit (a full disk, in a child process)
+#include <sys/wait.h>      // Required for: waitpid
+#include <unistd.h>        // Required for: fork, _exit
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +75,38 @@ TEST(Frontend, ScreenshotFilesReportWhatWentWrong) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(back.size, image.size);
   EXPECT_EQ(back.rgba, image.rgba);
+
+  // A full disk (a file-size limit stands in for it, in a child process): before, the encoder's
+  // unchecked writes left an empty or cut file and the run said nothing.
+  const std::string full = (dir / "full-disk.png").string();
+  std::ofstream(full) << "the earlier picture";
+  Image big;
+  big.size = {128, 128};
+  std::uint32_t noise = 301;  // noise does not compress: the file is about as large as the picture
+  for (int i = 0; i < 128 * 128 * 4; ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    big.rgba.push_back(static_cast<std::uint8_t>(noise >> 24));
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing us
+    const rlimit small{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(10);
+    const std::string said = WritePng(full, big);
+    if (said.find(full) == std::string::npos) _exit(11);
+    if (said.find("File too large") == std::string::npos) _exit(12);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " of the writer";
+  std::ifstream earlier(full);
+  std::string kept;
+  std::getline(earlier, kept);
+  EXPECT_EQ(kept, "the earlier picture") << "a failed write leaves the file as it was";
+  EXPECT_FALSE(std::filesystem::exists(full + ".part"));
 
   const std::string junk = (dir / "junk.png").string();
   std::ofstream(junk) << "not a picture";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>  // Required for: mkfifo
+
 #include <cstdio>
 #include <fstream>
 
@@ -84,10 +86,92 @@ TEST(LevelScript, ReadsFilesAndNamesTheFileAndLineOfABadOne) {
   EXPECT_EQ(good.error, "");
   EXPECT_EQ(good.actions.size(), 2u);
   std::remove(path.c_str());
-  for (const std::string& unreadable : {path, ::testing::TempDir()}) {
-    EXPECT_EQ(LevelScript::Read(unreadable).error,
-              "--script \"" + unreadable + "\": cannot be read");
+}
+
+TEST(LevelScript, RefusesHeaderLinesThatDoNotReadWholeNamingTheLine) {
+  // Before, these played Level1 with seed 1 (or ignored the upgrades) and exited 0.
+  constexpr const char* kUpgrades =
+      "# upgrades archer 11000 wizard 00000 mortar 10000 sorcerer 00000\n";
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"# seed 99999999999999999999999 level Level2\n0 play\n", "s.txt line 1: seed"},
+      {"# seed 5 level Level2 extra\n", "s.txt line 1: expected \"# seed N level NAME\""},
+      {"# seed -1 level Level2\n", "s.txt line 1: seed \"-1\""},
+      {"# seed 5\n", "s.txt line 1: expected"},
+      {"#seed 5 level ../Level2\n", "s.txt line 1: level \"../Level2\" is no level name"},
+      {"0 play\n# seed 5 level Level2\n", "s.txt line 2: a \"# seed\" line belongs first"},
+      {"0 play\n" + std::string(kUpgrades), "s.txt line 2: a \"# upgrades\" line belongs second"},
+      {"# seed 5 level Level2\n0 play\n" + std::string(kUpgrades), "s.txt line 3: a \"# up"},
+      {"# seed 5 level Level2\n# upgrades archer 1100\n", "s.txt line 2: expected \"# upgrades"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const LevelScript s = LevelScript::Parse(c.text, "s.txt");
+    EXPECT_EQ(s.error.rfind(c.message, 0), 0u) << s.error;
   }
+  const LevelScript good =
+      LevelScript::Parse("# seed 18446744073709551615 level Level2\n" + std::string(kUpgrades) +
+                             "# seeds and upgrades are only words in this comment\n0 play\n",
+                         "s.txt");
+  EXPECT_EQ(good.error, "");
+  EXPECT_EQ(good.seed, 18446744073709551615u);
+  EXPECT_EQ(good.level, "Level2");
+  ASSERT_TRUE(good.upgrades.has_value());
+  EXPECT_TRUE(good.upgrades->Has(UpgradesData::Type::Archer, 2));
+}
+
+TEST(LevelScript, ReadsOnlyRegularFilesWithinLimitsAndQuotesOutsideTextShort) {
+  const std::string dir = ::testing::TempDir();
+  const std::string path = dir + "gk_level_script_limits.txt";
+  const auto write = [&](const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  };
+  // A NUL cut the message short, and a 5 MB word was echoed whole.
+  write("0 pl" + std::string(1, '\0') + "ay\n");
+  EXPECT_NE(LevelScript::Read(path).error.find("unknown action \"pl\\x00ay\""),
+            std::string::npos)
+      << LevelScript::Read(path).error;
+  write("0 play\n1 " + std::string(5000, 'w') + "\n");
+  std::string error = LevelScript::Read(path).error;
+  EXPECT_NE(error.find("line 2 is longer than 1024 bytes"), std::string::npos) << error;
+  EXPECT_LT(error.size(), 400u);
+  write("1 " + std::string(900, 'w') + "\n");
+  error = LevelScript::Read(path).error;
+  EXPECT_NE(error.find("line 1: unknown action"), std::string::npos) << error;
+  EXPECT_LT(error.size(), 400u) << "quoted short";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string comment = "# " + std::string(1000, 'c') + "\n";
+    for (int i = 0; i < 5000; ++i) out << comment;  // 5 MB of comments
+  }
+  error = LevelScript::Read(path).error;
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  std::remove(path.c_str());
+
+  const std::string fifo = dir + "gk_level_script_fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {fifo, "is a FIFO, not a regular file"},  // hung before
+      {"/dev/null", "is a device, not a regular file"},
+      {dir, "is a folder, not a regular file"},
+      {dir + "gk_no_such_script.txt", "does not exist"},
+      {"/proc/self/mem", "cannot read"},  // played as an empty script before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const LevelScript s = LevelScript::Read(c.path);
+    EXPECT_EQ(s.error.rfind("--script: ", 0), 0u) << s.error;
+    EXPECT_NE(s.error.find(c.says), std::string::npos) << s.error;
+  }
+  std::remove(fifo.c_str());
 }
 
 }  // namespace

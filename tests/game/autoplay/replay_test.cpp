@@ -616,15 +616,17 @@ TEST(Replay, AScriptsFirstLinesGiveSeedLevelAndUpgrades) {
   EXPECT_EQ(with.seed.value_or(0), 42u);
   EXPECT_EQ(with.level, "Level2");
   EXPECT_EQ(ScriptHeader(42, "Level2"), "# seed 42 level Level2");
-  for (const char* text : {"# a comment\n0 play\n", "0 play\n# seed 4 level L\n",
-                           "# seed x level L\n", "# seed 4 level L extra\n"}) {
-    const LevelScript without = LevelScript::Parse(text, "s");
-    EXPECT_EQ(without.error, "") << text;
-    EXPECT_FALSE(without.seed) << text;
-    EXPECT_EQ(without.level, "") << text;
+  const LevelScript without = LevelScript::Parse("# a comment\n0 play\n", "s");
+  EXPECT_EQ(without.error, "");
+  EXPECT_FALSE(without.seed);
+  EXPECT_EQ(without.level, "");
+  // A header line out of place or not read whole would play another level or seed: refused.
+  for (const char* text :
+       {"0 play\n# seed 4 level L\n", "# seed x level L\n", "# seed 4 level L extra\n"}) {
+    EXPECT_NE(LevelScript::Parse(text, "s").error, "") << text;
   }
 
-  // The upgrades line after the header; elsewhere it is a comment, and damaged it is refused.
+  // The upgrades line after the header; elsewhere or damaged it is refused.
   TowerUpgrades bought;
   bought.Set(UpgradesData::Type::Archer, 1, true);
   bought.Set(UpgradesData::Type::Sorcerer, 5, true);
@@ -639,8 +641,10 @@ TEST(Replay, AScriptsFirstLinesGiveSeedLevelAndUpgrades) {
       EXPECT_EQ(upgraded.upgrades->Has(kind, i), bought.Has(kind, i)) << k << " " << i;
     }
   }
-  EXPECT_FALSE(LevelScript::Parse("# seed 1 level L\n# a note\n" + line + "\n", "s").upgrades);
-  EXPECT_FALSE(LevelScript::Parse(line + "\n", "s").upgrades);
+  EXPECT_EQ(LevelScript::Parse("# seed 1 level L\n# a note\n" + line + "\n", "s").error.rfind(
+                "s line 3: ", 0),
+            0u);
+  EXPECT_EQ(LevelScript::Parse(line + "\n", "s").error.rfind("s line 1: ", 0), 0u);
   for (const char* damaged : {"# upgrades archer 1000 wizard 00000 mortar 00000 sorcerer 00000",
                               "# upgrades archer 10000 wizard 00000 mortar 00000",
                               "# upgrades wizard 00000 archer 10000 mortar 00000 sorcerer 00000",

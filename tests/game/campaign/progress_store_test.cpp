@@ -2,6 +2,7 @@
 // field name into objects with more or fewer fields, and what a damaged record does.
 #include <gtest/gtest.h>
 
+#include "game/campaign/progress_keys.h"
 #include "game/level/level_record.h"
 #include "tests/game/campaign/test_menu.h"
 
@@ -111,6 +112,17 @@ TEST_F(ProgressStoreTest, ReservedKeysAreNeverWrittenAsLevelRecords) {
   data->Save("wizardUpgrades");
   EXPECT_EQ(menu.prefs().GetInt("stars"), 12);
   EXPECT_FALSE(menu.prefs().HasKey("wizardUpgrades"));
+  // The settings share the key space too: a level named "quality" overwrote the graphics
+  // level with its record, and the scene list let such a level through.
+  for (const char* setting : {"quality", "masterVolume", "effectsVolume", "musicVolume"}) {
+    SCOPED_TRACE(setting);
+    menu.prefs().SetInt(setting, 2);
+    data->Save(setting);
+    EXPECT_EQ(menu.prefs().GetInt(setting), 2);
+    EXPECT_NE(ReservedSceneNameProblem({"MainMenu", "Level1", setting}).find("entry 2"),
+              std::string::npos);
+  }
+  EXPECT_EQ(ReservedSceneNameProblem({"MainMenu", "Level1", "Quality"}), "");
 }
 
 }  // namespace
