@@ -149,16 +149,11 @@ void PreferenceStore::DeleteAll() {
 }
 
 std::string PreferenceStore::PlayerNotice() const {
+  // Two short lines: the menu shows them as they are.
   if (openStatus_.ok()) return {};
-  if (sharedFolder_) {
-    return "Another game is using this data folder: progress made here is not saved";
-  }
-  if (noLock_) {
-    return "The data folder cannot be locked for this game alone: progress made here is not "
-           "saved";
-  }
-  return "Progress cannot be saved to the data folder (see the terminal for why): it is kept "
-         "only until the game ends";
+  if (sharedFolder_) return "Another game is using this data folder:\nprogress made here is not saved";
+  if (noLock_) return "The data folder cannot be locked for this game:\nprogress made here is not saved";
+  return "Progress cannot be saved to the data folder\n(the terminal says why): it lasts until you quit";
 }
 
 bool PreferenceStore::hasPendingChanges() const {

@@ -19,6 +19,8 @@ void LMUIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, mainPanel);
   GK_FIELD(v, qualityDropdown);
   GK_FIELD(v, settingsPanel);
+  GK_FIELD(v, storeNotice);
+  GK_FIELD(v, storeNoticeText);
 }
 
 void LMUIController::Awake() {
@@ -44,6 +46,11 @@ void LMUIController::Start() {
   // easing (the map camera) needs it running.
   time().SetTimeScale(1);
   if (const auto* quality = context().Find<Quality>()) ShowLevel(quality->currentLevel());
+  // Said on stderr too, but a player looks at the screen.
+  const auto* store = context().Find<PreferenceStore>();
+  const std::string notice = store ? store->PlayerNotice() : std::string();
+  if (storeNoticeText && !notice.empty()) storeNoticeText->text = notice;
+  if (storeNotice) storeNotice->SetActive(!notice.empty());
 }
 
 void LMUIController::ShowLevel(int engineLevel) {

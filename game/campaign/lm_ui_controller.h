@@ -4,12 +4,14 @@
 // The dropdown always shows the level the engine runs at: a level outside the four steps (one
 // stored by hand, say) shows as a fifth option under its own name, and goes again once one of
 // the four is chosen. Picking an option, the one shown included, applies its level (again) and
-// keeps it in the preference store for the next start.
+// keeps it in the preference store for the next start. While the store cannot save (another
+// game on the data folder, a lock or a disk that fails) a notice on the menu says so.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/text.h"
 
 namespace gk {
 
@@ -24,6 +26,8 @@ class LMUIController : public Component {
   Ref<GameObject> mainPanel;      // the menu's main panel
   Ref<Dropdown> qualityDropdown;  // four options, index 0 to 3
   Ref<GameObject> settingsPanel;  // the sound settings; may stay empty
+  Ref<GameObject> storeNotice;    // shown while progress is not saved (a second game...)
+  Ref<Text> storeNoticeText;      // what it says: the store's own words for the player
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;

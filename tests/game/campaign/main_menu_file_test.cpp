@@ -29,6 +29,21 @@ TEST_F(MainMenuFile, OffersEverySceneListLevelAndStartsOnTheFirst) {
   EXPECT_EQ(Get<Text>("MainPanel/starBadge/totalStars").text, "0");
   EXPECT_EQ(prefs_->GetInt("stars", -1), 0);
   EXPECT_EQ(Get<Dropdown>("MainPanel/bottomBar/quality").value(), 1);
+  EXPECT_FALSE(scene().Find("MainPanel/StoreNotice")->activeSelf()) << "the store saves";
+}
+
+TEST_F(MainMenuFile, ASecondGameOnTheFolderSaysOnTheMenuThatItsProgressIsNotSaved) {
+  // Before, the second game said so on stderr alone: a player saw nothing amiss.
+  PreferenceStore second(folder_.path());
+  ASSERT_TRUE(second.sharedFolder());
+  engine_.context().Set<PreferenceStore>(&second);
+  Load();
+  GameObject* notice = scene().Find("MainPanel/StoreNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->activeSelf());
+  EXPECT_NE(Get<Text>("MainPanel/StoreNotice/storeNoticeText").text.find("Another game"),
+            std::string::npos);
+  engine_.context().Set<PreferenceStore>(prefs_);
 }
 
 TEST_F(MainMenuFile, ShopOpensBuildsAndCloses) {
