@@ -41,6 +41,14 @@ std::string Seconds(const std::string& field, float value) {
   return "field \"" + field + "\": expected 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
          " seconds, got " + got;
 }
+std::string ArcProblem(const std::string& field, glm::vec2 arc) {
+  if (arc.x < arc.y && arc.y <= arc.x + 360 && arc.x == std::floor(arc.x) &&
+      arc.y == std::floor(arc.y) && arc.x >= kArcLow && arc.y <= kArcHigh) {
+    return {};
+  }
+  return "field \"" + field +
+         "\": expected whole degrees [from, to] with from < to <= from + 360, within -360..720";
+}
 }  // namespace
 
 std::string EnemyFactory::CheckLoaded() const {
@@ -59,12 +67,7 @@ std::string EnemyFactory::CheckLoaded() const {
            "could never be won";
   }
   if (std::string e = Seconds("buildPeriod", buildPeriod); !e.empty()) return e;
-  if (!(spawnArc.x < spawnArc.y && spawnArc.y <= spawnArc.x + 360) ||
-      spawnArc.x != std::floor(spawnArc.x) || spawnArc.y != std::floor(spawnArc.y) ||
-      spawnArc.x < kArcLow || spawnArc.y > kArcHigh) {
-    return "field \"spawnArc\": expected whole degrees [from, to] with from < to <= from + 360, "
-           "within -360..720";
-  }
+  if (std::string e = ArcProblem("spawnArc", spawnArc); !e.empty()) return e;
   for (std::size_t w = 0; w < waves.size(); ++w) {
     const Wave& wave = waves[w];
     const std::string at = "waves[" + std::to_string(w) + "]";
@@ -83,6 +86,11 @@ std::string EnemyFactory::CheckLoaded() const {
       if (group.amount > kMaxGroup) {
         return "field \"" + field + ".amount\": expected at most " + std::to_string(kMaxGroup) +
                " enemies in a group, got " + std::to_string(group.amount);
+      }
+      if (group.ownArc()) {
+        if (std::string e = ArcProblem(field + ".spawnArc", group.spawnArc); !e.empty()) {
+          return e + " (or [0, 0] for the level's arc)";
+        }
       }
       if (!group.enemy) return "field \"" + field + ".enemy\": expected an enemy template";
       const GameObject& root = *group.enemy.root;
@@ -184,9 +192,10 @@ GameObject* EnemyFactory::Generate(const Prefab& enemy, const glm::vec3& positio
   return copy;
 }
 
-glm::vec3 EnemyFactory::RandomPosition() {
-  const int degrees =
-      context().random().Range(static_cast<int>(spawnArc.x), static_cast<int>(spawnArc.y));
+glm::vec3 EnemyFactory::RandomPosition() { return RandomPosition(spawnArc); }
+
+glm::vec3 EnemyFactory::RandomPosition(glm::vec2 arc) {
+  const int degrees = context().random().Range(static_cast<int>(arc.x), static_cast<int>(arc.y));
   const glm::vec3 c = target ? target->transform().position() : transform().position();
   const float theta = glm::radians(static_cast<float>(degrees));
   return {c.x + respDistance * std::cos(theta), c.y, c.z + respDistance * std::sin(theta)};
@@ -203,8 +212,9 @@ Routine Wave::StartWave(EnemyFactory& factory, std::size_t index) {
     co_await WaitSeconds(wave()->enemyList.front().timeBetween);
     if (!wave()) co_return;
     if (wave()->enemyList.empty()) break;
-    const Prefab enemy = wave()->enemyList.front().enemy;
-    factory.Generate(enemy, factory.RandomPosition());
+    const EnemyWave& next = wave()->enemyList.front();
+    const Prefab enemy = next.enemy;
+    factory.Generate(enemy, factory.RandomPosition(next.ownArc() ? next.spawnArc : factory.spawnArc));
     Wave* w = wave();  // the enemy's own start-up code ran in between
     if (!w || w->enemyList.empty()) continue;
     EnemyWave& group = w->enemyList.front();

@@ -57,6 +57,8 @@ class EnemyFactory : public Component {
   GameObject* Generate(const Prefab& enemy, const glm::vec3& position);
   // A random point of the spawn circle: a whole number of degrees in [0, 360).
   [[nodiscard]] glm::vec3 RandomPosition();
+  // The same on `arc`, whole degrees [from, to).
+  [[nodiscard]] glm::vec3 RandomPosition(glm::vec2 arc);
 
  private:
   friend struct Wave;

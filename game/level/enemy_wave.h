@@ -2,6 +2,8 @@
 // waiting `timeBetween` seconds.
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/prefab.h"
 #include "engine/core/reflect.h"
 
@@ -11,11 +13,18 @@ struct EnemyWave : Reflectable {
   int amount = 1;         // enemies still to spawn in this group
   float timeBetween = 1;  // seconds waited before each spawn of this group
   Prefab enemy;           // the template copied for each spawn
+  // The arc of the spawn circle this group comes from, whole degrees [from, to) as the
+  // factory's own; [0, 0] (the default) takes the level's arc. Two groups of one wave with
+  // arcs on two sides make a wave that comes from both at once.
+  glm::vec2 spawnArc{0, 0};
+
+  [[nodiscard]] bool ownArc() const { return spawnArc.x != 0 || spawnArc.y != 0; }
 
   void Reflect(FieldVisitor& v) override {
     GK_FIELD(v, amount);
     GK_FIELD(v, timeBetween);
     GK_FIELD(v, enemy);
+    GK_FIELD(v, spawnArc);
   }
 };
 

@@ -64,11 +64,12 @@ std::vector<char> StartingObstacles(const Scene& scene, int width, int height) {
   return blocked;
 }
 
-// Every spawn point of the arc lies on the grid, off the main tower's cell, and has a route to
-// it over the obstacles the level starts with: an enemy that cannot reach the tower stands
-// where it spawned, and the level could never end.
-std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
-                             const MainTower& tower) {
+// Every spawn point of `arc` (the level's, or a group's own, named `arcField`) lies on the
+// grid, off the main tower's cell, and has a route to it over the obstacles the level starts
+// with: an enemy that cannot reach the tower stands where it spawned, and the level could never
+// end.
+std::string CheckSpawnArc(const Scene& scene, const EnemyFactory& factory, const MainTower& tower,
+                          glm::vec2 arc, const std::string& arcField) {
   const GraphBuilder* grid = scene.FindObjectOfType<GraphBuilder>();
   if (!grid) return scene.name() + ": the level has no GraphBuilder (its grid)";
   const int width = GraphBuilder::ClampSize(grid->gridSize.x);
@@ -83,7 +84,7 @@ std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
               z = RoundToCell(c.z + r * std::sin(theta));
     return x >= 0 && x <= width - 1 && z >= 0 && z <= height - 1;
   };
-  const float from = factory.spawnArc.x, to = factory.spawnArc.y - 1;  // whole degrees drawn
+  const float from = arc.x, to = arc.y - 1;  // whole degrees drawn
   bool inside = onGrid(from) && onGrid(to);
   for (float d = std::ceil(from / 90) * 90; d <= to; d += 90) inside = inside && onGrid(d);
   if (!inside) {
@@ -135,8 +136,7 @@ std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
     return false;
   };
   // The points RandomPosition draws: every whole degree of the arc.
-  for (int d = static_cast<int>(factory.spawnArc.x); d < static_cast<int>(factory.spawnArc.y);
-       ++d) {
+  for (int d = static_cast<int>(arc.x); d < static_cast<int>(arc.y); ++d) {
     const float theta = glm::radians(static_cast<float>(d));
     const int x = RoundToCell(c.x + r * std::cos(theta)),
               z = RoundToCell(c.z + r * std::sin(theta));
@@ -146,10 +146,33 @@ std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
              std::to_string(d) + " degrees)";
     }
     if (!leads(x, z)) {
-      return Where(scene, factory, "spawnArc") + "no route leads from the spawn point at " +
+      return Where(scene, factory, arcField) + "no route leads from the spawn point at " +
              std::to_string(d) + " degrees, cell " + CellText(x, z) +
              ", to the main tower's cell " + CellText(tx, tz) +
              " past the level's obstacles; an enemy spawned there could never arrive";
+    }
+  }
+  return {};
+}
+
+// The level's arc, then each different arc a group names for itself.
+std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
+                             const MainTower& tower) {
+  if (std::string e = CheckSpawnArc(scene, factory, tower, factory.spawnArc, "spawnArc");
+      !e.empty()) {
+    return e;
+  }
+  std::vector<glm::vec2> checked{factory.spawnArc};
+  for (std::size_t w = 0; w < factory.waves.size(); ++w) {
+    const auto& groups = factory.waves[w].enemyList;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (!groups[g].ownArc()) continue;
+      const glm::vec2 arc = groups[g].spawnArc;
+      if (std::find(checked.begin(), checked.end(), arc) != checked.end()) continue;
+      checked.push_back(arc);
+      const std::string field = "waves[" + std::to_string(w) + "].enemyList[" +
+                                std::to_string(g) + "].spawnArc";
+      if (std::string e = CheckSpawnArc(scene, factory, tower, arc, field); !e.empty()) return e;
     }
   }
   return {};

@@ -57,6 +57,23 @@ TEST(LevelCheck, RefusesLevelsThatCouldNeverEndAndNamesWhere) {
       {"an arc below -360", {{factory + "/spawnArc", {-400, -300}}}, arcMessage.c_str()},
       {"an arc above 720", {{factory + "/spawnArc", {700, 730}}}, arcMessage.c_str()},
       {"an arc wider than the circle", {{factory + "/spawnArc", {0, 361}}}, arcMessage.c_str()},
+      {"a group's arc wider than the circle", {{group + "/spawnArc", {10, 400}}},
+       "field \"waves[0].enemyList[0].spawnArc\": expected whole degrees [from, to] with from < "
+       "to <= from + 360, within -360..720 (or [0, 0] for the level's arc)"},
+      {"a group's arc of part degrees", {{group + "/spawnArc", {10.5, 40}}},
+       "field \"waves[0].enemyList[0].spawnArc\": expected whole degrees"},
+      {"a group's arc above 720", {{group + "/spawnArc", {700, 730}}},
+       "field \"waves[0].enemyList[0].spawnArc\": expected whole degrees"},
+      {"a group's arc from a pocket of obstacles",
+       {{factory + "/spawnArc", {0, 90}},
+        {group + "/spawnArc", {180, 181}},
+        {"/objects/-", At(1, 5, "Obstacle")},
+        {"/objects/-", At(3, 5, "Obstacle")},
+        {"/objects/-", At(2, 4, "Obstacle")},
+        {"/objects/-", At(2, 6, "Obstacle")}},
+       "Sound: object \"EnemyFactory\", component \"EnemyFactory\", field "
+       "\"waves[0].enemyList[0].spawnArc\": no route leads from the spawn point at 180 degrees, "
+       "cell (2, 5)"},
       {"a radius of 0", {{factory + "/respDistance", 0}},
        "Sound: object \"EnemyFactory\", component \"EnemyFactory\", field \"respDistance\": a "
        "radius of 0.000000 spawns enemies on the main tower's own cell (5, 5) (at 0 degrees)"},

@@ -242,5 +242,34 @@ TEST_F(WavesTest, EnemiesComeOnlyFromTheLevelsArcOfTheCircle) {
   EXPECT_LT(*angles.rbegin(), 250);
 }
 
+// A group naming its own arc comes from there; the others keep the level's, so one wave comes
+// from two sides at once.
+TEST_F(WavesTest, AGroupWithItsOwnArcComesFromItWhileTheOthersKeepTheLevels) {
+  level.respDistance = 6;
+  EnemyWave east = TestLevel::Group(a, 20, 0.05f);
+  EnemyWave west = TestLevel::Group(a, 20, 0.05f);
+  west.spawnArc = {160, 200};
+  level.waves = {TestLevel::MakeWave({east, west}, 0)};
+  level.Load();
+  level.scene().FindObjectOfType<EnemyFactory>()->spawnArc = {-20, 20};
+  level.Play();
+  std::vector<int> angles;
+  level.events().onSpawn = [&](const GameObject&, const std::string&, glm::vec3 at) {
+    const glm::vec3 p = at - level.towerAt;
+    int deg = static_cast<int>(std::lround(std::atan2(p.z, p.x) * 180 / M_PI));
+    angles.push_back(deg < 0 ? deg + 360 : deg);
+  };
+  level.Seconds(2.5);
+  ASSERT_EQ(angles.size(), 40u);
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    const int d = angles[i];
+    if (i < 20) {
+      EXPECT_TRUE(d >= 340 || d < 20) << "spawn " << i << " at " << d;
+    } else {
+      EXPECT_TRUE(d >= 160 && d < 200) << "spawn " << i << " at " << d;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gk::testing
