@@ -73,6 +73,22 @@ AudioClip BowTwang() {
   return c;
 }
 
+AudioClip WingFlap() {
+  AudioClip c = MakeClip("WingFlap", 0.5f);
+  Noise noise(37);
+  float low = 0;
+  for (std::size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    // Two beats a loop, each a swell of air that is cut off by the down-stroke.
+    const float beat = std::fmod(t, 0.25f) / 0.25f;
+    const float swell = std::sin(kPi * beat) * std::exp(-beat * 3);
+    low += 0.08f * (noise.Next() - low);  // the rush stays low and soft
+    c.samples[i] = low * swell * 4;
+  }
+  Finish(c);
+  return c;
+}
+
 AudioClip FireballWhoosh() {
   AudioClip c = MakeClip("FireballWhoosh", 0.6f);
   Noise noise(23);
@@ -291,7 +307,7 @@ AudioClip WaveHorn() {
 AudioClips::AudioClips() {
   for (AudioClip (*make)() :
        {BowTwang, FireballWhoosh, MortarThump, PotionPop, CoinDing, Click, VictoryJingle,
-        DefeatTone, MillCreak, HitThud, EnemyDeath, KeepHit, WaveHorn}) {
+        DefeatTone, MillCreak, HitThud, EnemyDeath, KeepHit, WaveHorn, WingFlap}) {
     Add(make());
   }
 }

@@ -13,6 +13,7 @@
 //   "EnemyDeath"      an enemy falling: a falling groan in a puff of dust
 //   "KeepHit"         the main tower struck: a low boom with rattling rubble
 //   "WaveHorn"        a wave setting out: two horn calls
+//   "WingFlap"        a flier's wings: two soft beats of low rushing air (made to loop)
 #pragma once
 
 #include <map>

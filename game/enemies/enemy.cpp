@@ -50,6 +50,8 @@ void Enemy::Reflect(FieldVisitor& v) {
   GK_FIELD(v, description);
   GK_FIELD(v, counterHint);
   GK_FIELD(v, counteredBy);
+  GK_FIELD(v, flier);
+  GK_FIELD(v, flightHeight);
 }
 
 const std::string& Enemy::Kind() const { return gameObject()->name(); }
@@ -63,6 +65,10 @@ std::string Enemy::CheckLoaded() const {
   if (deathCost < 0) {
     return "field \"deathCost\": expected 0 or more coins, got " + std::to_string(deathCost);
   }
+  if (flier && !(flightHeight >= 0 && flightHeight <= 100)) {
+    return "field \"flightHeight\": expected 0 to 100 units above the ground, got " +
+           std::to_string(flightHeight);
+  }
   return {};
 }
 
@@ -71,6 +77,7 @@ void Enemy::Start() {
   if (UIController::current) panelParent = UIController::current->enemyPanelParent;
   if (EnemyFactory::current) target = EnemyFactory::current->target;
   path = GetComponent<PathFinder>();
+  if (flier) transform().SetPosition(transform().position() + glm::vec3(0, flightHeight, 0));
   if (GameManager::current) {
     GameManager::current->AddEnemy(this);
     registered_ = true;
@@ -104,7 +111,7 @@ BuffPanel* Enemy::GetBuffPanel() const { return buffPanel.get(); }
 
 void Enemy::UpdatePath() {
   curPointId = 1;
-  if (!path || !target) return;
+  if (flier || !path || !target) return;  // a flier's line does not change with the maze
   selfPos = Node(transform().position());
   targetPos = Node(target->transform().position());
   path->FindPath(selfPos, targetPos);
@@ -126,7 +133,25 @@ void Enemy::FixedUpdate() {
   if (gone_) return;
   position = transform().position();
   if (isDamaged && panel_) panel_->transform().SetPosition(position + offset);
-  PathMovement();
+  if (flier) {
+    FlyStraight();
+  } else {
+    PathMovement();
+  }
+}
+
+void Enemy::FlyStraight() {
+  if (!target) return;
+  glm::vec3 goal = target->transform().position();
+  goal.y += flightHeight;
+  const glm::vec3 d = goal - position;
+  const float dt = time().deltaTime();
+  Transform& t = transform();
+  t.SetPosition(MoveTowards(t.position(), goal, velocity * dt));
+  if (glm::length(d) > kTurnEpsilon) {
+    t.SetRotation(RotateTowards(t.rotation(), LookRotation(d), glm::degrees(rotateSpeed * dt)));
+  }
+  if (glm::distance(position, goal) < kArrivalDistance) TowerDamage(damage);
 }
 
 void Enemy::PathMovement() {
@@ -169,6 +194,10 @@ void Enemy::PathMovement() {
 }
 
 float Enemy::RemainingWalk() const {
+  if (flier) {
+    if (!target) return 0;
+    return glm::distance(position, target->transform().position() + glm::vec3(0, flightHeight, 0));
+  }
   if (!path) return 0;
   const std::vector<Node>& route = path->path;
   if (curPointId < 1 || static_cast<std::size_t>(curPointId) >= route.size()) return 0;

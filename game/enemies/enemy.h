@@ -55,6 +55,11 @@ class Enemy : public Component {
   std::string counterHint;               // "Arrows glance off its shield: weaken it ..."
   std::vector<std::string> counteredBy;  // tower kinds that answer it: "sorcerer"
   float startHealth = 0;                 // the health it came with, kept at start
+  // A flier takes no route: it flies a straight line at `flightHeight` above the ground
+  // for the main tower, over obstacles and towers, and only towers whose shots hit fliers
+  // aim at it (no blast on the ground reaches it).
+  bool flier = false;
+  float flightHeight = 2;
 
   void Reflect(FieldVisitor& v) override;
   // Refuses an enemy that could never reach the main tower (a speed of 0 or less).
@@ -108,6 +113,8 @@ class Enemy : public Component {
 
  private:
   void PathMovement();
+  // A flier's step: straight for the main tower at its height.
+  void FlyStraight();
   // Shows the panel at the first damage or effect.
   void ShowPanel();
   // Removes the panel and the enemy's own object.

@@ -25,6 +25,7 @@ class ArcherTower : public Tower {
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
+  [[nodiscard]] const Prefab& ShotTemplate() const override { return arrow; }
   [[nodiscard]] TowerFigures Figures() const override;
   void SetFigures(const TowerFigures& figures) override;
 };

@@ -22,6 +22,7 @@ class MortarTower : public Tower {
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
+  [[nodiscard]] const Prefab& ShotTemplate() const override { return shell; }
   [[nodiscard]] TowerFigures Figures() const override;
   void SetFigures(const TowerFigures& figures) override;
 };

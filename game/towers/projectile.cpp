@@ -33,6 +33,7 @@ void Projectile::Reflect(FieldVisitor& v) {
   GK_FIELD(v, nextPoint);
   GK_FIELD(v, middlePoint);
   GK_FIELD(v, direction);
+  GK_FIELD(v, hitsFliers);
 }
 
 std::string Projectile::CheckLoaded() const {
@@ -120,6 +121,7 @@ std::vector<Enemy*> Projectile::EnemiesAround(const glm::vec3& center, float rad
   for (Collider* collider : scene().Service<PhysicsWorld>().OverlapSphere(center, radius)) {
     Enemy* enemy = collider->gameObject()->GetComponent<Enemy>();
     if (!enemy || enemy->gone() || collider->gameObject()->destroyed()) continue;
+    if (enemy->flier && !hitsFliers) continue;
     // An enemy with several colliders is still one enemy.
     bool listed = false;
     for (const Enemy* e : enemies) listed = listed || e == enemy;

@@ -34,6 +34,8 @@ class Projectile : public Component {
   glm::vec3 middlePoint{0};          // second control point
   glm::vec3 direction{0};            // nextPoint - currentPoint (aimed kinds)
   std::string source;                // the kind of tower that fired it ("archer"), for the figures
+  // False for the kinds that burst on the ground: their blast and their tower pass fliers by.
+  bool hitsFliers = true;
 
   void Reflect(FieldVisitor& v) override;
   // Refuses a flight that could never end (a speed of 0 or less) and non-finite values.

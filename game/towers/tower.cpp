@@ -16,6 +16,7 @@
 #include "engine/render/debug_draw.h"
 #include "game/battlefield/obstacle_controller.h"
 #include "game/level/game_manager.h"
+#include "game/towers/projectile.h"
 
 namespace gk {
 
@@ -94,6 +95,17 @@ void Tower::FixedUpdate() {
   target = GetClosestTarget();
 }
 
+const Prefab& Tower::ShotTemplate() const {
+  static const Prefab kNone;
+  return kNone;
+}
+
+bool Tower::HitsFliers() const {
+  const Prefab& shot = ShotTemplate();
+  const Projectile* projectile = shot ? shot.root->GetComponent<Projectile>() : nullptr;
+  return !projectile || projectile->hitsFliers;
+}
+
 bool Tower::TargetIsOut() const {
   const Enemy* enemy = target.get();
   if (!IsAlive(enemy)) return false;
@@ -123,9 +135,14 @@ Enemy* Tower::GetClosestTarget() {
   };
   float bestScore = std::numeric_limits<float>::infinity();
   GameObject* best = nullptr;
+  const bool fliers = HitsFliers();
   for (Collider* collider : found_) {
     GameObject* object = collider->gameObject();
     if (!object->CompareTag("Enemy")) continue;
+    if (!fliers) {
+      const Enemy* enemy = object->GetComponent<Enemy>();
+      if (enemy && enemy->flier) continue;
+    }
     const float s = score(*object);
     if (s < bestScore) {
       bestScore = s;

@@ -87,6 +87,12 @@ class Tower : public Component, public BuildableTower {
   // The tower's kind as the level's figures name it: "archer" for an ArcherTower.
   [[nodiscard]] std::string SourceKind() const;
 
+  // The template of the kind's shot; empty for a kind without one.
+  [[nodiscard]] virtual const Prefab& ShotTemplate() const;
+  // Whether the kind's shot can hit a flier: towers whose shots burst on the ground do not aim
+  // at fliers.
+  [[nodiscard]] bool HitsFliers() const;
+
   // A target that exists and is still in play.
   [[nodiscard]] static bool IsAlive(const Enemy* enemy);
 

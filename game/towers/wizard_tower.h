@@ -24,6 +24,7 @@ class WizardTower : public Tower {
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
   void Attack() override;
+  [[nodiscard]] const Prefab& ShotTemplate() const override { return fireball; }
   [[nodiscard]] TowerFigures Figures() const override;
   void SetFigures(const TowerFigures& figures) override;
 };

@@ -33,7 +33,7 @@ TEST(AudioClipsTest, TheGamesSoundsAreMadeInRangeAndTheSameEveryRun) {
   const std::vector<std::string> expected{
       "BowTwang",       "Click",         "CoinDing", "DefeatTone", "EnemyDeath",
       "FireballWhoosh", "HitThud",       "KeepHit",  "MillCreak",  "MortarThump",
-      "PotionPop",      "VictoryJingle", "WaveHorn"};
+      "PotionPop",      "VictoryJingle", "WaveHorn",  "WingFlap"};
   EXPECT_EQ(a.names(), expected);
   for (const std::string& name : expected) {
     SCOPED_TRACE(name);

@@ -128,6 +128,36 @@ TEST_F(EnemyTest, WalksItsRouteToTheMainTowerAndDamagesItOnceWithoutPaying) {
   EXPECT_EQ(level.CountOf("death"), 0);
 }
 
+// A flier takes no route: a wall across the whole field neither stops nor turns it, it keeps
+// its height, and it arrives after the straight distance.
+TEST_F(EnemyTest, AFlierFliesStraightOverAWallAtItsHeightAndArrives) {
+  level.Load();
+  level.Frames(1);
+  std::vector<Point> wall;
+  for (int y = 0; y < 21; ++y) wall.emplace_back(7, y);
+  Block(wall, true);
+  const Prefab flier = level.EnemyTemplate("Flier", {.damage = 10, .velocity = 2});
+  Enemy* kind = flier.root->GetComponent<Enemy>();
+  kind->flier = true;
+  kind->flightHeight = 1.5f;
+  GameObject* copy = EnemyFactory::current->Generate(flier, {2, 0, 10});
+  level.Frames(1);
+  Enemy& e = *copy->GetComponent<Enemy>();
+  const Ref<Enemy> ref = &e;
+  level.Seconds(2);
+  EXPECT_NEAR(e.transform().position().x, 2 + 2 * 2, 0.1f);
+  EXPECT_FLOAT_EQ(e.transform().position().y, 1.5f);
+  EXPECT_FLOAT_EQ(e.transform().position().z, 10);
+  EXPECT_NEAR(e.RemainingWalk(), 4, 0.1f);
+  Block(wall, false);  // a change of the maze does not turn it
+  level.Seconds(1.5);
+  EXPECT_EQ(level.CountOf("arrival"), 0);
+  level.Seconds(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(level.CountOf("arrival"), 1);
+  EXPECT_EQ(level.tower().health, 90);
+}
+
 TEST_F(EnemyTest, TheArrivalTestUsesThePositionSampledBeforeTheStep) {
   level.Load();
   Enemy& e = Spawn({.velocity = 3}, {9, 0, 10});

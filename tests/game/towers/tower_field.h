@@ -27,7 +27,9 @@ namespace gk::testing {
 class ProbeTower : public Tower {
   GK_COMPONENT(ProbeTower)
   std::vector<float> attacks;  // game time of every Attack
+  Prefab shot;                 // the shot it would fire; none by default
   void Attack() override { attacks.push_back(time().time()); }
+  [[nodiscard]] const Prefab& ShotTemplate() const override { return shot; }
 };
 
 class TowerField {

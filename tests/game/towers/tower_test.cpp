@@ -9,6 +9,8 @@
 #include "engine/core/math.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/battlefield/path_finder.h"
+#include "game/towers/arrow.h"
+#include "game/towers/shell.h"
 #include "tests/game/towers/tower_field.h"
 
 namespace gk::testing {
@@ -66,6 +68,49 @@ TEST(TowerTargetSearch, ClosestEnemyInRangeWinsTiesGoToQueryOrderOthersAreIgnore
     }
     EXPECT_TRUE(tower->attacks.empty()) << c.title << ": the finding step never attacks";
   }
+}
+
+// A flier right by the tower and a walker further off: a tower whose shots burst on the ground
+// takes the walker; one whose shots fly (or that names no shot) takes the flier; and the blast
+// of a shell that passes fliers by leaves one beside its target whole.
+TEST(TowerTargetSearch, TowersWhoseShotsBurstOnTheGroundPassFliersBy) {
+  struct Case {
+    const char* title;
+    bool shellShot;  // the tower fires a ground-bursting shell; else an arrow
+    const char* expected;
+  };
+  const Case cases[] = {{"a mortar", true, "walker"}, {"an archer", false, "flier"}};
+  for (const Case& c : cases) {
+    TowerField field;
+    field.AddEnemy("flier", {1, 0, 0})->flier = true;
+    field.AddEnemy("walker", {3, 0, 0});
+    auto* tower = field.AddTower<ProbeTower>("Tower", {0, 0, 0}, 5);
+    if (c.shellShot) {
+      Shell* shell = nullptr;
+      tower->shot = field.ProjectileTemplate<Shell>("Shell", 1, 3, &shell);
+      shell->hitsFliers = false;
+    } else {
+      tower->shot = field.ProjectileTemplate<Arrow>("Arrow", 1);
+    }
+    field.Steps(1);
+    ASSERT_NE(tower->Target(), nullptr) << c.title;
+    EXPECT_EQ(tower->Target()->gameObject()->name(), c.expected) << c.title;
+  }
+
+  TowerField field;
+  Enemy* walker = field.AddEnemy("walker", {0, 0, 0}, 1000);
+  Enemy* flier = field.AddEnemy("flier", {0.5f, 0, 0}, 1000);
+  flier->flier = true;
+  field.Steps(1);
+  auto* shell = field.scene().CreateObject("Shell")->AddComponent<Shell>();
+  shell->SetInitialParameters(walker, 100, 4);
+  shell->hitsFliers = false;
+  shell->ApplyDamage();
+  EXPECT_FLOAT_EQ(walker->Health(), 900);
+  EXPECT_EQ(flier->Health(), 1000) << "the blast passes the flier by";
+  shell->hitsFliers = true;
+  shell->ApplyDamage();
+  EXPECT_LT(flier->Health(), 1000) << "one that hits fliers reaches it";
 }
 
 // Four enemies in range, each walking a straight route to the keep at (10, 0): each mode
