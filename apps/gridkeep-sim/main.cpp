@@ -1,13 +1,17 @@
 // gridkeep-sim: headless play of a level at full speed with a fixed frame time.
 //
 //   gridkeep-sim [--level NAME] [--seed N] [--script FILE] [--bot NAME] [--data-dir DIR]
-//                [--assets DIR] [--max-seconds S] [--expect RESULT]
+//                [--assets DIR] [--max-seconds S] [--expect RESULT] [--endless]
 //   gridkeep-sim --campaign [--bot NAME] [--seed N] [--data-dir DIR] [--assets DIR]
 //
 // Prints one JSON line per event on standard output and a summary line last; diagnostics go
 // to standard error. Exit codes: 0 the run ended as expected (by default: it reached a victory
 // or a defeat, and every script action was carried out; with --bot, a victory), 1 it did not,
 // 2 bad options, script or level (reported before anything runs).
+//
+// --endless plays the level in Endless:
+// its waves come round again, stronger, until the keep falls, and the summary line adds
+// "endless":true,"wave":N (the last wave that began) and "best":N (the level's best in the store).
 //
 // --campaign starts on the main menu and lets the bot (greedy unless named) play every level
 // of the campaign map in order through the menu; each level's lines follow a line
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
   std::string seedText = "1", maxSecondsText = "3600";
   std::uint64_t seed = 1;
   double maxSeconds = 3600;
-  bool campaign = false, readable = false;
+  bool campaign = false, readable = false, endless = false;
   // Values are taken as text and read by the checks below, which refuse what CLI11's own
   // conversions let through (a seed of -1 wraps, "nan" passes a range).
   CLI::Option* levelOption = app.add_option("--level", level, "the level to play (a scene name)");
@@ -74,6 +78,9 @@ int main(int argc, char** argv) {
   app.add_flag("--readable", readable,
                "tell the run for a person, a line a wave and a closing sentence, in place of "
                "the JSON event lines");
+  app.add_flag("--endless", endless,
+               "play the level in Endless: its waves come round again, stronger, until the keep "
+               "falls; the summary gives the wave reached and the best kept");
   CLI::Option* dataDirOption = app.add_option(
       "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   CLI::Option* assetsOption =
@@ -123,7 +130,9 @@ int main(int argc, char** argv) {
     player = gk::Bot::Make(bot, why);
     if (!player) return Fail("--bot: " + why + " (or none)");
   }
-  if (player && expectOption->count() == 0) expect = "victory";  // what a player plays for
+  // What a player plays for; Endless has no victory, only the keep's fall.
+  if (player && expectOption->count() == 0) expect = endless ? "defeat" : "victory";
+  if (endless && campaign) return Fail("--endless: plays one level; not with --campaign");
   if (campaign && !player) {
     std::string ignored;
     player = gk::Bot::Make("greedy", ignored);  // the campaign's default player
@@ -210,6 +219,7 @@ int main(int argc, char** argv) {
     };
   }
   run.SetPlayerPressesPlay(player && player->PressesPlay());
+  run.SetEndless(endless);
   const gk::LevelRunSummary summary = run.Run(script, maxSeconds, live);
 
   bool asExpected = summary.failedActions == 0;

@@ -1,14 +1,17 @@
 // LevelRun: the headless run's loop, its script actions and its event lines.
 #include "game/autoplay/level_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/core/scene.h"
 #include "engine/physics/ray.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/ui/button.h"
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/campaign/progress_keys.h"
 #include "game/enemies/enemy.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
@@ -86,6 +89,7 @@ LevelRun::~LevelRun() {
 
 void LevelRun::Watch() {
   events_.onWave = [this](int wave, int of) {
+    summary_.wave = std::max(summary_.wave, wave);
     Line("wave", "\"wave\":" + std::to_string(wave) + ",\"of\":" + std::to_string(of));
   };
   events_.onSpawn = [this](const GameObject& copy, const std::string& name, glm::vec3 at) {
@@ -317,6 +321,10 @@ void LevelRun::FinishEdit() {
 void LevelRun::Begin(const LevelScript& script, const Player& player) {
   // A recording's upgrades, not the store's: the towers play as they did when it was made.
   if (script.upgrades && GameManager::current) GameManager::current->SetUpgrades(*script.upgrades);
+  if (summary_.endless && EnemyFactory::current && !EnemyFactory::current->endless) {
+    EnemyFactory::current->endless =
+        std::make_shared<const EndlessWaves>(EnemyFactory::current->waves);
+  }
   script_ = script;
   player_ = player;
   next_ = 0;
@@ -377,7 +385,14 @@ LevelRunSummary LevelRun::Finish() {
   out_ << "{\"event\":\"summary\",\"result\":\"" << summary_.result
        << "\",\"stars\":" << summary_.stars << ",\"t\":" << t << ",\"spawned\":" << summary_.spawned
        << ",\"killed\":" << summary_.killed << ",\"arrived\":" << summary_.arrived
-       << ",\"coins\":" << summary_.coins << ",\"towers\":{" << towers << "}}\n";
+       << ",\"coins\":" << summary_.coins << ",\"towers\":{" << towers << "}";
+  if (summary_.endless) {
+    if (auto* store = engine_.context().Find<PreferenceStore>()) {
+      summary_.bestWave = RecordEndlessWave(*store, level_, summary_.wave);
+    }
+    out_ << ",\"endless\":true,\"wave\":" << summary_.wave << ",\"best\":" << summary_.bestWave;
+  }
+  out_ << "}\n";
   out_.flush();
   return summary_;
 }

@@ -33,6 +33,9 @@ struct LevelRunSummary {
   int arrived = 0;
   int coins = 0;
   int failedActions = 0;  // script actions that could not be carried out
+  bool endless = false;   // played in Endless
+  int wave = 0;           // the highest wave number that began
+  int bestWave = 0;       // in Endless: the level's best wave in the store after the run
 };
 
 // The placement tool's pointer during a headless run: straight down onto a world point, the
@@ -94,6 +97,9 @@ class LevelRun {
   // A run that only watches a person play (a recording): Play is not pressed for them, and
   // the building tool keeps the person's pointer.
   void SetWatchOnly(bool watch) { watchOnly_ = watch; }
+  // Plays the level in Endless: its waves come round again, stronger, until the keep falls
+  // (see EndlessWaves). Set before Begin.
+  void SetEndless(bool endless) { summary_.endless = endless; }
   // The live player presses Play itself, when it has read the start card, as a person does.
   void SetPlayerPressesPlay(bool presses) { playerPlays_ = presses; }
   // The event lines of the player's tower actions, as the run writes them for a script's:

@@ -1,6 +1,7 @@
 // The campaign's keys and how its components reach the preference store.
 #include "game/campaign/progress_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/context.h"
@@ -10,7 +11,21 @@
 
 namespace gk {
 
+std::string EndlessBestKey(const std::string& level) { return kEndlessKeyPrefix + level; }
+
+int EndlessBestWave(const PreferenceStore& store, const std::string& level) {
+  return std::max(0, store.GetInt(EndlessBestKey(level)));
+}
+
+int RecordEndlessWave(PreferenceStore& store, const std::string& level, int wave) {
+  const int best = EndlessBestWave(store, level);
+  if (wave <= best) return best;
+  store.SetInt(EndlessBestKey(level), wave);
+  return wave;
+}
+
 bool IsReservedProgressKey(std::string_view key) {
+  if (key.starts_with(kEndlessKeyPrefix)) return true;
   for (const char* fixed : {kStarsKey, kArcherUpgradesKey, kWizardUpgradesKey, kMortarUpgradesKey,
                             kSorcererUpgradesKey, kInterfaceScaleKey, kFullscreenKey,
                             kWindowSizeKey, kQualityKey}) {

@@ -17,8 +17,19 @@ inline constexpr const char* kWizardUpgradesKey = "wizardUpgrades";
 inline constexpr const char* kMortarUpgradesKey = "mortarUpgrades";
 inline constexpr const char* kSorcererUpgradesKey = "sorcererUpgrades";
 
+// The best wave reached in Endless on a level is kept under "endless:LEVEL".
+inline constexpr const char* kEndlessKeyPrefix = "endless:";
+[[nodiscard]] std::string EndlessBestKey(const std::string& level);
+// The best wave reached in Endless on `level` (0: never played in Endless; a stored number
+// below 0 reads as 0).
+[[nodiscard]] int EndlessBestWave(const PreferenceStore& store, const std::string& level);
+// Keeps `wave` as the level's best if it beats the stored one; a poorer run lowers nothing.
+// Returns the best after it.
+int RecordEndlessWave(PreferenceStore& store, const std::string& level, int wave);
+
 // Level ids share the key space with the fixed keys (the wallet, the upgrade records, the
-// quality level and the volumes), so a level may not be named like one.
+// quality level and the volumes), so a level may not be named like one (nor start like the
+// Endless keys).
 [[nodiscard]] bool IsReservedProgressKey(std::string_view key);
 
 // "" when no scene of the list is named like a fixed key; else which one is, for a message

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "game/battlefield/path_finder.h"
 #include "game/enemies/enemy.h"
+#include "game/level/game_manager.h"
 #include "game/level/level_events.h"
 #include "game/level/sound_cues.h"
 #include "game/level/ui_controller.h"
@@ -214,12 +215,27 @@ Routine Wave::StartWave(EnemyFactory& factory, std::size_t index) {
     if (wave()->enemyList.empty()) break;
     const EnemyWave& next = wave()->enemyList.front();
     const Prefab enemy = next.enemy;
-    factory.Generate(enemy, factory.RandomPosition(next.ownArc() ? next.spawnArc : factory.spawnArc));
+    const float healthScale = next.healthScale;
+    GameObject* copy =
+        factory.Generate(enemy, factory.RandomPosition(next.ownArc() ? next.spawnArc : factory.spawnArc));
+    if (Enemy* e = copy ? copy->GetComponent<Enemy>() : nullptr; e && healthScale != 1) {
+      e->health *= healthScale;  // before its Start, which takes it as the starting health
+    }
     Wave* w = wave();  // the enemy's own start-up code ran in between
     if (!w || w->enemyList.empty()) continue;
     EnemyWave& group = w->enemyList.front();
     group.amount = group.amount > 0 ? group.amount - 1 : 0;
     if (group.amount < 1) w->enemyList.erase(w->enemyList.begin());
+  }
+  if (!wave()) co_return;
+  // In Endless the next wave is made now, from the damage dealt so far, so that a wave is
+  // always to come and the level is never won.
+  if (factory.endless && index + 1 == factory.waves.size()) {
+    std::vector<EndlessWaves::Damage> dealt;
+    if (GameManager::current) {
+      for (const auto& f : GameManager::current->towerFigures()) dealt.push_back({f.kind, f.damage});
+    }
+    factory.waves.push_back(factory.endless->Make(static_cast<int>(index) + 1, dealt));
   }
   if (!wave()) co_return;
   wave()->workedOut = true;

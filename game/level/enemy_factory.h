@@ -5,11 +5,13 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/level/endless_waves.h"
 #include "game/level/wave.h"
 
 namespace gk {
@@ -28,6 +30,8 @@ class EnemyFactory : public Component {
   // The arc of the spawn circle the enemies come from, in whole degrees [from, to) counted
   // from +x towards +z; the whole circle by default. REQUIRES from < to <= from + 360.
   glm::vec2 spawnArc{0, 360};
+  // Set for a play in Endless (before Play): the waves after the level's own come from it.
+  std::shared_ptr<const EndlessWaves> endless;
 
   void Reflect(FieldVisitor& v) override;
   // Refuses a level without waves, negative delays and groups without an enemy template.

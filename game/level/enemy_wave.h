@@ -19,6 +19,8 @@ struct EnemyWave : Reflectable {
   glm::vec2 spawnArc{0, 0};
 
   [[nodiscard]] bool ownArc() const { return spawnArc.x != 0 || spawnArc.y != 0; }
+  float healthScale = 1;  // each copy's health is its template's times this (Endless rounds);
+                          // not read from level files
 
   void Reflect(FieldVisitor& v) override {
     GK_FIELD(v, amount);
