@@ -18,6 +18,14 @@
 // {"event":"level","level":NAME,"stored":STARS} and end with its summary, and the last line is
 // {"event":"campaign","result":"complete"|"locked"|"defeat"|"unfinished","played":n,"won":n,
 // "stars":n}. Exit code 0 when every level was won.
+//
+//   gridkeep-sim --rate FILE [--assets DIR]
+//
+// --rate plays the level file FILE (any path; its "$Name" references are the shipped
+// templates) with each of the built-in players on seeds 1 to 5, one run after another, and
+// prints a line per player, a line per warning and the rating last (LevelRating,
+// game/autoplay/level_rating.h). The same file gives the same lines. Exit code 0 once rated,
+// 2 when the file does not load (the message names it).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +47,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/campaign_run.h"
+#include "game/autoplay/level_rating.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
 #include "game/autoplay/readable_events.h"
@@ -61,7 +70,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   CLI::App app{"gridkeep-sim: plays a Gridkeep level headless and prints its events"};
-  std::string level = "Level1", scriptFile, bot = "none", dataDir, assets, expect = "end";
+  std::string level = "Level1", scriptFile, rateFile, bot = "none", dataDir, assets, expect = "end";
   std::string seedText = "1", maxSecondsText = "3600";
   std::uint64_t seed = 1;
   double maxSeconds = 3600;
@@ -81,6 +90,8 @@ int main(int argc, char** argv) {
   app.add_flag("--endless", endless,
                "play the level in Endless: its waves come round again, stronger, until the keep "
                "falls; the summary gives the wave reached and the best kept");
+  CLI::Option* rateOption = app.add_option(
+      "--rate", rateFile, "rate the level file by the built-in players and print the rating");
   CLI::Option* dataDirOption = app.add_option(
       "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   CLI::Option* assetsOption =
@@ -111,7 +122,7 @@ int main(int argc, char** argv) {
   // own folder), so a given option must have a value.
   for (const auto& [option, value] :
        {std::pair{dataDirOption, &dataDir}, std::pair{assetsOption, &assets},
-        std::pair{scriptOption, &scriptFile}}) {
+        std::pair{scriptOption, &scriptFile}, std::pair{rateOption, &rateFile}}) {
     if (option->count() > 0 && value->empty()) {
       return Fail(option->get_name() + ": " + opt::ReadNonEmpty(*value));
     }
@@ -155,6 +166,18 @@ int main(int argc, char** argv) {
   }
   if (assets.empty()) assets = gk::options::FindAssetsFolder(gk::options::ThisProgram());
   if (assets.empty()) return Fail(gk::options::AssetsSearchedWhere());
+  if (rateOption->count() > 0) {
+    if (campaign || readable || !scriptFile.empty() || levelOption->count() > 0 || bot != "none") {
+      return Fail("--rate plays its own players on its own seeds; no --campaign, --readable, "
+                  "--script, "
+                  "--level or --bot");
+    }
+    const gk::LevelRating rating(assets, rateFile);
+    const gk::LevelRatingResult result = rating.Rate();
+    if (!result.error.empty()) return Fail("--rate " + opt::Quote(rateFile, 4096) + ": " + result.error);
+    std::cout << rating.Lines(result);
+    return 0;
+  }
   gk::SceneList list = gk::ReadSceneList(assets);
   if (!list.error.empty()) return Fail(list.error);
   if (std::string reserved = gk::ReservedSceneNameProblem(list.scenes); !reserved.empty())

@@ -58,6 +58,12 @@ TEST(CommandLine, EveryBadOptionOfTheThreeProgramsExitsWithTwoAndNamesIt) {
   std::ofstream(places / "assets" / "scenes" / "scenes.json") << R"(["Level1", "quality"])";
   // gridkeep checks these before it looks for a display.
   const std::string shot = " --screenshot '" + p + "shot.png'";
+  // A level file to rate that is no JSON, and one that loads but is no sound level.
+  const std::string broken = (data / "broken.json").string();
+  std::ofstream(broken) << "{\"objects\": [";
+  const std::string unsound = (data / "unsound.json").string();
+  std::ofstream(unsound) << "{\"objects\": [{\"name\": \"Manager\", \"components\": "
+                            "[{\"type\": \"GameManager\"}]}]}";
   struct Case {
     const char* program;
     std::string arguments;
@@ -81,6 +87,10 @@ TEST(CommandLine, EveryBadOptionOfTheThreeProgramsExitsWithTwoAndNamesIt) {
       {"gridkeep", "--assets /nonexistent --screenshot x.png" + d,
        "/nonexistent/scenes/scenes.json"},
       {"gridkeep", "--shop --level Level1" + d, "--shop"},
+      {"gridkeep-sim", "--rate '" + data.string() + "/missing.json'" + d, "missing.json"},
+      {"gridkeep-sim", "--rate '" + broken + "'" + d, "broken.json"},
+      {"gridkeep-sim", "--rate '" + unsound + "'" + d, "unsound.json"},
+      {"gridkeep-sim", "--rate ''" + d, "--rate: expected a value"},
       {"gridkeep-sim", "--max-seconds nan" + d, "--max-seconds: \"nan\" is outside the range"},
       {"gridkeep-sim", "--max-seconds inf" + d, "--max-seconds"},
       {"gridkeep-sim", "--max-seconds -1" + d, "--max-seconds"},
