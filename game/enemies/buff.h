@@ -30,6 +30,9 @@ class Buff : public Component {
   void Deactivate();
   // The kind's action on the victim.
   virtual void Influence() = 0;
+  // A second copy of the same id met this running effect: a kind that stacks takes it in and
+  // says so; the rest ignore it (one active effect per id, not renewed).
+  virtual bool Restack() { return false; }
 
  protected:
   Buff() = default;

@@ -309,7 +309,10 @@ Buff* Enemy::ThrowBuff(const Prefab& buff) {
   const Buff* kind = buff.root->GetComponent<Buff>();
   if (!kind) return nullptr;
   const int id = kind->buffId();
-  if (std::any_of(buffs.begin(), buffs.end(), [id](const Buff* b) { return b->buffId() == id; })) {
+  if (auto it = std::find_if(buffs.begin(), buffs.end(),
+                             [id](const Buff* b) { return b->buffId() == id; });
+      it != buffs.end()) {
+    (*it)->Restack();
     return nullptr;
   }
   GameObject* copy =

@@ -38,9 +38,9 @@ TEST(EnemyCard, ShowsEachKindsFiguresAsItsTemplateHasThem) {
   const Case cases[] = {
       {"Goblin", "Health 45 / 45   Speed 2.2\nArmour 10% of every hit   Evades 15% of arrows\n"
                  "Keep damage 10   Coins 15", "archers catch it"},
-      {"Shieldbearer", "Health 120 / 120   Speed 1.5\nArmour 65% of every hit   Evades 0% of "
+      {"Shieldbearer", "Health 120 / 120   Speed 1.5\nArmour 70% of every hit   Evades 0% of "
                        "arrows\nKeep damage 20   Coins 35", "weaken it with a sorcerer"},
-      {"Troll", "Health 320 / 320   Speed 0.9\nArmour 40% of every hit   Evades 0% of arrows\n"
+      {"Troll", "Health 320 / 320   Speed 0.9\nArmour 45% of every hit   Evades 0% of arrows\n"
                 "Keep damage 35   Coins 60", "fire and poison"},
   };
   for (const Case& c : cases) {

@@ -82,6 +82,31 @@ TEST_F(StatusEffectsTest, PoisonTicksInItsFirstFrameThenEveryIntervalAndEnds) {
   EXPECT_EQ(e.buffs.size(), 1u);
 }
 
+TEST_F(StatusEffectsTest, FurtherDosesStackPoisonUpToItsLimitAndRenewIt) {
+  Enemy& e = Spawn({.health = 1000});
+  const Prefab dose = [&] {
+    Prefab p = PoisonTemplate(1, 2, 1, 5);
+    p.root->GetComponent<Poison>()->maxStacks = 2;
+    return p;
+  }();
+  e.ThrowBuff(dose);
+  level.Frames(2);
+  EXPECT_EQ(e.Health(), 995);
+  level.Seconds(1.5);  // ticked at 1 s; 0.5 s of the 2 left
+  EXPECT_EQ(e.Health(), 990);
+  e.ThrowBuff(dose);
+  e.ThrowBuff(dose);  // beyond the limit: no third stack
+  EXPECT_EQ(e.buffs.size(), 1u);
+  EXPECT_EQ(Icons(e), 1u);
+  level.Seconds(0.55);  // the 2 s tick, at two stacks
+  EXPECT_EQ(e.Health(), 980);
+  level.Seconds(1.0);  // renewed to 2 s at the second dose: one more tick at 3 s
+  EXPECT_EQ(e.Health(), 970);
+  level.Seconds(1.0);
+  EXPECT_TRUE(e.buffs.empty());
+  EXPECT_EQ(e.Health(), 970);
+}
+
 TEST_F(StatusEffectsTest, APoisonTickThatKillsPaysOnceAndEndsWithTheEnemy) {
   Enemy& e = Spawn({.deathCost = 9, .health = 60});
   const int coins = level.gm().GetCoins();
