@@ -155,8 +155,16 @@ bool EnemyFactory::CanCallNextWave() const {
   return building_ || (relaxing_ && waveCounter < static_cast<int>(waves.size()) - 1);
 }
 
+int EnemyFactory::NextWaveBonus() const {
+  if (!CanCallNextWave()) return 0;
+  return static_cast<int>(SecondsToNextWave() / 2);
+}
+
 bool EnemyFactory::NextWaveNow() {
   if (!CanCallNextWave()) return false;
+  if (const int bonus = NextWaveBonus(); bonus > 0 && GameManager::current) {
+    GameManager::current->ChangeCoins(bonus);
+  }
   if (building_) {  // the build period before the first wave ends the same way
     EndBuildPeriod();
     return true;

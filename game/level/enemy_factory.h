@@ -50,7 +50,11 @@ class EnemyFactory : public Component {
   // Ends the relax period before the next wave early ("next wave now"): the next wave starts
   // at once and the relax period's own end does nothing. False outside a relax period or
   // when no wave follows.
+  // Pays NextWaveBonus() first.
   bool NextWaveNow();
+  // The coins "next wave now" pays for the time it cuts: 1 for every whole 2 s left of the
+  // build or relax period; 0 when it cannot be called.
+  [[nodiscard]] int NextWaveBonus() const;
   // The first wave has begun.
   [[nodiscard]] bool started() const { return started_; }
   // In the build period, or in a relax period with a wave after it.

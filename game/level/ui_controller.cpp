@@ -340,6 +340,13 @@ void UIController::ShowWaveInfo() {
     nextWaveSecond_ = seconds;
     Write(nextWaveText, relax ? "Next wave in " + std::to_string(seconds) + " s" : std::string());
   }
+  const int bonus = factory ? factory->NextWaveBonus() : 0;
+  if (bonus != nextWaveBonus_ && nextWaveButton) {
+    nextWaveBonus_ = bonus;
+    if (Text* label = nextWaveButton->GetComponentInChildren<Text>(true)) {
+      label->text = bonus > 0 ? "Next wave +" + std::to_string(bonus) : "Next wave";
+    }
+  }
   // The preview: the first wave before Play, then the wave after the running one.
   const bool started = factory && factory->started();
   const int wave = factory ? factory->waveCounter : -1;

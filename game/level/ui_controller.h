@@ -178,6 +178,7 @@ class UIController : public Component {
   bool previewShown_ = false;
   bool previewStarted_ = false;
   int nextWaveSecond_ = -1;  // the whole seconds nextWaveText shows
+  int nextWaveBonus_ = -1;   // the bonus the next-wave button's label shows
 };
 
 inline Ref<UIController> UIController::current;

@@ -124,7 +124,9 @@ TEST_F(HudFeedbackTest, NextWaveNowEndsTheRelaxEarlyAndWithoutItTheWavesKeepThei
                  TestLevel::MakeWave({TestLevel::Group(e, 1, 1)}, 0)};
     run.extra = [](Scene& s) {
       Attach<Text>(*s.CreateObject("NextWaveText"));
-      s.CreateObject("NextWaveButton")->SetActive(false);
+      GameObject* button = s.CreateObject("NextWaveButton");
+      Attach<Text>(*s.CreateObject("NextWaveLabel", &button->transform()));
+      button->SetActive(false);
     };
     run.Load();
     run.hud().nextWaveText = run.scene().Find("NextWaveText")->GetComponent<Text>();
@@ -137,14 +139,21 @@ TEST_F(HudFeedbackTest, NextWaveNowEndsTheRelaxEarlyAndWithoutItTheWavesKeepThei
     run.Frames(1);
     EXPECT_TRUE(run.Shown("NextWaveButton"));
     EXPECT_EQ(run.TextOf("NextWaveText"), "Next wave in 10 s");
+    // It pays 1 coin for every whole 2 s it cuts, and its label says so.
+    EXPECT_EQ(factory.NextWaveBonus(), 4) << "a frame of the 10 s has gone";
+    EXPECT_EQ(run.TextOf("NextWaveLabel"), "Next wave +4");
     if (press) {
       EXPECT_TRUE(factory.NextWaveNow());
+      EXPECT_EQ(run.gm().GetCoins(), 104);
+      EXPECT_EQ(run.CountOf("coins"), 1);
+      EXPECT_EQ(factory.NextWaveBonus(), 0) << "the next wave runs";
     }
     run.Frames(60 * 12);
     const std::vector<double> waves = run.TimesOf("wave");
     ASSERT_EQ(waves.size(), 2u) << "the skipped relax period's end starts no other wave";
     EXPECT_NEAR(waves[1], press ? 1.0 : 11.0, 0.05);
     EXPECT_FALSE(run.Shown("NextWaveButton")) << "no wave after the last";
+    EXPECT_EQ(run.gm().GetCoins(), press ? 104 : 100);
     EXPECT_EQ(run.TextOf("NextWaveText"), "");
   }
 }
