@@ -94,5 +94,23 @@ TEST_F(EndlessWavesTest, AnEndlessLevelIsNeverWonAndItsLaterWavesBringStrongerEn
   }
 }
 
+TEST_F(EndlessWavesTest, NextWaveCutsTheRelaxBeforeAMadeWaveAndPaysForIt) {
+  // One wave of its own: the waves after it are made when it has spawned everyone.
+  level.waves = {TestLevel::MakeWave({TestLevel::Group(quick, 1, 1)}, 10)};
+  level.towerHealth = 1e9f;
+  level.Load();
+  EnemyFactory& factory = *EnemyFactory::current;
+  factory.endless = std::make_shared<const EndlessWaves>(factory.waves);
+  level.Play();
+  ASSERT_TRUE(level.RunUntil([&] { return factory.waves.size() == 2 && factory.CanCallNextWave(); }));
+  level.Seconds(1);
+  const int before = level.gm().GetCoins();
+  const int bonus = factory.NextWaveBonus();
+  EXPECT_EQ(bonus, 4) << "about 9 s of the 10 s relax are left";
+  EXPECT_TRUE(factory.NextWaveNow());
+  EXPECT_EQ(factory.waveCounter, 1) << "the made wave runs at once";
+  EXPECT_EQ(level.gm().GetCoins(), before + bonus);
+}
+
 }  // namespace
 }  // namespace gk::testing
