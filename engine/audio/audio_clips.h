@@ -14,6 +14,7 @@
 //   "KeepHit"         the main tower struck: a low boom with rattling rubble
 //   "WaveHorn"        a wave setting out: two horn calls
 //   "WingFlap"        a flier's wings: two soft beats of low rushing air (made to loop)
+//   "HammerClang"     a sapper's blow on a tower: a dull knock under clashing iron partials
 #pragma once
 
 #include <map>

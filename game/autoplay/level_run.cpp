@@ -111,6 +111,11 @@ void LevelRun::Watch() {
     Line("arrival", "\"id\":" + std::to_string(id) + ",\"damage\":" + Num(damage) +
                         ",\"health\":" + Num(health));
   };
+  events_.onStrike = [this](const Enemy& enemy, const GameObject& tower, float seconds) {
+    const glm::vec3 at = tower.transform().position();
+    Line("strike", "\"id\":" + std::to_string(ids_[enemy.gameObject()]) + ",\"x\":" + Num(at.x) +
+                       ",\"z\":" + Num(at.z) + ",\"stun\":" + Num(seconds));
+  };
   events_.onCoins = [this](int after, int change) {
     summary_.coins = after;
     Line("coins", "\"coins\":" + std::to_string(after) + ",\"change\":" + std::to_string(change));

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/animator.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/particle_system.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/node.h"
@@ -17,6 +20,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/level_events.h"
 #include "game/level/ui_controller.h"
+#include "game/towers/tower.h"
 
 namespace gk {
 
@@ -52,6 +56,12 @@ void Enemy::Reflect(FieldVisitor& v) {
   GK_FIELD(v, counteredBy);
   GK_FIELD(v, flier);
   GK_FIELD(v, flightHeight);
+  GK_FIELD(v, strikeRange);
+  GK_FIELD(v, strikeTime);
+  GK_FIELD(v, stunTime);
+  GK_FIELD(v, strikeCooldown);
+  GK_FIELD(v, strikeSound);
+  GK_FIELD(v, stunMark);
 }
 
 const std::string& Enemy::Kind() const { return gameObject()->name(); }
@@ -68,6 +78,16 @@ std::string Enemy::CheckLoaded() const {
   if (flier && !(flightHeight >= 0 && flightHeight <= 100)) {
     return "field \"flightHeight\": expected 0 to 100 units above the ground, got " +
            std::to_string(flightHeight);
+  }
+  const std::pair<const char*, float> strike[] = {{"strikeRange", strikeRange},
+                                                  {"strikeTime", strikeTime},
+                                                  {"stunTime", stunTime},
+                                                  {"strikeCooldown", strikeCooldown}};
+  for (const auto& [field, amount] : strike) {
+    if (!(amount >= 0) || !std::isfinite(amount)) {
+      return std::string("field \"") + field + "\": expected 0 or more, got " +
+             std::to_string(amount);
+    }
   }
   return {};
 }
@@ -135,9 +155,65 @@ void Enemy::FixedUpdate() {
   if (isDamaged && panel_) panel_->transform().SetPosition(position + offset);
   if (flier) {
     FlyStraight();
-  } else {
+  } else if (!Strike()) {
     PathMovement();
   }
+}
+
+bool Enemy::Strike() {
+  if (!(strikeRange > 0)) return false;
+  const float now = time().time();
+  if (swinging_) {
+    if (now < swingEnd_) return true;
+    // The blow lands; a tower sold or upgraded meanwhile is missed.
+    swinging_ = false;
+    nextStrike_ = now + strikeCooldown;
+    GameObject* struck = strikeTarget_.get();
+    strikeTarget_ = nullptr;
+    Tower* tower = struck && !struck->destroyed() ? struck->GetComponent<Tower>() : nullptr;
+    if (tower && !tower->destroyed()) {
+      tower->Stun(stunTime, stunMark);
+      if (strikeSound) Instantiate(strikeSound, tower->transform().position(), glm::quat(1, 0, 0, 0));
+      if (auto* events = LevelEvents::Of(context()); events && events->onStrike) {
+        events->onStrike(*this, *struck, stunTime);
+      }
+    }
+    if (auto* animator = gameObject()->GetComponentInChildren<Animator>()) animator->Play("Walk");
+    return false;
+  }
+  if (now < nextStrike_) return false;
+  GameObject* tower = TowerInReach();
+  if (!tower) return false;
+  swinging_ = true;
+  swingEnd_ = now + strikeTime;
+  strikeTarget_ = tower;
+  glm::vec3 d = tower->transform().position() - position;
+  d.y = 0;
+  if (glm::length(d) > kTurnEpsilon) transform().SetRotation(LookRotation(d));
+  hasFacing_ = false;  // the walk turns back to its route point afterwards
+  if (auto* animator = gameObject()->GetComponentInChildren<Animator>()) animator->Play("Swing");
+  return true;
+}
+
+GameObject* Enemy::TowerInReach() {
+  scene().Service<PhysicsWorld>().OverlapSphere(position, strikeRange, nearby_);
+  GameObject* best = nullptr;
+  float bestDistance = 0;
+  for (Collider* collider : nearby_) {
+    GameObject* object = collider->gameObject();
+    if (!object->CompareTag("Tower") || object->destroyed()) continue;
+    const Tower* tower = object->GetComponent<Tower>();
+    if (!tower || !tower->isStand || tower->Stunned()) continue;
+    glm::vec3 d = object->transform().position() - position;
+    d.y = 0;
+    const float distance = glm::dot(d, d);
+    if (!best || distance < bestDistance) {
+      best = object;
+      bestDistance = distance;
+    }
+  }
+  nearby_.clear();  // the pointers mean nothing after this step
+  return best;
 }
 
 void Enemy::FlyStraight() {

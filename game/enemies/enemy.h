@@ -18,6 +18,7 @@
 namespace gk {
 
 class Buff;
+class Collider;
 class PathFinder;
 
 class Enemy : public Component {
@@ -60,6 +61,16 @@ class Enemy : public Component {
   // aim at it (no blast on the ground reaches it).
   bool flier = false;
   float flightHeight = 2;
+  // A striker stops by a standing tower whose walls come within `strikeRange` of it, swings
+  // for `strikeTime` seconds and stuns the tower for `stunTime`: it neither aims nor shoots
+  // meanwhile, and wears a copy of `stunMark`. The next blow comes `strikeCooldown` seconds
+  // after the last at the soonest. A range of 0 strikes nothing.
+  float strikeRange = 0;
+  float strikeTime = 0.8f;
+  float stunTime = 4;
+  float strikeCooldown = 8;
+  Prefab strikeSound;  // copied at the struck tower with every blow
+  Prefab stunMark;     // what a stunned tower wears over its top
 
   void Reflect(FieldVisitor& v) override;
   // Refuses an enemy that could never reach the main tower (a speed of 0 or less).
@@ -110,11 +121,18 @@ class Enemy : public Component {
   [[nodiscard]] const EnemyPanel* panel() const { return panel_.get(); }
   // True once the enemy has died or arrived; it then takes no further part in play.
   [[nodiscard]] bool gone() const { return gone_; }
+  // True while the enemy stands swinging at a tower.
+  [[nodiscard]] bool striking() const { return swinging_; }
 
  private:
   void PathMovement();
   // A flier's step: straight for the main tower at its height.
   void FlyStraight();
+  // A striker's step: starts a swing at a tower in reach, or lands the swing's blow at its
+  // end; true while the enemy stands for the swing.
+  bool Strike();
+  // The standing, unstunned tower in reach closest to the enemy; nullptr when there is none.
+  [[nodiscard]] GameObject* TowerInReach();
   // Shows the panel at the first damage or effect.
   void ShowPanel();
   // Removes the panel and the enemy's own object.
@@ -131,6 +149,11 @@ class Enemy : public Component {
   glm::quat facing_{1, 0, 0, 0};
   glm::vec3 facingGoal_{0};
   bool hasFacing_ = false;
+  bool swinging_ = false;          // standing for a swing at strikeTarget_
+  float swingEnd_ = 0;             // the game time the swing's blow lands
+  float nextStrike_ = 0;           // no swing starts before this game time
+  Ref<GameObject> strikeTarget_;   // the tower being swung at
+  std::vector<Collider*> nearby_;  // the overlap query's results, reused every search
 };
 
 }  // namespace gk

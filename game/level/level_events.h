@@ -25,6 +25,8 @@ struct LevelEvents {
   std::function<void(int stars, float healthPercent)> onVictory;
   std::function<void()> onDefeat;
   std::function<void(int speed)> onSpeed;  // the game speed set: 1, 2 or 4
+  // An enemy's blow landed on the tower `tower`, stunning it for `seconds`.
+  std::function<void(const Enemy& enemy, const GameObject& tower, float seconds)> onStrike;
 
   // The watcher of `context`'s run, or nullptr.
   static LevelEvents* Of(Context& context);

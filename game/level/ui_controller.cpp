@@ -56,7 +56,7 @@ glm::vec4 KindColor(const std::string& kind) {
       {"Goblin", {0.95f, 0.55f, 0.2f, 1}},       {"Orc", {0.8f, 0.15f, 0.2f, 1}},
       {"Wolf", {0.45f, 0.45f, 0.5f, 1}},         {"Troll", {0.6f, 0.35f, 0.85f, 1}},
       {"Shieldbearer", {0.95f, 0.8f, 0.25f, 1}}, {"Ogre", {0.6f, 0.4f, 0.25f, 1}},
-      {"Bat", {0.55f, 0.3f, 0.6f, 1}}};
+      {"Bat", {0.55f, 0.3f, 0.6f, 1}},           {"Sapper", {0.15f, 0.7f, 0.72f, 1}}};
   for (const Known& k : kKnown) {
     if (kind == k.name) return k.color;
   }

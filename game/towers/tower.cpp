@@ -11,6 +11,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/debug_draw.h"
@@ -23,6 +24,7 @@ namespace gk {
 namespace {
 constexpr float kTurnRate = 10;  // how far the figure's forward tip may move per second
 const glm::vec4 kRangeColor{1, 0, 0, 1};
+constexpr float kStunMarkLift = 0.35f;  // the stun mark's gap above the tower's top
 
 // The footprint as a list of [x, y] pairs, for files and the inspector.
 class PointListAccess final : public ListAccess {
@@ -81,6 +83,7 @@ bool Tower::IsAlive(const Enemy* enemy) {
 }
 
 void Tower::FixedUpdate() {
+  if (KeepStunned()) return;  // dizzy: neither aims nor shoots
   if (TargetIsOut()) target = nullptr;
   if (IsAlive(target.get())) {
     const float now = time().time();
@@ -93,6 +96,31 @@ void Tower::FixedUpdate() {
     return;
   }
   target = GetClosestTarget();
+}
+
+void Tower::Stun(float seconds, const Prefab& mark) {
+  if (!(seconds > 0)) return;
+  const float until = time().time() + seconds;
+  if (until <= stunnedUntil_) return;
+  stunnedUntil_ = until;
+  stunTemplate_ = mark;
+  if (stunMark_ || !mark) return;
+  // Over the tower's top: its collider's, or a tower's usual height without one.
+  float top = 3;
+  if (const auto* box = GetComponent<BoxCollider>()) top = box->center.y + box->size.y / 2;
+  stunMark_ = Instantiate(mark, transform().position() + glm::vec3(0, top + kStunMarkLift, 0),
+                          glm::quat(1, 0, 0, 0), &transform());
+}
+
+bool Tower::Stunned() const { return stunnedUntil_ > 0 && time().time() < stunnedUntil_; }
+
+bool Tower::KeepStunned() {
+  if (stunnedUntil_ <= 0) return false;
+  if (time().time() < stunnedUntil_) return true;
+  stunnedUntil_ = 0;
+  if (stunMark_) Destroy(stunMark_.get());
+  stunMark_ = nullptr;
+  return false;
 }
 
 const Prefab& Tower::ShotTemplate() const {
@@ -187,6 +215,8 @@ bool Tower::Upgrade() {
     next->occupiedPoints = occupiedPoints;
     next->targetMode_ = targetMode_;
     next->Stand();
+    // A new level on the same cells is as dizzy as the old one: an upgrade is no cure.
+    if (Stunned()) next->Stun(stunnedUntil_ - time().time(), stunTemplate_);
   }
   Destroy(gameObject());
   return true;

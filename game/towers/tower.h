@@ -96,6 +96,14 @@ class Tower : public Component, public BuildableTower {
   // A target that exists and is still in play.
   [[nodiscard]] static bool IsAlive(const Enemy* enemy);
 
+  // Stuns the tower for `seconds` of game time from now (a longer stun already running is
+  // kept): it neither aims nor shoots, and wears a copy of `mark` over its top until it ends.
+  void Stun(float seconds, const Prefab& mark);
+  // True while a stun runs.
+  [[nodiscard]] bool Stunned() const;
+  // The mark a stunned tower wears; nullptr when there is none.
+  [[nodiscard]] GameObject* stunMark() const { return stunMark_.get(); }
+
  protected:
   Tower() = default;
   Tower(const Tower&) = default;
@@ -125,6 +133,11 @@ class Tower : public Component, public BuildableTower {
   std::vector<Collider*> found_;  // the overlap query's results, reused every search
   TargetMode targetMode_ = TargetMode::Closest;  // set by the player; not read from files
   bool upgradesApplied_ = false;  // the upgrades are applied once, at Start
+  float stunnedUntil_ = 0;        // the game time a stun ends; 0: none runs
+  Prefab stunTemplate_;           // the mark of the running stun, passed on by an upgrade
+  Ref<GameObject> stunMark_;      // the mark's copy, a child of the tower
+  // Ends the stun that has run out and removes its mark; true while one still runs.
+  bool KeepStunned();
 };
 
 }  // namespace gk

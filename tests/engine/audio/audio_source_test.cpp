@@ -32,7 +32,7 @@ TEST(AudioClipsTest, TheGamesSoundsAreMadeInRangeAndTheSameEveryRun) {
   const AudioClips b;
   const std::vector<std::string> expected{
       "BowTwang",       "Click",         "CoinDing", "DefeatTone", "EnemyDeath",
-      "FireballWhoosh", "HitThud",       "KeepHit",  "MillCreak",  "MortarThump",
+      "FireballWhoosh", "HammerClang",   "HitThud",  "KeepHit",    "MillCreak",  "MortarThump",
       "PotionPop",      "VictoryJingle", "WaveHorn",  "WingFlap"};
   EXPECT_EQ(a.names(), expected);
   for (const std::string& name : expected) {

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>  // Required for: mkdtemp
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -26,10 +31,12 @@ struct RunResult {
   std::string record;  // what the store holds under "Level1" afterwards
 };
 
-RunResult Play(const std::string& script, std::uint64_t seed = 1, double maxSeconds = 600) {
-  // A level of its own for these tests (the first Level1, which shipped with three waves on a
-  // 20 x 20 meadow), so that the runner's lines do not follow the campaign's design.
-  const std::string assets = std::string(GK_SOURCE_DIR) + "/tests/fixtures/runner";
+// A level of its own for these tests (the first Level1, which shipped with three waves on a
+// 20 x 20 meadow), so that the runner's lines do not follow the campaign's design.
+const std::string kRunnerAssets = std::string(GK_SOURCE_DIR) + "/tests/fixtures/runner";
+
+RunResult Play(const std::string& script, std::uint64_t seed = 1, double maxSeconds = 600,
+               const std::string& assets = kRunnerAssets) {
   const SceneList list = ReadSceneList(assets);
   EXPECT_EQ(list.error, "");
   Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), list.scenes);
@@ -95,6 +102,36 @@ TEST(LevelRun, TheSameSeedPrintsTheSameLinesAndAnotherSeedOtherSpawns) {
   const RunResult b = Play("", 11);
   EXPECT_EQ(a.lines, b.lines);
   EXPECT_NE(OfKind(a, "spawn"), OfKind(Play("", 12), "spawn"));
+}
+
+// The runner's level with every goblin a sapper: towers beside the way are struck, each blow
+// an event line, and the same seed gives the same lines.
+TEST(LevelRun, SappersStrikeTowersBesideTheirWayTheSameWayEveryRun) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gk-sappers-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(pattern.data());
+  std::filesystem::create_directories(folder / "scenes");
+  std::filesystem::copy_file(kRunnerAssets + "/scenes/scenes.json", folder / "scenes/scenes.json");
+  std::filesystem::create_directory_symlink(std::string(GK_SOURCE_DIR) + "/assets/templates",
+                                            folder / "templates");
+  std::ifstream in(kRunnerAssets + "/scenes/Level1.json");
+  std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int replaced = 0;
+  for (std::size_t at = 0; (at = level.find("\"$Goblin\"", at)) != std::string::npos; ++replaced) {
+    level.replace(at, 9, "\"$Sapper\"");
+  }
+  ASSERT_GT(replaced, 0);
+  std::ofstream(folder / "scenes/Level1.json") << level;
+  const std::string script =
+      "2 play\n"
+      "2.5 place archer 7 9\n"
+      "3 place wizard 4 9\n";
+  const RunResult a = Play(script, 5, 600, folder.string());
+  const RunResult b = Play(script, 5, 600, folder.string());
+  std::filesystem::remove_all(folder);
+  const std::vector<std::string> strikes = OfKind(a, "strike");
+  ASSERT_FALSE(strikes.empty());
+  EXPECT_NE(strikes[0].find(R"("stun":4)"), std::string::npos) << strikes[0];
+  EXPECT_EQ(a.lines, b.lines);
 }
 
 TEST(LevelRun, AScriptPausesAndResumesThroughTheHudAndTheWavesWait) {

@@ -25,7 +25,7 @@ namespace gk {
 namespace {
 
 const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
-const char* const kKinds[] = {"Goblin", "Wolf", "Orc", "Shieldbearer", "Troll", "Ogre"};
+const char* const kKinds[] = {"Goblin", "Wolf", "Orc", "Shieldbearer", "Troll", "Ogre", "Sapper"};
 
 struct Box {
   glm::vec3 min{1e9f};

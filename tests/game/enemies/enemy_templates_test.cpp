@@ -22,7 +22,7 @@ TEST(EnemyTemplates, EveryKindLoadsAsAnEnemyTheTowersCanFindAndHit) {
   RegisterAllComponents(context);
   TemplateLibrary library(context, kTemplates);
   std::map<std::string, const Enemy*> kinds;
-  for (const char* name : {"Goblin", "Orc", "Wolf", "Troll", "Shieldbearer", "Ogre"}) {
+  for (const char* name : {"Goblin", "Orc", "Wolf", "Troll", "Shieldbearer", "Ogre", "Sapper"}) {
     const TemplateLibrary::Lookup found = library.Get(name);
     ASSERT_EQ(found.error, "") << name;
     const GameObject& root = *found.prefab.root;
@@ -41,6 +41,14 @@ TEST(EnemyTemplates, EveryKindLoadsAsAnEnemyTheTowersCanFindAndHit) {
   EXPECT_LT(1 - kinds["Shieldbearer"]->PDefence(), 0.5f * (1 - kinds["Goblin"]->PDefence()));
   EXPECT_GT(kinds["Ogre"]->Health(), 3 * kinds["Troll"]->Health());
   EXPECT_LT(kinds["Ogre"]->Velocity(), kinds["Troll"]->Velocity());
+  // Only the sapper strikes towers, and a stunned tower wears a mark while its blow is heard.
+  for (const auto& [name, enemy] : kinds) {
+    EXPECT_EQ(enemy->strikeRange > 0, name == "Sapper") << name;
+  }
+  const Enemy& sapper = *kinds["Sapper"];
+  EXPECT_TRUE(sapper.stunMark);
+  EXPECT_TRUE(sapper.strikeSound);
+  EXPECT_GT(sapper.strikeCooldown, sapper.stunTime) << "a lone sapper cannot keep a tower dizzy";
 }
 
 }  // namespace
