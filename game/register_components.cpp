@@ -49,6 +49,9 @@
 #include "game/towers/arrow.h"
 #include "game/towers/bottle_potion.h"
 #include "game/towers/fireball.h"
+#include "game/campaign/user_levels_row.h"
+#include "game/editor/editor_grid.h"
+#include "game/editor/level_editor.h"
 #include "game/towers/mortar_tower.h"
 #include "game/towers/shell.h"
 #include "game/towers/sorcerer_tower.h"
@@ -67,6 +70,9 @@ void RegisterGameComponents(Context& context) {
   r.Add<TowerBuilder>();
   r.Add<CameraController>();
   r.Add<LMCameraController>();
+  r.Add<LevelEditor>();
+  r.Add<EditorGrid>();
+  r.Add<UserLevelsRow>();
   r.Add<DisplaySettings>();
   r.Add<LevelData>();
   r.Add<LevelManager>();

@@ -7,6 +7,7 @@
 #include "engine/app/scene_file_source.h"
 #include "engine/core/context.h"
 #include "game/campaign/progress_keys.h"
+#include "game/editor/user_levels.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
 
@@ -68,14 +69,17 @@ GameSetup ChooseScenes(const std::string& assetsFolder, const std::string& start
     return setup;
   }
   std::error_code ec;
-  if (!fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec)) {
+  const bool ownScene = start == gk::UserLevels::kEditorScene || gk::UserLevels::IsUserLevelScene(start);
+  if (!ownScene && !fs::is_regular_file(fs::path(assetsFolder) / "scenes" / (start + ".json"), ec)) {
     setup.startSceneMissing = true;
     setup.missingWhy = "no file " + assetsFolder + "/scenes/" + start + ".json; the scene list has";
     for (const std::string& name : list.scenes) setup.missingWhy += " " + name;
   }
   // Levels are checked as they load, exactly as in the headless runner; a missing file is
   // reported by the loader.
-  setup.source = gk::CheckedLevelSource(gk::MakeFileSceneSource(assetsFolder));
+  // The level editor and the player's own levels (the data folder's levels/) come first.
+  setup.source = gk::UserLevelSource(gk::CheckedLevelSource(gk::MakeFileSceneSource(assetsFolder)),
+                                     assetsFolder);
   setup.staged = CheckedStagedLevelSource(gk::MakeStagedFileSceneSource(assetsFolder));
   setup.buildOrder = list.scenes;
   setup.firstScene = start;

@@ -44,6 +44,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
+#include "game/editor/user_levels.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/display.h"
 #include "engine/ui/ui_scale.h"
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
   context.Own<gk::BattleCameraOptions>().edgePan =
       edgePan.empty() ? options.fullscreen : edgePan == "on";
   if (!folder.empty()) options.screenshotFolder = folder.string();
+  // The level editor saves into the data folder's levels/, and the map plays them from there.
+  if (!folder.empty()) context.Own<gk::UserLevels>(folder / "levels");
   // A replay watched, a script or a bot plays: it reads the player's settings and progress,
   // and its victories are not the player's, so it writes nothing back.
   const auto access = scriptFile.empty() && !player ? gk::PreferenceStore::Access::kReadWrite

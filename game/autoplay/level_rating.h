@@ -1,8 +1,9 @@
 // LevelRating: rates a level file by letting the built-in players play it headless, before any
 // person does. Each player plays it from a person's seat on each of a fixed set of seeds, one
-// run after another (the game's current-object statics and the shared obstacle map allow one
-// run at a time per process). The result says whether the level can be won, how hard it is,
-// how long it lasts and what looks wrong with it, and prints as JSON lines:
+// run after another (the game's current-object statics and the obstacle map are per thread:
+// one run at a time on a thread, so a rating may run on a worker thread of its own). The
+// result says whether the level can be won, how hard it is, how long it lasts and what looks
+// wrong with it, and prints as JSON lines:
 //   {"event":"player","player":"paced","runs":5,"wins":5,"meanStars":2.400,"meanSeconds":312.500,...}
 //   {"event":"warning","warning":"one kind wins everything","player":"archers"}
 //   {"event":"rating","level":FILE,"winnable":true,"difficulty":2,"length":312.500,"runs":30}

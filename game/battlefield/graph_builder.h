@@ -20,13 +20,14 @@ class GraphBuilder : public Component {
   static constexpr int kMinSize = 2;
   static constexpr int kMaxSize = 2000;
 
-  // The level's grid, published when the component is created.
-  static Ref<GraphBuilder> current;
+  // The level's grid, published when the component is created. This and the other levels'
+  // `current` references are per thread, so a level rated on a worker thread has its own.
+  static thread_local Ref<GraphBuilder> current;
   // The display cells, indexed [i, j] as i * height + j.
-  static std::vector<Node> nodes;
+  static thread_local std::vector<Node> nodes;
   // The obstacle map shared by the whole battlefield: true where a cell is blocked. Replaced
   // when a grid starts; written only by the obstacle controller, obstacles and placement.
-  static BoolGrid obstaclesMap;
+  static thread_local BoolGrid obstaclesMap;
 
   bool displayNodes = false;    // the debug overlay marks every cell
   glm::ivec2 offset{1, 1};      // spacing factors of the display cells
@@ -72,8 +73,8 @@ class GraphBuilder : public Component {
   bool initialized_ = false;  // the map and display cells have been made
 };
 
-inline Ref<GraphBuilder> GraphBuilder::current;
-inline std::vector<Node> GraphBuilder::nodes;
-inline BoolGrid GraphBuilder::obstaclesMap;
+inline thread_local Ref<GraphBuilder> GraphBuilder::current;
+inline thread_local std::vector<Node> GraphBuilder::nodes;
+inline thread_local BoolGrid GraphBuilder::obstaclesMap;
 
 }  // namespace gk

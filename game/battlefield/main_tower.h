@@ -20,7 +20,7 @@ class MainTower : public Component {
   GK_COMPONENT(MainTower)
 
   // The level's main tower, published when the component is created.
-  static Ref<MainTower> current;
+  static thread_local Ref<MainTower> current;
 
   Ref<Component> GM;             // the level controller told of defeat (a GameManager)
   float health = 100;            // current health; the editor value is the starting health
@@ -65,6 +65,6 @@ class MainTower : public Component {
   RouteSearch search_;  // reused working memory of the checks
 };
 
-inline Ref<MainTower> MainTower::current;
+inline thread_local Ref<MainTower> MainTower::current;
 
 }  // namespace gk

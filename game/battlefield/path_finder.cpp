@@ -13,7 +13,7 @@ void PathFinder::Start() {
 }
 
 RouteSearch& PathFinder::SharedSearch() {
-  static RouteSearch search;
+  static thread_local RouteSearch search;  // one per thread: a rating plays on its own
   return search;
 }
 

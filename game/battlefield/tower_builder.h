@@ -48,7 +48,7 @@ class TowerBuilder : public Component {
   [[nodiscard]] static const char* RefusalText(Refusal refusal);
 
   // The level's building tool, published when the component is created.
-  static Ref<TowerBuilder> current;
+  static thread_local Ref<TowerBuilder> current;
 
   Ref<Component> GM;                   // the level controller (a GameManager): coin changes
   Ref<Component> UIController;         // the HUD (a UIController): the tower edit panel
@@ -155,6 +155,6 @@ class TowerBuilder : public Component {
   std::shared_ptr<BuilderPointer> enginePointer_;  // made on first use when `pointer` is unset
 };
 
-inline Ref<TowerBuilder> TowerBuilder::current;
+inline thread_local Ref<TowerBuilder> TowerBuilder::current;
 
 }  // namespace gk

@@ -55,7 +55,7 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   static constexpr float kEaseRate = 10;
 
   // The level's battle camera, published when the component is created.
-  static Ref<CameraController> current;
+  static thread_local Ref<CameraController> current;
 
   Ref<Camera> mainCamera;           // draws the battlefield; its size eases towards ortSize
   Ref<Camera> UICamera;             // draws the user interface; takes the main camera's size
@@ -196,6 +196,6 @@ class CameraController : public Component, public CameraLockFlags, public GameCa
   glm::vec2 lastTapAt_{0};
 };
 
-inline Ref<CameraController> CameraController::current;
+inline thread_local Ref<CameraController> CameraController::current;
 
 }  // namespace gk

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/app/scene_manager.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "game/campaign/levels_controller.h"
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/main_menu_manager.h"
 #include "game/campaign/upgrade_purchasing.h"
+#include "game/editor/user_levels.h"
 
 namespace gk {
 
@@ -25,11 +27,17 @@ bool On(Scene& scene) {
   return true;
 }
 
+// "Create": the level editor, a scene of its own.
+bool OpenEditor(Scene& scene) {
+  auto* scenes = scene.context().Find<SceneManager>();
+  return scenes && scenes->LoadScene(UserLevels::kEditorScene);
+}
+
 struct Binding {
   std::string_view action;
   bool (*run)(Scene&);
 };
-constexpr std::array<Binding, 8> kBindings{{
+constexpr std::array<Binding, 9> kBindings{{
     {"Play", &On<LevelsController, &LevelsController::PlayBtnClick>},
     {"Shop", &On<LMUIController, &LMUIController::ShowUpgradesPanel>},
     {"CloseShop", &On<LMUIController, &LMUIController::HideUpgradesPanel>},
@@ -38,6 +46,7 @@ constexpr std::array<Binding, 8> kBindings{{
     {"Buy", &On<UpgradePurchasing, &UpgradePurchasing::PurchaseUpgrade>},
     {"Quit", &On<LMUIController, &LMUIController::QuitGame>},
     {"MainMenu", &On<MainMenuManager, &MainMenuManager::Play>},
+    {"Create", &OpenEditor},
 }};
 
 const Binding* Find(const std::string& action) {
@@ -56,7 +65,7 @@ bool MenuButton::IsKnownAction(const std::string& name) { return Find(name) != n
 std::string MenuButton::CheckLoaded() const {
   if (IsKnownAction(action)) return {};
   return "field \"action\": unknown action \"" + action +
-         "\" (expected Play, Shop, CloseShop, Settings, CloseSettings, Buy, Quit or MainMenu)";
+         "\" (expected Play, Shop, CloseShop, Settings, CloseSettings, Buy, Quit, MainMenu or Create)";
 }
 
 bool MenuButton::Run(Scene& scene, const std::string& action) {

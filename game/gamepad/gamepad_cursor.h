@@ -39,7 +39,7 @@ class GamepadCursor : public Component {
   static constexpr int kSortingOrder = 10000;   // drawn over every card
 
   // The running scene's cursor, published when the component is created.
-  static Ref<GamepadCursor> current;
+  static thread_local Ref<GamepadCursor> current;
 
   float speed = 1.0f;       // screen heights a second at full deflection of the stick
   float turnSpeed = 120;    // camera degrees a second at full deflection of the right stick
@@ -104,7 +104,7 @@ class GamepadCursor : public Component {
   Ref<RectTransform> frame_[4];       // the frame round the target: bottom, top, left, right
 };
 
-inline Ref<GamepadCursor> GamepadCursor::current;
+inline thread_local Ref<GamepadCursor> GamepadCursor::current;
 
 // Puts a GamepadCursor into every scene the engine starts from now on (in the frame the scene
 // first runs), so the menu and every level play by pad.

@@ -20,7 +20,7 @@ class EnemyFactory : public Component {
   GK_COMPONENT(EnemyFactory)
 
   // The level's instance, published when the component is created.
-  static Ref<EnemyFactory> current;
+  static thread_local Ref<EnemyFactory> current;
 
   Ref<GameObject> target;   // the main tower's object: spawn-circle centre, every enemy's goal
   float respDistance = 10;  // radius of the spawn circle
@@ -85,6 +85,6 @@ class EnemyFactory : public Component {
   double relaxEnds_ = 0;   // game time at which it ends
 };
 
-inline Ref<EnemyFactory> EnemyFactory::current;
+inline thread_local Ref<EnemyFactory> EnemyFactory::current;
 
 }  // namespace gk

@@ -14,6 +14,7 @@
 #include "game/battlefield/tower_builder.h"
 #include "game/campaign/levels_controller.h"
 #include "game/campaign/progress_keys.h"
+#include "game/editor/user_levels.h"
 #include "game/enemies/enemy.h"
 #include "game/level/game_camera.h"
 #include "game/level/level_events.h"
@@ -201,7 +202,8 @@ void GameManager::Victory() {
     data->starAmount = std::max(stars, before);
     data->isPassed = true;
     data->Save(scene().name());
-    CreditWallet(scene().name(), stars, before);
+    // A level of the player's own making earns no stars to spend: the campaign stays as it is.
+    if (!UserLevels::IsUserLevelScene(scene().name())) CreditWallet(scene().name(), stars, before);
   }
   // After the record is stored: the stars of this win may be what opens the next level.
   if (scenes) {

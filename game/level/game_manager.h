@@ -26,7 +26,7 @@ class GameManager : public Component {
   GK_COMPONENT(GameManager)
 
   // The level's instance, published when the component is created.
-  static Ref<GameManager> current;
+  static thread_local Ref<GameManager> current;
 
   Ref<LevelData> data;              // the level record object; the victory writes and stores it
   Ref<Component> cameraController;  // the battle camera (anything offering GameCamera)
@@ -165,6 +165,6 @@ class GameManager : public Component {
   TowerUpgrades upgrades_;  // the shop's upgrades of this level, see upgrades()
 };
 
-inline Ref<GameManager> GameManager::current;
+inline thread_local Ref<GameManager> GameManager::current;
 
 }  // namespace gk

@@ -27,7 +27,7 @@ class PlacementView : public Component {
   GK_COMPONENT(PlacementView)
 
   // The level's instance, published when the component is created.
-  static Ref<PlacementView> current;
+  static thread_local Ref<PlacementView> current;
 
   glm::vec4 ringColor{1, 1, 1, 0.8f};               // range of the dragged or selected tower
   glm::vec4 nextRingColor{1, 0.85f, 0.3f, 0.9f};    // range after the upgrade
@@ -87,6 +87,6 @@ class PlacementView : public Component {
   bool routeShown_ = false;
 };
 
-inline Ref<PlacementView> PlacementView::current;
+inline thread_local Ref<PlacementView> PlacementView::current;
 
 }  // namespace gk

@@ -17,7 +17,7 @@ class SoundCues : public Component {
   enum class Cue { kWave, kCoins, kKeepHit, kVictory, kDefeat, kClick };
 
   // The scene's instance, published when the component is created.
-  static Ref<SoundCues> current;
+  static thread_local Ref<SoundCues> current;
 
   Ref<AudioSource> wave;     // a wave sets out
   Ref<AudioSource> coins;    // coins earned (a kill, a refund)
@@ -37,6 +37,6 @@ class SoundCues : public Component {
   [[nodiscard]] AudioSource* SourceOf(Cue cue) const;
 };
 
-inline Ref<SoundCues> SoundCues::current;
+inline thread_local Ref<SoundCues> SoundCues::current;
 
 }  // namespace gk

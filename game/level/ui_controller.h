@@ -27,7 +27,7 @@ class UIController : public Component {
   GK_COMPONENT(UIController)
 
   // The level's instance, published when the component is created.
-  static Ref<UIController> current;
+  static thread_local Ref<UIController> current;
 
   Ref<Canvas> cameraCanvas;       // parent of the pop-up messages
   Ref<Text> FPSText;              // "FPS: " + the frame-rate figure
@@ -181,6 +181,6 @@ class UIController : public Component {
   int nextWaveBonus_ = -1;   // the bonus the next-wave button's label shows
 };
 
-inline Ref<UIController> UIController::current;
+inline thread_local Ref<UIController> UIController::current;
 
 }  // namespace gk

@@ -61,6 +61,8 @@ TEST_F(PadCursor, TheDpadWalksTheMenuBarAndTheSettingsPanel) {
   Press(PadButton::kDpadDown);
   Press(PadButton::kDpadDown);  // down to the bar, whatever lay below the middle first
   for (int i = 0; i < 8; ++i) Press(PadButton::kDpadLeft);
+  // Left of the bar's first button the cursor may step up to the map's "Your levels" row.
+  for (int i = 0; i < 3 && On() != "shopButton"; ++i) Press(PadButton::kDpadRight);
   std::vector<std::string> walked{On()};
   for (int i = 0; i < 8; ++i) {
     Press(PadButton::kDpadRight);
