@@ -53,6 +53,7 @@
 #include "game/autoplay/bot.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
+#include "game/level/sign_palette.h"
 #include "game/autoplay/replay_keeper.h"
 #include "game/autoplay/shop_visit.h"
 #include "game/cameras/camera_controller.h"
@@ -254,6 +255,9 @@ int main(int argc, char** argv) {
   const gk::StoredDisplay shown = gk::ReadStoredDisplay(prefs);
   for (const std::string& problem : shown.problems)
     std::fprintf(stderr, "gridkeep: %s\n", problem.c_str());
+  if (shown.signPalette) {
+    gk::SignPalette::Of(context).Set(static_cast<gk::SignPaletteKind>(*shown.signPalette));
+  }
   std::string windowWhy = "default";
   if (windowed.empty() && screenshot.empty()) {
     if (shown.fullscreen) {

@@ -93,12 +93,14 @@ AudioClip HammerClang() {
   AudioClip c = MakeClip("HammerClang", 0.7f);
   Noise noise(41);
   // Iron on stone: a dull knock under a few clashing partials that ring out unevenly.
-  const float partials[][3] = {{310, 1.0f, 9}, {847, 0.7f, 12}, {1523, 0.45f, 16}, {2391, 0.3f, 22}};
+  const float partials[][3] = {
+      {310, 1.0f, 9}, {847, 0.7f, 12}, {1523, 0.45f, 16}, {2391, 0.3f, 22}};
   float low = 0;
   for (std::size_t i = 0; i < c.samples.size(); ++i) {
     const float t = static_cast<float>(i) / kRate;
     float ring = 0;
-    for (const auto& [f, gain, decay] : partials) ring += gain * std::sin(2 * kPi * f * t) * std::exp(-t * decay);
+    for (const auto& [f, gain, decay] : partials)
+      ring += gain * std::sin(2 * kPi * f * t) * std::exp(-t * decay);
     low += 0.2f * (noise.Next() - low);
     const float knock = low * std::exp(-t * 45) * 3;
     c.samples[i] = ring * 0.6f + knock;
@@ -325,8 +327,7 @@ AudioClip WaveHorn() {
 AudioClips::AudioClips() {
   for (AudioClip (*make)() :
        {BowTwang, FireballWhoosh, MortarThump, PotionPop, CoinDing, Click, VictoryJingle,
-        DefeatTone, MillCreak, HitThud, EnemyDeath, KeepHit, WaveHorn, WingFlap,
-        HammerClang}) {
+        DefeatTone, MillCreak, HitThud, EnemyDeath, KeepHit, WaveHorn, WingFlap, HammerClang}) {
     Add(make());
   }
 }

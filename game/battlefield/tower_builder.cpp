@@ -21,6 +21,7 @@
 #include "game/battlefield/obstacle_controller.h"
 #include "game/enemies/enemy.h"
 #include "game/level/game_manager.h"
+#include "game/level/sign_palette.h"
 #include "game/level/ui_controller.h"
 
 namespace gk {
@@ -147,6 +148,12 @@ void TowerBuilder::Update() {
   Drag();
 }
 
+glm::vec4 TowerBuilder::FillColor(bool accepted) const {
+  const SignPalette& palette = SignPalette::Of(context());
+  const SignColors& c = palette.colors();
+  return accepted ? palette.Pick(aColor, c.acceptedFill) : palette.Pick(bColor, c.refusedFill);
+}
+
 void TowerBuilder::Drag() {
   if (!CastGroundRay()) return;  // the pointer shows no ground: prevPoint stays
   newPoint = glm::vec3(RoundToHalf(hit.point.x), 0.0f, RoundToHalf(hit.point.z));
@@ -157,11 +164,11 @@ void TowerBuilder::Drag() {
     if (curSelectedTower) curSelectedTower->gameObject()->transform().SetPosition(newPoint);
     if (rect) rect->transform().SetPosition(newPoint);
     lastCheck_ = IntersectionCheck();
-    if (rectMaterial) rectMaterial->SetColor(lastCheck_ ? aColor : bColor);
+    if (rectMaterial) rectMaterial->SetColor(FillColor(lastCheck_));
   } else if (EnemyInFootprint() != enemyInFootprint_) {
     // The centre rests but an enemy walked onto its cells or off them: the indicator says so.
     lastCheck_ = IntersectionCheck();
-    if (rectMaterial) rectMaterial->SetColor(lastCheck_ ? aColor : bColor);
+    if (rectMaterial) rectMaterial->SetColor(FillColor(lastCheck_));
   }
   prevPoint = newPoint;
 }
@@ -242,7 +249,7 @@ void TowerBuilder::PointerDown(const Prefab& tower) {
     if (curSelectedTower) rect->transform().SetPosition(curSelectedTower->transform().position());
     rect->SetActive(true);
   }
-  if (rectMaterial) rectMaterial->SetColor(bColor);  // untested yet
+  if (rectMaterial) rectMaterial->SetColor(FillColor(false));  // untested yet
 }
 
 void TowerBuilder::CreateTower(const Prefab& tower) {

@@ -50,10 +50,12 @@ class TowerBuilder : public Component {
   // The level's building tool, published when the component is created.
   static thread_local Ref<TowerBuilder> current;
 
-  Ref<Component> GM;                   // the level controller (a GameManager): coin changes
-  Ref<Component> UIController;         // the HUD (a UIController): the tower edit panel
-  glm::vec4 aColor{0, 1, 0, 0.5f};     // indicator colour where the tower may stand
-  glm::vec4 bColor{1, 0, 0, 0.5f};     // indicator colour where it may not
+  Ref<Component> GM;            // the level controller (a GameManager): coin changes
+  Ref<Component> UIController;  // the HUD (a UIController): the tower edit panel
+  // The indicator's fill where the tower may stand and where it may not, in the standard sign
+  // palette (the colour-blind one has its own); its frame is the placement view's.
+  glm::vec4 aColor{0, 1, 0, 0.5f};
+  glm::vec4 bColor{1, 0, 0, 0.5f};
   Material* rectMaterial = nullptr;    // the indicator's material (shared, not owned)
   std::string rectMaterialName;        // files name it ("rectMaterial"); resolved at Awake
   Ref<GameObject> rect;                // the placement indicator; active during a drag
@@ -112,6 +114,8 @@ class TowerBuilder : public Component {
   // Whether the edit panel's Upgrade and Remove may act now: not during a drag, a pause or
   // after the level ended.
   [[nodiscard]] bool EditsAllowed() const;
+  // The indicator's fill in the run's sign palette.
+  [[nodiscard]] glm::vec4 FillColor(bool accepted) const;
 
  private:
   void PutTower();

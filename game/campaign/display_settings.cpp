@@ -10,6 +10,7 @@
 #include "engine/render/display.h"
 #include "engine/ui/ui_scale.h"
 #include "game/campaign/progress_keys.h"
+#include "game/level/sign_palette.h"
 
 namespace gk {
 
@@ -47,9 +48,10 @@ StoredDisplay ReadStoredDisplay(const PreferenceStore& store) {
     if (percent && UiScale::IsStep(*percent)) {
       out.interfaceScale = percent;
     } else {
-      out.problems.push_back(std::string("stored ") + kInterfaceScaleKey + " \"" +
-                             (percent ? std::to_string(*percent) : store.GetString(kInterfaceScaleKey)) +
-                             "\" is not 100, 125, 150 or 200; ignored");
+      out.problems.push_back(
+          std::string("stored ") + kInterfaceScaleKey + " \"" +
+          (percent ? std::to_string(*percent) : store.GetString(kInterfaceScaleKey)) +
+          "\" is not 100, 125, 150 or 200; ignored");
     }
   }
   if (store.HasKey(kFullscreenKey)) {
@@ -60,6 +62,16 @@ StoredDisplay ReadStoredDisplay(const PreferenceStore& store) {
       out.problems.push_back(std::string("stored ") + kFullscreenKey + " \"" +
                              (on ? std::to_string(*on) : store.GetString(kFullscreenKey)) +
                              "\" is not 0 or 1; ignored");
+    }
+  }
+  if (store.HasKey(kSignPaletteKey)) {
+    const std::optional<int> kind = StoredInt(store, kSignPaletteKey);
+    if (kind && *kind >= 0 && *kind < kSignPaletteKinds) {
+      out.signPalette = kind;
+    } else {
+      out.problems.push_back(std::string("stored ") + kSignPaletteKey + " \"" +
+                             (kind ? std::to_string(*kind) : store.GetString(kSignPaletteKey)) +
+                             "\" is not 0 (standard) or 1 (colour-blind); ignored");
     }
   }
   if (store.HasKey(kWindowSizeKey)) {
@@ -107,6 +119,7 @@ void KeepDisplayInStore(Engine& engine, PreferenceStore& store) {
 void DisplaySettings::Reflect(FieldVisitor& v) {
   GK_FIELD(v, scaleDropdown);
   GK_FIELD(v, displayDropdown);
+  GK_FIELD(v, paletteDropdown);
 }
 
 void DisplaySettings::Awake() {
@@ -118,6 +131,8 @@ void DisplaySettings::Awake() {
   }
   if (Dropdown* d = displayDropdown.get())
     d->onValueChanged.AddListener([this](int index) { SetFullscreen(index == 0); });
+  if (Dropdown* d = paletteDropdown.get())
+    d->onValueChanged.AddListener([this](int index) { SetSignPalette(index); });
 }
 
 void DisplaySettings::OnEnable() { Show(); }
@@ -132,6 +147,8 @@ void DisplaySettings::Show() {
   const Display& display = Display::Of(context());
   const bool fullscreen = display.fullscreenRequest.value_or(display.fullscreen);
   if (Dropdown* d = displayDropdown.get()) d->SetValueWithoutNotify(fullscreen ? 0 : 1);
+  if (Dropdown* d = paletteDropdown.get())
+    d->SetValueWithoutNotify(static_cast<int>(SignPalette::Of(context()).kind()));
 }
 
 void DisplaySettings::SetInterfaceScale(int percent) {
@@ -139,6 +156,14 @@ void DisplaySettings::SetInterfaceScale(int percent) {
   UiScale::Of(context()).percent = percent;
   if (PreferenceStore* store = ProgressStore(context(), "the interface scale"))
     store->SetInt(kInterfaceScaleKey, percent);
+  Show();
+}
+
+void DisplaySettings::SetSignPalette(int kind) {
+  if (kind < 0 || kind >= kSignPaletteKinds) return;
+  SignPalette::Of(context()).Set(static_cast<SignPaletteKind>(kind));
+  if (PreferenceStore* store = ProgressStore(context(), "the colours of the signs"))
+    store->SetInt(kSignPaletteKey, kind);
   Show();
 }
 

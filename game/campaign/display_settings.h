@@ -1,5 +1,6 @@
-// DisplaySettings: the interface scale and the full screen or window of the Settings panel,
-// as two dropdowns: "100 %", "125 %", "150 %", "200 %" and "Full screen", "Window". A choice
+// DisplaySettings: the interface scale, the full screen or window and the signs' colours of the
+// Settings panel, as three dropdowns: "100 %", "125 %", "150 %", "200 %", "Full screen",
+// "Window" and "Standard", "Colour-blind". A choice
 // takes effect at once (the layout follows the new scale in the same frame, the window goes
 // full screen or back at the next) and is kept in the preference store; whenever the panel
 // shows, the dropdowns show what the run has, so a F11 or a resize is never contradicted.
@@ -26,12 +27,15 @@ class PreferenceStore;
 inline constexpr const char* kInterfaceScaleKey = "interfaceScale";  // percent: 100 .. 200
 inline constexpr const char* kFullscreenKey = "fullscreen";          // 1 full screen, 0 window
 inline constexpr const char* kWindowSizeKey = "windowSize";          // "1280x720", when windowed
+// The sign palette's key is kSignPaletteKey (game/level/sign_palette.h): 0 standard, 1
+// colour-blind.
 
 struct StoredDisplay {
-  std::optional<int> interfaceScale;    // one of UiScale::kSteps
-  std::optional<bool> fullscreen;       // as last chosen
+  std::optional<int> interfaceScale;     // one of UiScale::kSteps
+  std::optional<bool> fullscreen;        // as last chosen
   std::optional<glm::ivec2> windowSize;  // the window's size when it was last a window
-  std::vector<std::string> problems;    // stored values ignored, and why
+  std::optional<int> signPalette;        // a SignPaletteKind
+  std::vector<std::string> problems;     // stored values ignored, and why
 };
 [[nodiscard]] StoredDisplay ReadStoredDisplay(const PreferenceStore& store);
 
@@ -44,6 +48,7 @@ class DisplaySettings : public Component {
 
   Ref<Dropdown> scaleDropdown;    // the four steps of UiScale::kSteps, in order
   Ref<Dropdown> displayDropdown;  // 0 full screen, 1 window
+  Ref<Dropdown> paletteDropdown;  // the sign palette: 0 standard, 1 colour-blind
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -53,6 +58,8 @@ class DisplaySettings : public Component {
   void SetInterfaceScale(int percent);
   // As the dropdown does: asks the window for full screen or a window, and the store.
   void SetFullscreen(bool on);
+  // As the dropdown does: the run's sign palette (the signs recolour at once) and the store.
+  void SetSignPalette(int kind);
 
  private:
   void Show();

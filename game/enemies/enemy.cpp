@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/animator.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/node.h"
@@ -173,7 +173,8 @@ bool Enemy::Strike() {
     Tower* tower = struck && !struck->destroyed() ? struck->GetComponent<Tower>() : nullptr;
     if (tower && !tower->destroyed()) {
       tower->Stun(stunTime, stunMark);
-      if (strikeSound) Instantiate(strikeSound, tower->transform().position(), glm::quat(1, 0, 0, 0));
+      if (strikeSound)
+        Instantiate(strikeSound, tower->transform().position(), glm::quat(1, 0, 0, 0));
       if (auto* events = LevelEvents::Of(context()); events && events->onStrike) {
         events->onStrike(*this, *struck, stunTime);
       }

@@ -29,11 +29,25 @@ void GroundMarks::Begin() { used_ = 0; }
 
 void GroundMarks::Line(const glm::vec3& from, const glm::vec3& to) {
   if (!scene_ || !root_) return;
-  const glm::vec3 a(from.x, kHeight, from.z);
-  const glm::vec3 b(to.x, kHeight, to.z);
+  const glm::vec3 a(from.x, kHeight + lift_, from.z);
+  const glm::vec3 b(to.x, kHeight + lift_, to.z);
   const glm::vec3 d = b - a;
   const float length = std::sqrt(d.x * d.x + d.z * d.z);
   if (!(length > 1e-4f) || !std::isfinite(length)) return;
+  if (dash_ > 0) {
+    const float period = dash_ + std::max(gap_, 0.0f);
+    for (float s = 0; s < length; s += period) {
+      Strip(a + d * (s / length), a + d * (std::min(s + dash_, length) / length), 0);
+    }
+    return;
+  }
+  Strip(a, b, width_);
+}
+
+void GroundMarks::Strip(const glm::vec3& a, const glm::vec3& b, float overlap) {
+  const glm::vec3 d = b - a;
+  const float length = std::sqrt(d.x * d.x + d.z * d.z);
+  if (!(length > 1e-4f)) return;
   if (used_ == static_cast<int>(strips_.size()) || !strips_[used_]) {
     GameObject* strip = scene_->CreateObject("Strip", &root_->transform());
     auto* renderer = strip->AddComponent<MeshRenderer>();
@@ -54,7 +68,7 @@ void GroundMarks::Line(const glm::vec3& from, const glm::vec3& to) {
   t.SetPosition((a + b) * 0.5f);
   t.SetRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
   // A little longer than the gap, so the strips of a polyline meet at the corners.
-  t.SetLocalScale({length + width_, kThickness, width_});
+  t.SetLocalScale({length + overlap, kThickness, width_});
   if (!strip.activeSelf()) strip.SetActive(true);
 }
 
@@ -70,8 +84,7 @@ void GroundMarks::Ring(const glm::vec3& centre, float radius, bool dashed) {
   }
 }
 
-void GroundMarks::Arc(const glm::vec3& centre, float radius, float fromDegrees,
-                      float toDegrees) {
+void GroundMarks::Arc(const glm::vec3& centre, float radius, float fromDegrees, float toDegrees) {
   if (!(radius > 0) || !std::isfinite(radius) || !(toDegrees > fromDegrees)) return;
   const float span = std::min(toDegrees - fromDegrees, 360.0f);
   const int segments = std::max(2, static_cast<int>(std::ceil(kRingSegments * span / 360)));
@@ -98,6 +111,14 @@ void GroundMarks::Route(std::span<const Node> cells, const glm::vec3* from) {
     previous = at;
     have = true;
   }
+}
+
+std::vector<const GameObject*> GroundMarks::strips() const {
+  std::vector<const GameObject*> out;
+  for (int k = 0; k < used_ && k < static_cast<int>(strips_.size()); ++k) {
+    if (strips_[k]) out.push_back(strips_[k].get());
+  }
+  return out;
 }
 
 void GroundMarks::End() {

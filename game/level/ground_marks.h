@@ -31,6 +31,16 @@ class GroundMarks {
   void Create(Scene& scene, const std::string& name, GameObject* parent,
               const std::string& materialName, const glm::vec4& color, float width);
 
+  // Draws this set `lift` above the others (a light line over its dark edge).
+  void SetLift(float lift) { lift_ = lift; }
+  // From now on lines are drawn as dashes `dash` long with `gap` between; a dash of 0 draws
+  // them whole.
+  void SetDashes(float dash, float gap) {
+    dash_ = dash;
+    gap_ = gap;
+  }
+  [[nodiscard]] bool dashed() const { return dash_ > 0; }
+
   // Starts a new drawing: the strips drawn until End are the set shown.
   void Begin();
   void Line(const glm::vec3& from, const glm::vec3& to);
@@ -49,15 +59,23 @@ class GroundMarks {
   }
 
   [[nodiscard]] int shown() const { return used_; }
+  // The strips of the current drawing, for tests and tools.
+  [[nodiscard]] std::vector<const GameObject*> strips() const;
   [[nodiscard]] Material* material() const { return material_; }
 
  private:
+  // One strip from a to b (world points at the set's height), `overlap` longer than the gap.
+  void Strip(const glm::vec3& a, const glm::vec3& b, float overlap);
+
   Scene* scene_ = nullptr;
   Ref<GameObject> root_;  // the strips' parent
   std::vector<Ref<GameObject>> strips_;
   Material* material_ = nullptr;
   std::string materialName_;
   float width_ = 0.1f;
+  float lift_ = 0;     // above kHeight
+  float dash_ = 0;     // a dash's length; 0: whole lines
+  float gap_ = 0;      // between two dashes
   int used_ = 0;       // strips of the current drawing
   int shownLast_ = 0;  // strips left switched on by the previous drawing
 };

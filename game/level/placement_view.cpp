@@ -15,6 +15,7 @@
 #include "game/enemies/enemy.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/level/sign_palette.h"
 #include "game/level/ui_controller.h"
 #include "game/towers/tower.h"
 
@@ -26,6 +27,11 @@ constexpr float kRouteWidth = 0.16f;
 constexpr float kEnemyRouteWidth = 0.07f;
 constexpr float kSpawnArcWidth = 0.3f;
 constexpr float kWayWidth = 0.1f;
+constexpr float kFrameWidth = 0.1f;       // the frame's light core
+constexpr float kFrameEdgeWidth = 0.22f;  // its dark edge, showing on both sides of the core
+constexpr float kFrameLift = 0.005f;      // the core over the edge
+constexpr float kFrameHalf = 1.08f;       // half the frame's side: just outside the footprint
+constexpr float kTick = 0.4f;             // how far the ticks and the cross reach past it
 
 const Tower* TowerOf(const Component* c) { return dynamic_cast<const Tower*>(c); }
 
@@ -68,7 +74,84 @@ void PlacementView::Start() {
   enemies_.Create(scene(), "EnemyRoutes", self, "EnemyRoutes", enemyRouteColor, kEnemyRouteWidth);
   arc_.Create(scene(), "SpawnArc", self, "SpawnArc", spawnArcColor, kSpawnArcWidth);
   ways_.Create(scene(), "SpawnWays", self, "SpawnWays", wayColor, kWayWidth);
+  ways_.SetDashes(0.45f, 0.3f);
+  const SignColors& colors = SignPalette::Of(context()).colors();
+  frameEdge_.Create(scene(), "PlacementFrameEdge", self, "PlacementFrameEdge", colors.frameEdge,
+                    kFrameEdgeWidth);
+  frame_.Create(scene(), "PlacementFrame", self, "PlacementFrame", colors.acceptedFrame,
+                kFrameWidth);
+  frame_.SetLift(kFrameLift);
   if (reasonPanel) reasonPanel->SetActive(false);
+  FollowPalette();
+}
+
+void PlacementView::FollowPalette() {
+  const SignPalette& palette = SignPalette::Of(context());
+  if (palette.version() == paletteSeen_) return;
+  paletteSeen_ = palette.version();
+  const SignColors& c = palette.colors();
+  if (Material* m = route_.material()) m->SetColor(RouteColor(routeBlocks_));
+  if (Material* m = enemies_.material()) m->SetColor(palette.Pick(enemyRouteColor, c.enemyRoutes));
+  if (Material* m = arc_.material()) m->SetColor(palette.Pick(spawnArcColor, c.spawnArc));
+  if (Material* m = ways_.material()) m->SetColor(palette.Pick(wayColor, c.spawnWays));
+  if (Material* m = frameEdge_.material()) m->SetColor(c.frameEdge);
+  if (TowerBuilder* builder = TowerBuilder::current.get(); builder && builder->isPressed) {
+    if (builder->rectMaterial)
+      builder->rectMaterial->SetColor(builder->FillColor(builder->lastCheckPassed()));
+  }
+  drawnCheck_ = -1;  // the frame's colour comes with its next drawing
+}
+
+glm::vec4 PlacementView::RouteColor(bool blocks) const {
+  const SignPalette& palette = SignPalette::Of(context());
+  const SignColors& c = palette.colors();
+  return blocks ? palette.Pick(blockedColor, c.blockedRoute) : palette.Pick(routeColor, c.route);
+}
+
+std::vector<std::pair<glm::vec3, glm::vec3>> PlacementView::FrameLines(const glm::vec3& centre,
+                                                                       bool accepted) {
+  std::vector<std::pair<glm::vec3, glm::vec3>> lines;
+  const float h = kFrameHalf;
+  const glm::vec3 corners[4] = {centre + glm::vec3(-h, 0, -h), centre + glm::vec3(h, 0, -h),
+                                centre + glm::vec3(h, 0, h), centre + glm::vec3(-h, 0, h)};
+  for (int k = 0; k < 4; ++k) lines.emplace_back(corners[k], corners[(k + 1) % 4]);
+  if (accepted) {
+    // Each side runs on past both its corners.
+    for (int k = 0; k < 4; ++k) {
+      const glm::vec3& a = corners[k];
+      const glm::vec3& b = corners[(k + 1) % 4];
+      const glm::vec3 along = (b - a) / (2 * h);
+      lines.emplace_back(a, a - along * kTick);
+      lines.emplace_back(b, b + along * kTick);
+    }
+  } else {
+    const float r = h + kTick;
+    lines.emplace_back(centre + glm::vec3(-r, 0, -r), centre + glm::vec3(r, 0, r));
+    lines.emplace_back(centre + glm::vec3(r, 0, -r), centre + glm::vec3(-r, 0, r));
+  }
+  return lines;
+}
+
+void PlacementView::DrawFrame(bool shown, const glm::vec3& centre, bool accepted) {
+  if (!shown) {
+    if (frame_.shown() > 0) frame_.Clear();
+    if (frameEdge_.shown() > 0) frameEdge_.Clear();
+    return;
+  }
+  const SignColors& c = SignPalette::Of(context()).colors();
+  if (Material* m = frame_.material()) m->SetColor(accepted ? c.acceptedFrame : c.refusedFrame);
+  const std::vector<std::pair<glm::vec3, glm::vec3>> lines = FrameLines(centre, accepted);
+  for (GroundMarks* marks : {&frameEdge_, &frame_}) {
+    marks->Begin();
+    // A refused place's square is dashed; its cross (the last two lines) is whole.
+    const std::size_t square = 4;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      marks->SetDashes(!accepted && k < square ? 0.3f : 0, 0.22f);
+      marks->Line(lines[k].first, lines[k].second);
+    }
+    marks->SetDashes(0, 0);
+    marks->End();
+  }
 }
 
 float PlacementView::RangeOf(const Component* tower) {
@@ -85,6 +168,7 @@ float PlacementView::NextRangeOf(Component& tower) {
 }
 
 void PlacementView::LateUpdate() {
+  FollowPalette();
   const TowerBuilder* builder = TowerBuilder::current.get();
   if (builder && builder->isPressed) {
     DrawDrag();
@@ -95,6 +179,7 @@ void PlacementView::LateUpdate() {
     }
     drawnCheck_ = -1;
     ShowReason(nullptr, {});
+    DrawFrame(false, {}, false);
     DrawSelection();
   }
   DrawSpawnArc();
@@ -117,8 +202,8 @@ void PlacementView::DrawSpawnArc() {
   arcShown_ = shown;
   arc_.Begin();
   if (shown) {
-    arc_.Arc(factory->target->transform().position(), factory->respDistance,
-             factory->spawnArc.x, factory->spawnArc.y);
+    arc_.Arc(factory->target->transform().position(), factory->respDistance, factory->spawnArc.x,
+             factory->spawnArc.y);
   }
   arc_.End();
 }
@@ -149,7 +234,8 @@ void PlacementView::DrawSpawnWays() {
   for (int k = 0; k < samples; ++k) {
     const int degrees = from + (span - 1) * k / (samples - 1);
     const float theta = glm::radians(static_cast<float>(degrees));
-    const glm::vec3 at = centre + factory->respDistance * glm::vec3(std::cos(theta), 0, std::sin(theta));
+    const glm::vec3 at =
+        centre + factory->respDistance * glm::vec3(std::cos(theta), 0, std::sin(theta));
     if (!search.Search(GraphBuilder::obstaclesMap, Node(at), goal)) continue;
     search.RestoreThinned(route);
     if (std::find(wayRoutes_.begin(), wayRoutes_.end(), route) != wayRoutes_.end()) continue;
@@ -168,6 +254,7 @@ void PlacementView::DrawDrag() {
     ring_.Clear();
     ringKey_ = glm::vec4(-1);
     ShowReason(nullptr, {});
+    DrawFrame(false, {}, false);
     return;
   }
   const glm::vec3 at = builder.newPoint;
@@ -177,12 +264,16 @@ void PlacementView::DrawDrag() {
   // Redrawn only when the building tool tested a new centre.
   const bool blocks = builder.lastRefusal() == TowerBuilder::Refusal::kBlocks;
   const bool passed = builder.lastRefusal() == TowerBuilder::Refusal::kNone;
-  if (Material* m = route_.material()) m->SetColor(blocks ? blockedColor : routeColor);
+  routeBlocks_ = blocks;
+  if (Material* m = route_.material()) m->SetColor(RouteColor(blocks));
+  // A route the tower would close is dashed, not only red.
+  route_.SetDashes(blocks ? 0.4f : 0, 0.28f);
   route_.Begin();
   route_.Route(passed ? builder.previewRoute() : builder.routeBefore());
   route_.End();
   routeShown_ = true;
   ShowReason(passed ? nullptr : TowerBuilder::RefusalText(builder.lastRefusal()), at);
+  DrawFrame(true, at, passed);
 }
 
 void PlacementView::DrawSelection() {

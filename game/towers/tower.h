@@ -130,12 +130,12 @@ class Tower : public Component, public BuildableTower {
   }
 
  private:
-  std::vector<Collider*> found_;  // the overlap query's results, reused every search
+  std::vector<Collider*> found_;                 // the overlap query's results, reused every search
   TargetMode targetMode_ = TargetMode::Closest;  // set by the player; not read from files
-  bool upgradesApplied_ = false;  // the upgrades are applied once, at Start
-  float stunnedUntil_ = 0;        // the game time a stun ends; 0: none runs
-  Prefab stunTemplate_;           // the mark of the running stun, passed on by an upgrade
-  Ref<GameObject> stunMark_;      // the mark's copy, a child of the tower
+  bool upgradesApplied_ = false;                 // the upgrades are applied once, at Start
+  float stunnedUntil_ = 0;                       // the game time a stun ends; 0: none runs
+  Prefab stunTemplate_;       // the mark of the running stun, passed on by an upgrade
+  Ref<GameObject> stunMark_;  // the mark's copy, a child of the tower
   // Ends the stun that has run out and removes its mark; true while one still runs.
   bool KeepStunned();
 };

@@ -19,6 +19,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_panel.h"
 #include "game/register_components.h"
+#include "support/level_grounds.h"
 #include "tests/engine/render/scene_frames.h"
 
 namespace gk {
@@ -160,51 +161,8 @@ TEST(EnemyFigures, SizesDifferAndThePanelSitsOverTheFigureAndGrowsWithIt) {
   EXPECT_GT(barWidth["Ogre"], 2 * barWidth["Goblin"]);
 }
 
-JsonParse Read(const std::string& path) {
-  const TextFile text = ReadTextFile(path);
-  EXPECT_EQ(text.error, "") << path;
-  JsonParse parse = ParseJsonText(text.text, path);
-  EXPECT_EQ(parse.error, "") << path;
-  return parse;
-}
-
-// The grounds of every scene's palette, by scene.
-std::map<std::string, std::vector<glm::vec3>> Grounds() {
-  const std::set<std::string> kGround = {
-      "FieldMeadow", "FieldGrass", "FieldTileA", "FieldTileB",    "FieldDirt", "FieldDirtDark",
-      "FieldWater",  "FieldShore", "FieldRock",  "FieldRockDark", "FieldHill", "FieldHillDark"};
-  std::map<std::string, std::vector<glm::vec3>> found;
-  const JsonParse list = Read(kAssets + "/scenes/scenes.json");
-  for (const auto& name : list.value) {
-    const std::string scene = name.get<std::string>();
-    const JsonParse file = Read(kAssets + "/scenes/" + scene + ".json");
-    // The palette can sit on any object; walk the whole tree.
-    std::vector<const Json*> stack;
-    const Json objects = file.value.value("objects", Json::array());
-    for (const auto& o : objects) stack.push_back(&o);
-    while (!stack.empty()) {
-      const Json& o = *stack.back();
-      stack.pop_back();
-      if (!o.is_object()) continue;
-      const Json components = o.value("components", Json::array());
-      for (const auto& c : components) {
-        if (c.value("type", "") != "MaterialPalette") continue;
-        for (const auto& m : c["fields"]["materials"]) {
-          if (!kGround.count(m.value("name", ""))) continue;
-          const auto& rgb = m["color"];
-          found[scene].emplace_back(rgb[0].get<float>(), rgb[1].get<float>(), rgb[2].get<float>());
-        }
-      }
-      if (const auto children = o.find("children"); children != o.end()) {
-        for (const auto& child : *children) stack.push_back(&child);
-      }
-    }
-  }
-  return found;
-}
-
 TEST(EnemyFigures, TheMainColourStandsApartFromEveryGround) {
-  const auto grounds = Grounds();
+  const auto grounds = test::LevelGrounds(kAssets);
   ASSERT_FALSE(grounds.empty());
   Field f;
   for (const char* kind : kKinds) {
