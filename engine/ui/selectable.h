@@ -47,6 +47,9 @@ class Selectable : public Component {
   virtual void OnPointerDown(glm::vec2 /*position*/) {}
   virtual void OnDrag(glm::vec2 /*position*/) {}
   virtual void OnPointerClick() {}
+  // A press and a release on the widget while it may not be used (shown, but not
+  // interactable): a chance to say why.
+  virtual void OnRefusedClick() {}
 };
 
 }  // namespace gk

@@ -679,6 +679,7 @@ void UiSystem::HandlePointers(std::span<const PointerState> samples) {
 void UiSystem::Press(Pointer& p) {
   p.down = true;
   p.pressedOn = nullptr;
+  p.refusedOn = nullptr;
   p.listPressed = nullptr;
   p.listOption = -1;
   bool anyOpen = false;
@@ -699,6 +700,7 @@ void UiSystem::Press(Pointer& p) {
   Selectable* widget = p.overWidget.get();
   if (!widget || !widget->IsInteractable()) {
     events_->SetSelectedGameObject(nullptr);
+    if (widget && widget->isActiveAndEnabled()) p.refusedOn = widget;
     return;
   }
   p.pressedOn = widget;
@@ -711,10 +713,16 @@ void UiSystem::Release(Pointer& p, bool canceled) {
   Ref<Dropdown> list = p.listPressed;
   const int listOption = p.listOption;
   Ref<Selectable> pressed = p.pressedOn;
+  Ref<Selectable> refused = p.refusedOn;
   p.listPressed = nullptr;
   p.listOption = -1;
   p.pressedOn = nullptr;
+  p.refusedOn = nullptr;
   if (canceled) return;
+  if (Selectable* w = refused.get(); w && w == p.overWidget.get() && !w->IsInteractable()) {
+    w->OnRefusedClick();
+    return;
+  }
   if (Dropdown* d = list.get()) {
     int option = -1;
     const OpenList* l = ListAt(p.position, &option);

@@ -161,6 +161,7 @@ class UiSystem {
     Ref<GameObject> over;        // object of the front-most item under it
     Ref<Selectable> overWidget;  // the widget that item belongs to
     Ref<Selectable> pressedOn;   // the widget it went down on
+    Ref<Selectable> refusedOn;   // the widget it went down on that may not be used now
     Ref<Dropdown> listPressed;   // the open list it went down on
     int listOption = -1;         // the row it went down on
     bool down = false;           // held

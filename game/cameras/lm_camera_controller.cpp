@@ -33,6 +33,7 @@ void LMCameraController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, minSize);
   GK_FIELD(v, maxSize);
   GK_FIELD(v, clearView);
+  GK_FIELD(v, panFollowsPointer);
 }
 
 std::string LMCameraController::CheckLoaded() const {
@@ -106,6 +107,40 @@ void LMCameraController::Pan(float dx, float dy) {
   translation_ = glm::vec3(transform().worldToLocalMatrix() * world);
 }
 
+void LMCameraController::GrabPan(glm::vec2 pixels) {
+  if (pixels == glm::vec2(0)) return;
+  steered_ = true;
+  const Camera* camera = cam_.get();
+  const float height = camera ? static_cast<float>(camera->pixelHeight()) : 0;
+  if (!camera || !camera->orthographic || height <= 0) return;
+  // An orthographic view shifts every depth alike: a world unit is height / (2 size) pixels.
+  const float unitsPerPixel = 2 * camera->orthographicSize / height;
+  mouseX_ = ClampToBound(mouseX_ + pixels.x * unitsPerPixel, maxX);
+  mouseY_ = ClampToBound(mouseY_ - pixels.y * unitsPerPixel, maxY);
+  Pan(0, 0);
+  // No easing while the map is held: it stays under the pointer.
+  const glm::vec3 at = transform().position();
+  transform().SetPosition({translation_.x, translation_.y, at.z});
+}
+
+void LMCameraController::MouseControl(const Input& in) {
+  if (!panFollowsPointer) {
+    if (in.GetMouseButton(1)) {
+      const float dx = in.GetAxis("Mouse X"), dy = in.GetAxis("Mouse Y");
+      steered_ = steered_ || dx != 0 || dy != 0;
+      Pan(dx, dy);
+    }
+    return;
+  }
+  if (in.GetMouseButtonDown(0))
+    leftGrabs_ = !scene().Service<EventSystem>().IsPointerOverGameObject();
+  if (!in.GetMouseButton(0)) leftGrabs_ = false;
+  // The movement of the frame a button goes down brought the pointer to the press: no drag.
+  const bool rightDrags = in.GetMouseButton(1) && !in.GetMouseButtonDown(1);
+  const bool leftDrags = leftGrabs_ && !in.GetMouseButtonDown(0);
+  if (rightDrags || leftDrags) GrabPan(in.mouseDelta());
+}
+
 void LMCameraController::TouchControl(const Input& in) {
   const Touch& first = in.GetTouch(0);
   if (first.fingerId != heldFinger_ || first.phase == TouchPhase::kBegan) {
@@ -114,6 +149,7 @@ void LMCameraController::TouchControl(const Input& in) {
   }
   if (in.touchCount() == 1) {
     // A finger's pixels count as the mouse's, so a drag pans as far either way.
+    if (fingerPans_ && panFollowsPointer) return GrabPan(first.deltaPosition);
     if (fingerPans_ && first.deltaPosition != glm::vec2(0)) {
       steered_ = true;
       Pan(first.deltaPosition.x * Input::kMouseAxisPerPixel,
@@ -142,11 +178,7 @@ void LMCameraController::Update() {
       TouchControl(*in);
     } else {
       heldFinger_ = -1;
-      if (in->GetMouseButton(1)) {
-        const float dx = in->GetAxis("Mouse X"), dy = in->GetAxis("Mouse Y");
-        steered_ = steered_ || dx != 0 || dy != 0;
-        Pan(dx, dy);
-      }
+      MouseControl(*in);
     }
   }
   // A window of another shape shows another part of the map: the player's place again, as

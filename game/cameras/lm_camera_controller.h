@@ -7,6 +7,10 @@
 // within [minSize, maxSize]. When the menu opens, the view can be panned at once to show given
 // points (the player's place in the campaign) inside the part that the menu's bars leave clear;
 // until the player pans or zooms, a change of the window's shape shows them again.
+//
+// With panFollowsPointer (the campaign map's setting) a drag grabs the map instead: the right
+// button, the left one pressed on the map rather than on a button, or one finger move the view
+// by exactly the pointer's movement, at once, so the ground under the pointer stays under it.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -38,6 +42,7 @@ class LMCameraController : public Component {
   // The part of the view (viewport units: min x, min y, max x, max y) that ShowAtOnce keeps
   // its points in: clear of the menu's bars and with room for a marker's caption and stars.
   glm::vec4 clearView{0.1f, 0.2f, 0.9f, 0.65f};
+  bool panFollowsPointer = false;  // a drag moves the view one to one with the pointer
 
   void Reflect(FieldVisitor& v) override;
   // Refuses a negative bound, which would turn the clamp inside out.
@@ -66,6 +71,11 @@ class LMCameraController : public Component {
   // One step of touch input: the pan of one finger, the pinch of two.
   void TouchControl(const Input& in);
   void Pan(float dx, float dy);
+  // A drag of that many pixels (y up) under panFollowsPointer: the offsets move by the world
+  // distance the pixels cover at the present zoom, and the camera follows at once.
+  void GrabPan(glm::vec2 pixels);
+  // The mouse's drags: the right button always, the left one when it went down on the map.
+  void MouseControl(const Input& in);
 
   float wheel_ = 0;               // zoom target: the orthographic size eased towards
   Ref<Camera> cam_;               // the camera on this object; without one only the position eases
@@ -75,6 +85,7 @@ class LMCameraController : public Component {
   std::vector<glm::vec3> shown_;  // the points of the last ShowAtOnce
   float shownAspect_ = 0;         // the camera's aspect then
   bool steered_ = false;          // the player has panned or zoomed since
+  bool leftGrabs_ = false;        // the left button went down on the map (panFollowsPointer)
 };
 
 }  // namespace gk

@@ -7,11 +7,16 @@
 #include "engine/app/scene_manager.h"
 #include "engine/core/context.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_system.h"
 #include "game/campaign/main_menu_manager.h"
 #include "game/campaign/progress_keys.h"
 #include "game/level/level_record.h"
 
 namespace gk {
+
+namespace {
+constexpr glm::vec4 kNeedColor{1, 0.84f, 0.35f, 1};  // a locked level's star need
+}  // namespace
 
 void LevelsController::Level::Reflect(FieldVisitor& v) {
   GK_FIELD(v, levelId);
@@ -61,6 +66,35 @@ void LevelsController::Start() {
   ShowSelectionOnMap();
 }
 
+void LevelsController::Update() {
+  if (markers_.empty()) return;
+  const UiSystem& ui = scene().Service<UiSystem>();
+  const float seconds = time().unscaledDeltaTime();
+  for (auto& [id, marker] : markers_) {
+    const Button* button = marker.button();
+    marker.Step(seconds, button && ui.IsPointerOver(*button), ui.screenSize().x);
+  }
+}
+
+const LevelMarker* LevelsController::MarkerOf(const std::string& levelId) const {
+  for (const auto& [id, marker] : markers_) {
+    if (id == levelId) return &marker;
+  }
+  return nullptr;
+}
+
+void LevelsController::SayAt(const std::string& levelId, const std::string& what) {
+  for (auto& [id, marker] : markers_) {
+    if (id == levelId) marker.Say(what);
+  }
+}
+
+std::string LevelsController::LockedMessage(const Level& level) {
+  const int more = level.starCost - level.starsSoFar;
+  return "Locked: needs " + std::to_string(level.starCost) + " stars, " + std::to_string(more) +
+         " more to earn";
+}
+
 void LevelsController::ShowSelectionOnMap() {
   if (!mapCamera) return;
   const auto selected = std::find_if(levels_.begin(), levels_.end(),
@@ -108,17 +142,24 @@ void LevelsController::ReadProgress() {
     }
     if (data) level.isPassed = record.isPassed;
     totalStarAmount += level.starAmount;
+    level.starsSoFar = totalStarAmount;
     if (totalStarAmount < level.starCost) level.isLocked = true;
   }
 }
 
 void LevelsController::InitializeLevels() {
   ReadProgress();
+  markers_.clear();
   for (Level& level : levels_) {
     Button* button = level.levelButton.get();
     if (!button) continue;
+    markers_.emplace_back(level.levelId, LevelMarker(*button));
+    LevelMarker& marker = markers_.back().second;
     if (!IsAvailable(level)) {
       Lock(level, *button);
+      marker.AddLine("Need", "not in this game yet", kNeedColor);
+      button->onRefusedClick.AddListener(
+          [this, id = level.levelId] { SayAt(id, "This level is not in this game yet"); });
       continue;
     }
     const std::string id = level.levelId;
@@ -131,7 +172,14 @@ void LevelsController::InitializeLevels() {
       level.stars = copy->GetComponent<LevelStarsUI>();
       if (level.stars) level.stars->UpdateStarUI(level.starAmount);
     }
-    if (level.isLocked) Lock(level, *button);
+    if (level.isLocked) {
+      Lock(level, *button);
+      const int need = level.starCost;
+      marker.AddLine("Need", "needs " + std::to_string(need) + (need == 1 ? " star" : " stars"),
+                     kNeedColor);
+      button->onRefusedClick.AddListener(
+          [this, id = level.levelId, text = LockedMessage(level)] { SayAt(id, text); });
+    }
   }
   if (totalStarAmountText) totalStarAmountText->text = std::to_string(totalStarAmount);
 }

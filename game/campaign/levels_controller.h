@@ -3,7 +3,8 @@
 // levels the stars earned so far do not pay for and selects a level; the level buttons change
 // the selection, and Play loads the selected level in the background behind a loading screen
 // with a progress bar. The map camera, when the scene names one, opens on the selected level
-// and as many of the others around it as fit.
+// and as many of the others around it as fit. Each button gets a LevelMarker: a locked level
+// shows the stars it needs and says so when pressed, and markers rise under the pointer.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/cameras/lm_camera_controller.h"
 #include "game/campaign/level_data.h"
+#include "game/campaign/level_marker.h"
 #include "game/campaign/level_stars_ui.h"
 
 namespace gk {
@@ -39,6 +41,7 @@ class LevelsController : public Component {
     bool isLocked = false;    // set by the lock test; never cleared while the menu runs
     Ref<Button> levelButton;  // the level's button on the campaign map
     Ref<LevelStarsUI> stars;  // the star display made for this level
+    int starsSoFar = 0;       // the running total the lock test saw (not stored)
 
     void Reflect(FieldVisitor& v) override;
   };
@@ -58,6 +61,7 @@ class LevelsController : public Component {
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
   void Start() override;
+  void Update() override;
 
   // Reads the records, sums the stars, makes the star displays and locks, wires the buttons.
   void InitializeLevels();
@@ -81,6 +85,10 @@ class LevelsController : public Component {
 
   [[nodiscard]] const std::vector<Level>& levels() const { return levels_; }
   std::vector<Level>& levels() { return levels_; }
+  // The marker of the level with that id; nullptr when it has no button.
+  [[nodiscard]] const LevelMarker* MarkerOf(const std::string& levelId) const;
+  // What a press on a locked level says.
+  [[nodiscard]] static std::string LockedMessage(const Level& level);
 
  private:
   // The initial selection: the first level not yet passed, or the last open one before it.
@@ -92,11 +100,14 @@ class LevelsController : public Component {
   // Puts the lock on the level's button and makes the button ignore presses.
   void Lock(Level& level, Button& button);
   void MovePanelOnto(const GameObject& target);
+  // The level's marker says `what` for a moment.
+  void SayAt(const std::string& levelId, const std::string& what);
   // Pans the map camera to the selected level's button and as many others as fit.
   void ShowSelectionOnMap();
   [[nodiscard]] Routine LoadAsync();
 
   std::vector<Level> levels_;                  // the campaign, in order ("levels" in files)
+  std::vector<std::pair<std::string, LevelMarker>> markers_;  // by level id, in list order
   std::shared_ptr<const SceneLoad> lastLoad_;  // the newest load asked for; older ones yield
 };
 

@@ -115,6 +115,33 @@ TEST(UiPointer, AClickNeedsPressAndReleaseOnTheSameInteractableButton) {
   EXPECT_EQ(okClicks, 4);
 }
 
+// A button that may not be used tells its refused clicks apart, so it can say why; a press
+// that began while it could be used, or a release elsewhere, is no refused click.
+TEST(UiPointer, AClickOnAButtonThatMayNotBeUsedIsARefusedClick) {
+  test::UiFixture f;
+  int clicks = 0;
+  int refused = 0;
+  Button* b = f.MakeButton(f.canvas, "buy", {0, 0}, {100, 50}, &clicks);
+  b->onRefusedClick.AddListener([&] { ++refused; });
+  b->interactable = false;
+  f.Click({50, 25});
+  EXPECT_EQ(refused, 1);
+  f.Down({50, 25});
+  f.Drag({400, 400});
+  f.Up({400, 400});  // dragged off
+  EXPECT_EQ(refused, 1);
+  b->interactable = true;
+  f.Down({50, 25});
+  b->interactable = false;  // switched off while held: neither
+  f.Up({50, 25});
+  f.Click({50, 25});
+  EXPECT_EQ(refused, 2);
+  b->interactable = true;
+  f.Click({50, 25});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(refused, 2);
+}
+
 TEST(UiPointer, TouchesAreTrackedApartAndACancelNeverClicks) {
   test::UiFixture f;
   int clicks = 0;

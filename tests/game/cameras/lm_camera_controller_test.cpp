@@ -216,5 +216,71 @@ TEST(LMCameraController, WithoutACameraOnlyThePositionEases) {
   EXPECT_NEAR(rig.scene().Find("Map")->transform().position().x, -3, 1e-3);
 }
 
+// The campaign map's grab: whatever drags it (the right button, the left one pressed on the map,
+// a finger) and whatever the zoom, the ground point first under the pointer stays under it
+// every frame of the drag, until an offset reaches its bound.
+TEST(LMCameraController, AGrabbedMapKeepsTheGroundPointUnderThePointer) {
+  enum class By { kRight, kLeft, kFinger };
+  struct Case {
+    const char* name;
+    By by;
+    float size;  // the orthographic size while dragging
+  };
+  const Case cases[] = {{"right button", By::kRight, 10},
+                        {"left button on the map", By::kLeft, 10},
+                        {"one finger", By::kFinger, 10},
+                        {"zoomed in", By::kRight, 4}};
+  const std::vector<glm::vec2> steps = {{7, 0}, {13, -5}, {-40, 22}, {3, 3}, {0, -9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CameraRig rig(RuntimePlatform::kDesktopPlayer);
+    AddMapCamera(rig, {.maxX = 50, .maxY = 50});
+    rig.Load();
+    Map(rig).panFollowsPointer = true;
+    rig.Cam("MainCamera")->orthographicSize = c.size;
+    rig.Frames(1);
+    Camera& cam = *rig.Cam("MainCamera");
+    cam.orthographicSize = c.size;
+    // A point of the tilted ground, deeper than the camera's plane: wherever it shows, it
+    // must move on the screen exactly as the pointer does.
+    const glm::vec3 ground{3, -2, 13};
+    const glm::vec3 before = cam.WorldToScreenPoint(ground);
+    glm::vec2 at = kCentre + glm::vec2(50, 20);
+    const glm::vec2 shift = glm::vec2(before) - at;
+    const std::int64_t start = rig.frame();
+    if (c.by == By::kFinger) {
+      rig.script.AtFrame(start).TouchDown(0, at);
+    } else {
+      rig.script.AtFrame(start).MoveMouse(at).PressMouse(c.by == By::kRight ? 1 : 0);
+    }
+    rig.Frames(1);
+    for (const glm::vec2& step : steps) {
+      at += step;
+      if (c.by == By::kFinger) {
+        rig.script.AtFrame(rig.frame()).TouchMove(0, at);
+      } else {
+        rig.script.AtFrame(rig.frame()).MoveMouse(at);
+      }
+      rig.Frames(1);
+      const glm::vec3 seen = cam.WorldToScreenPoint(ground);
+      EXPECT_NEAR(seen.x, at.x + shift.x, 0.01f);
+      EXPECT_NEAR(seen.y, at.y + shift.y, 0.01f);
+    }
+  }
+}
+
+// The grab stops at the bounds and a left press on the interface is no grab.
+TEST(LMCameraController, AGrabStaysWithinTheBounds) {
+  CameraRig rig(RuntimePlatform::kDesktopPlayer);
+  AddMapCamera(rig, {.maxX = 1, .maxY = 1});
+  rig.Load();
+  Map(rig).panFollowsPointer = true;
+  Drags(rig, {{400, -400}});
+  rig.Frames(3);
+  EXPECT_FLOAT_EQ(Map(rig).mouseX(), 1);
+  EXPECT_FLOAT_EQ(Map(rig).mouseY(), 1);
+  ExpectNear(Position(rig), {-1, 1, kStart.z}, 1e-4f);
+}
+
 }  // namespace
 }  // namespace gk

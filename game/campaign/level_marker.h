@@ -1,0 +1,61 @@
+// LevelMarker: what a level's button on the campaign map shows beyond its number, name and
+// stars: a locked level's star need under its name ("needs 5 stars"), a short message beside
+// it when a press on it is refused, a lift while the pointer is over it, and a name plate kept
+// inside the screen. The level selection makes one per level button and steps them each frame;
+// further lines (a best wave, a second star row) go under the name plate through AddLine.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+
+#include "engine/core/ref.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace gk {
+
+class GameObject;
+
+class LevelMarker {
+ public:
+  static constexpr float kMessageSeconds = 2.5f;  // a refusal's message stays this long
+  static constexpr float kHoverLift = 6;          // canvas units a hovered marker rises
+  static constexpr float kHoverScale = 1.12f;     // and grows
+
+  // Finds the button's name plate (the child whose text has letters) and notes its place.
+  explicit LevelMarker(Button& button);
+
+  // A line of small text under the name plate (or under the button when it has none), one
+  // below the other in the order added; returns its text to fill in.
+  Text* AddLine(const std::string& name, const std::string& text, glm::vec4 color);
+  // Says `what` in a bubble above the marker for kMessageSeconds.
+  void Say(const std::string& what);
+  // One frame: `hovered` lifts the marker; the message counts down by `seconds`; the name
+  // plate moves sideways into a screen of `screenWidth` pixels, or hides when its marker's
+  // middle is off the screen.
+  void Step(float seconds, bool hovered, float screenWidth);
+
+  [[nodiscard]] Button* button() const { return button_.get(); }
+  [[nodiscard]] const Text* message() const { return messageText_.get(); }
+  [[nodiscard]] bool saying() const { return messageLeft_ > 0; }
+  [[nodiscard]] bool lifted() const { return lifted_; }
+
+ private:
+  // Keeps the name plate (and the lines under it) inside the screen's width.
+  void KeepPlateOnScreen(float screenWidth);
+
+  Ref<Button> button_;            // the level's button
+  Ref<RectTransform> plate_;      // its name plate; empty when it has none
+  glm::vec2 buttonAnchor_{0};     // the button's own anchored position
+  glm::vec2 plateAnchor_{0};      // the plate's own anchored position
+  float plateShift_ = 0;          // how far the plate is moved into the screen now
+  int lines_ = 0;                 // lines added under the plate
+  Ref<GameObject> message_;       // the bubble of a refusal
+  Ref<Text> messageText_;         // its words
+  float messageLeft_ = 0;         // seconds it still shows
+  bool lifted_ = false;           // raised by the pointer over it
+};
+
+}  // namespace gk

@@ -1,0 +1,133 @@
+// The campaign map's markers in the game's own menu: a locked level shows its number and the
+// stars it needs and says so when pressed, a marker rises under the pointer, and no name plate
+// is cut by the screen's edge on the first view.
+#include <gtest/gtest.h>
+
+#include "engine/render/display.h"
+#include "tests/game/campaign/test_menu.h"
+
+namespace gk::testing {
+namespace {
+
+class MapMarkers : public MenuFromFiles {
+ protected:
+  // Level1 won with `stars`, the rest never played.
+  void Won(int stars) {
+    prefs_->SetString("Level1", R"({"starAmount":)" + std::to_string(stars) +
+                                    R"(,"isPassed":true})");
+  }
+  LevelsController& selection() { return *scene().FindObjectOfType<LevelsController>(); }
+  // The texts shown on a marker (its number, name and lines), in hierarchy order.
+  std::vector<std::string> Shown(const std::string& level) {
+    std::vector<Text*> texts;
+    scene().Find("MainPanel/Level_" + level)->GetComponentsInChildren<Text>(texts, false);
+    std::vector<std::string> out;
+    for (const Text* t : texts) out.push_back(t->text);
+    return out;
+  }
+  // The mouse at the middle of an element, not pressed, as the window's pointer pass sees it.
+  void HoverAt(const std::string& path) {
+    UiSystem& ui = scene().Service<UiSystem>();
+    Scene* s = &scene();
+    ui.SetWorldToScreen([s](const glm::vec3& world) { return Camera::MainScreenPoint(*s, world); });
+    ui.Layout({1280, 720});
+    PointerState mouse;
+    mouse.position = scene().Find(path)->GetComponent<RectTransform>()->screenRect().center();
+    ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
+  }
+};
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The star need is the level's own price (Level2 2, Level4 5), the message counts what is
+// missing from the stars before it, and an open level says nothing.
+TEST_F(MapMarkers, ALockedMarkerShowsItsNumberAndNeedAndAPressSaysSo) {
+  Won(1);
+  Load();
+  const std::vector<std::string> second = Shown("Level2");
+  EXPECT_TRUE(Has(second, "2"));
+  EXPECT_TRUE(Has(second, "needs 2 stars"));
+  EXPECT_TRUE(Has(Shown("Level4"), "needs 5 stars"));
+  EXPECT_FALSE(Has(Shown("Level1"), "needs 0 stars"));
+
+  PressAt("MainPanel/Level_Level2");
+  const LevelMarker* marker = selection().MarkerOf("Level2");
+  ASSERT_NE(marker, nullptr);
+  ASSERT_TRUE(marker->saying());
+  EXPECT_EQ(marker->message()->text, "Locked: needs 2 stars, 1 more to earn");
+  EXPECT_TRUE(marker->message()->gameObject()->activeInHierarchy());
+  EXPECT_EQ(selection().selectedLvlId, "Level1") << "a locked level is not selected";
+  driver_.RunFrames(static_cast<int>(LevelMarker::kMessageSeconds * 60) + 2);
+  EXPECT_FALSE(marker->message()->gameObject()->activeInHierarchy());
+
+  PressAt("MainPanel/Level_Level1");
+  EXPECT_FALSE(selection().MarkerOf("Level1")->saying());
+}
+
+// Over a marker it rises and grows; off it, it is back in its place.
+TEST_F(MapMarkers, AMarkerRisesUnderThePointer) {
+  Load();
+  auto& rect = Get<RectTransform>("MainPanel/Level_Level2");
+  const glm::vec2 rest = rect.anchoredPosition;
+  HoverAt("MainPanel/Level_Level2");  // a locked one too: its need is worth a look
+  driver_.RunFrames(1);
+  EXPECT_TRUE(selection().MarkerOf("Level2")->lifted());
+  EXPECT_EQ(rect.anchoredPosition, rest + glm::vec2(0, LevelMarker::kHoverLift));
+  EXPECT_FALSE(selection().MarkerOf("Level1")->lifted());
+  HoverAt("MainPanel/titleBox");
+  driver_.RunFrames(1);
+  EXPECT_EQ(rect.anchoredPosition, rest);
+  EXPECT_FLOAT_EQ(rect.transform().localScale().x, 1);
+}
+
+// On the first view every name plate shown lies whole on the screen, at a 4:3, a 16:9 and a
+// full-HD window, and in the campaign's middle as well as at its start.
+TEST_F(MapMarkers, NoNamePlateIsCutByTheScreensEdge) {
+  const glm::ivec2 screens[] = {{800, 600}, {1280, 720}, {1920, 1080}};
+  for (const int passed : {0, 4}) {
+    for (const glm::ivec2 screen : screens) {
+      SCOPED_TRACE(::testing::Message() << passed << " won, " << screen.x << " x " << screen.y);
+      for (int k = 1; k <= 8; ++k) {
+        prefs_->SetString("Level" + std::to_string(k),
+                          k <= passed ? R"({"starAmount":3,"isPassed":true})"
+                                      : R"({"starAmount":0,"isPassed":false})");
+      }
+      Display& display = Display::Of(engine_.context());
+      display.width = screen.x;
+      display.height = screen.y;
+      Load();
+      UiSystem& ui = scene().Service<UiSystem>();
+      Scene* s = &scene();
+      ui.SetWorldToScreen(
+          [s](const glm::vec3& world) { return Camera::MainScreenPoint(*s, world); });
+      // The window lays out before it draws each frame; the plates move in the frame after.
+      for (int frame = 0; frame < 2; ++frame) {
+        ui.Layout(glm::vec2(screen));
+        driver_.RunFrames(1);
+      }
+      ui.Layout(glm::vec2(screen));
+      int shown = 0;
+      for (const auto& level : selection().levels()) {
+        std::vector<Text*> texts;
+        scene().Find("MainPanel/Level_" + level.levelId)->GetComponentsInChildren<Text>(texts,
+                                                                                      false);
+        for (const Text* t : texts) {
+          if (!std::any_of(t->text.begin(), t->text.end(), ::isalpha)) continue;  // a label
+          const Rect r = t->GetComponent<RectTransform>()->screenRect();
+          const float w = static_cast<float>(screen.x);
+          // Wholly off the screen is no cut label: the player pans to it.
+          if (r.size.x <= 0 || r.max().x <= 0 || r.min.x >= w) continue;
+          ++shown;
+          EXPECT_TRUE(r.min.x >= 0 && r.max().x <= w)
+              << level.levelId << " \"" << t->text << "\" from " << r.min.x << " to " << r.max().x;
+        }
+      }
+      EXPECT_GE(shown, 4) << "the first view shows some of the campaign";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gk::testing
