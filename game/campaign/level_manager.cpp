@@ -16,6 +16,8 @@ namespace gk {
 void LevelManager::Reflect(FieldVisitor& v) {
   GK_FIELD(v, starsText);
   GK_FIELD(v, stars);
+  GK_FIELD(v, starsBadge);
+  GK_FIELD(v, starsBadgeText);
 }
 
 void LevelManager::Start() {
@@ -46,6 +48,8 @@ void LevelManager::ChangeStars(int value) {
 
 void LevelManager::UpdateStars() {
   if (starsText) starsText->text = std::to_string(stars);
+  if (starsBadgeText) starsBadgeText->text = std::to_string(stars);
+  if (starsBadge) starsBadge->SetActive(stars > 0);
 }
 
 }  // namespace gk

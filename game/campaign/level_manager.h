@@ -1,6 +1,7 @@
 // LevelManager: the star wallet of the main menu, which the upgrade shop spends. It lives in the
 // preference store under "stars" (created with 0 when missing) and is written back every frame,
-// so any change reaches the store by the end of the next frame.
+// so any change reaches the store by the end of the next frame. A badge (on the menu's Upgrades
+// button) shows the stars waiting to be spent, and hides while there are none.
 #pragma once
 
 #include "engine/core/component.h"
@@ -14,6 +15,8 @@ class LevelManager : public Component {
 
   Ref<Text> starsText;  // shows the wallet
   int stars = 0;        // the wallet; no bounds
+  Ref<GameObject> starsBadge;  // shown while the wallet holds stars; may stay empty
+  Ref<Text> starsBadgeText;    // the number on it
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;

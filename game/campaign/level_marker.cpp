@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "game/campaign/menu_label.h"
 
 namespace gk {
 
@@ -19,31 +20,6 @@ constexpr float kScreenMargin = 4;  // pixels a plate keeps from the screen's ed
 
 bool HasLetters(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
-}
-
-// A dark plate with one line of text on it, as the map's name plates are drawn.
-Text* Plate(Scene& scene, Transform& parent, const std::string& name, glm::vec2 anchor,
-            glm::vec2 pivot, glm::vec2 at, glm::vec2 size, glm::vec4 color, int fontSize) {
-  GameObject* plate = scene.CreateObject(name, &parent);
-  auto* rect = plate->AddComponent<RectTransform>();
-  rect->anchorMin = rect->anchorMax = anchor;
-  rect->pivot = pivot;
-  rect->sizeDelta = size;
-  rect->anchoredPosition = at;
-  auto* back = plate->AddComponent<Image>();
-  back->color = {0.08f, 0.1f, 0.13f, 0.82f};
-  back->raycastTarget = false;
-  GameObject* words = scene.CreateObject("Text", &plate->transform());
-  auto* wordsRect = words->AddComponent<RectTransform>();
-  wordsRect->anchorMin = {0, 0};
-  wordsRect->anchorMax = {1, 1};
-  wordsRect->sizeDelta = {0, 0};
-  auto* text = words->AddComponent<Text>();
-  text->fontSize = fontSize;
-  text->alignment = TextAnchor::kMiddleCenter;
-  text->color = color;
-  text->raycastTarget = false;
-  return text;
 }
 
 }  // namespace
@@ -70,20 +46,28 @@ Text* LevelMarker::AddLine(const std::string& name, const std::string& text, glm
   Transform& parent = plate_ ? plate_->transform() : b->transform();
   const float width = plate_ ? std::max(plate_->sizeDelta.x, 120.0f) : 150.0f;
   const float below = plate_ ? 0 : -34;
-  Text* line = Plate(scene, parent, name, {0.5f, 0}, {0.5f, 1},
-                     {0, below - kLineHeight * static_cast<float>(lines_)}, {width, kLineHeight},
-                     color, 14);
+  LabelShape shape;
+  shape.anchor = {0.5f, 0};
+  shape.pivot = {0.5f, 1};
+  shape.at = {0, below - kLineHeight * static_cast<float>(lines_)};
+  shape.size = {width, kLineHeight};
+  shape.color = color;
   ++lines_;
-  if (line) line->text = text;
-  return line;
+  return AddMenuLabel(scene, parent, name, text, shape);
 }
 
 void LevelMarker::Say(const std::string& what) {
   Button* b = button_.get();
   if (!b) return;
   if (!message_) {
-    Text* text = Plate(b->scene(), b->transform(), "Message", {0.5f, 1}, {0.5f, 0}, {0, 30},
-                       {230, 30}, {1, 0.88f, 0.45f, 1}, 15);
+    LabelShape shape;
+    shape.anchor = {0.5f, 1};
+    shape.pivot = {0.5f, 0};
+    shape.at = {0, 30};
+    shape.size = {250, 30};
+    shape.color = {1, 0.88f, 0.45f, 1};
+    shape.fontSize = 15;
+    Text* text = AddMenuLabel(b->scene(), b->transform(), "Message", what, shape);
     messageText_ = text;
     message_ = &text->transform().parent()->gameObject();
     // Above the neighbouring markers, whatever their order.

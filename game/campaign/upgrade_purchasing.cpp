@@ -5,6 +5,7 @@
 #include <utility>  // Required for: std::as_const
 
 #include "engine/core/scene.h"
+#include "game/campaign/menu_label.h"
 
 namespace gk {
 
@@ -104,6 +105,41 @@ std::string UpgradePurchasing::CheckLoaded() const {
 void UpgradePurchasing::Start() {
   Join();
   WireAndShow();
+  if (!buyBtn) return;
+  buyLabel_ = buyBtn->gameObject()->GetComponentInChildren<Text>(true);
+  if (buyLabel_) buyWord_ = buyLabel_->text;
+  buyBtn->onRefusedClick.AddListener([this] {
+    const bool chosen = selectedButtonIndex >= 0 &&
+                        selectedButtonIndex < static_cast<int>(allUpgrades_.size()) &&
+                        (!selectedFrame || selectedFrame->gameObject()->activeSelf());
+    SayOnBuy(chosen ? WhyNot(selectedButtonIndex) : "Choose an upgrade first");
+  });
+}
+
+std::string UpgradePurchasing::WhyNot(int buttonIndex) const {
+  if (buttonIndex < 0 || buttonIndex >= static_cast<int>(allUpgrades_.size())) return {};
+  const Upgrade& entry = allUpgrades_[static_cast<std::size_t>(buttonIndex)];
+  if (entry.isPurchased) return "Already owned";
+  const int wallet = levelManager ? levelManager->stars : 0;
+  if (wallet >= entry.cost) return {};
+  const int more = entry.cost - wallet;
+  return "Needs " + std::to_string(more) + (more == 1 ? " more star" : " more stars");
+}
+
+void UpgradePurchasing::SayOnBuy(const std::string& why) {
+  if (buyLabel_) buyLabel_->text = why.empty() ? buyWord_ : why;
+}
+
+void UpgradePurchasing::AddOwnedTag(const Upgrade& entry) {
+  if (!entry.button) return;
+  LabelShape shape;
+  shape.anchor = {0.5f, 0};
+  shape.pivot = {0.5f, 0};
+  shape.at = {0, 4};
+  shape.size = {46, 18};
+  shape.back = {0.06f, 0.3f, 0.12f, 0.9f};
+  shape.fontSize = 12;
+  AddMenuLabel(scene(), entry.button->transform(), "OwnedTag", "Owned", shape);
 }
 
 void UpgradePurchasing::Join() {
@@ -139,6 +175,7 @@ void UpgradePurchasing::WireAndShow() {
     entry.isPurchased = entry.data && entry.data->IsUp(entry.upgradeId);
     if (entry.isPurchased) {
       Tint(entry);
+      AddOwnedTag(entry);
       continue;
     }
     if (!starsPanel) continue;
@@ -161,6 +198,7 @@ void UpgradePurchasing::Tint(const Upgrade& entry) const {
 void UpgradePurchasing::ShowOwned(std::size_t index) {
   if (index >= allUpgrades_.size()) return;
   Tint(allUpgrades_[index]);
+  AddOwnedTag(allUpgrades_[index]);
   if (index < priceTags_.size() && priceTags_[index]) {
     Destroy(priceTags_[index].get());
     priceTags_[index] = nullptr;
@@ -182,6 +220,7 @@ void UpgradePurchasing::TaskOnClick(int buttonIndex) {
   if (!buyBtn) return;
   const int wallet = levelManager ? levelManager->stars : 0;
   buyBtn->interactable = wallet >= entry.cost && !entry.isPurchased;
+  SayOnBuy(WhyNot(buttonIndex));
 }
 
 void UpgradePurchasing::PurchaseUpgrade() {
@@ -192,6 +231,7 @@ void UpgradePurchasing::PurchaseUpgrade() {
   entry.isPurchased = true;
   ShowOwned(static_cast<std::size_t>(selectedButtonIndex));
   if (buyBtn) buyBtn->interactable = false;
+  SayOnBuy(WhyNot(selectedButtonIndex));
   if (!entry.data) return;
   switch (entry.upgradeId) {
     case 1:

@@ -2,6 +2,9 @@
 // (archer, wizard, mortar, sorcerer), wires each entry's button, tints bought entries and puts
 // a price tag on the others; pressing an entry selects it (frame, description, Buy state), and
 // Buy pays from the star wallet and stores the purchase in the kind's upgrade record.
+//
+// A bought entry carries an "Owned" tag where its price was. When Buy cannot act its label says
+// why ("Needs 2 more stars", "Already owned"), and a press on it before any choice asks for one.
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -53,6 +56,8 @@ class UpgradePurchasing : public Component {
   void TaskOnClick(int buttonIndex);
   // Buys the selected entry.
   void PurchaseUpgrade();
+  // What Buy says for the entry at that index with the wallet as it is: "" when it can buy.
+  [[nodiscard]] std::string WhyNot(int buttonIndex) const;
 
   // The entries of one kind, in button order, and their buttons' parent (which carries the
   // kind's UpgradesData).
@@ -68,6 +73,10 @@ class UpgradePurchasing : public Component {
   void Tint(const Upgrade& entry) const;
   // An owned entry shows as on a later visit: tinted, without its price tag.
   void ShowOwned(std::size_t index);
+  // The "Owned" tag on a bought entry's button.
+  void AddOwnedTag(const Upgrade& entry);
+  // Buy's label: its own word, or why it cannot act.
+  void SayOnBuy(const std::string& why);
 
   std::vector<Upgrade> archerUpgrades_;    // "archerUpgrades" in files
   Ref<RectTransform> archerBtns_;          // "archerBtns"
@@ -79,6 +88,8 @@ class UpgradePurchasing : public Component {
   Ref<RectTransform> sorcererBtns_;        // "sorcererBtns"
   std::vector<Upgrade> allUpgrades_;       // "allUpgrades": the four joined; index = button index
   std::vector<Ref<GameObject>> priceTags_;  // each entry's tag, by index; empty when owned
+  Ref<Text> buyLabel_;                      // the text on Buy
+  std::string buyWord_;                     // what it says when Buy can act
 };
 
 }  // namespace gk
