@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (word == "upgrades" && !script.upgrades) Fail("a \"# upgrades\" line was taken for a comment");
   }
   if (script.seed) {
-    std::string header = gk::ScriptHeader(*script.seed, script.level) + "\n";
+    std::string header = gk::ScriptHeader(*script.seed, script.level, script.endless) + "\n";
     if (script.upgrades) header += gk::ScriptUpgradesLine(*script.upgrades) + "\n";
     const gk::LevelScript again = gk::LevelScript::Parse(header, "again.txt");
     if (!again.error.empty() || again.seed != script.seed || again.level != script.level)

@@ -163,6 +163,11 @@ int main(int argc, char** argv) {
       level = script.level;
     }
     if (seedOption->count() == 0 && script.seed) seed = *script.seed;
+    // A recording of a play in Endless says so in its first line.
+    if (script.endless && !endless) {
+      endless = true;
+      if (campaign) return Fail("--endless: plays one level; not with --campaign");
+    }
   }
   if (assets.empty()) assets = gk::options::FindAssetsFolder(gk::options::ThisProgram());
   if (assets.empty()) return Fail(gk::options::AssetsSearchedWhere());

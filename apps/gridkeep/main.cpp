@@ -2,7 +2,7 @@
 //
 //   gridkeep [--level NAME] [--data-dir DIR] [--assets DIR] [--seed N] [--windowed WxH]
 //            [--screenshot FILE --frames N] [--script FILE | --bot NAME | --record FILE]
-//            [--shop]
+//            [--shop] [--endless]
 //
 // --script and --bot play the level started in as gridkeep-sim does (the same actions through
 // the HUD's buttons and the placement tool's pointer) while the window shows it, and print the
@@ -59,6 +59,7 @@
 #include "game/cameras/camera_controller.h"
 #include "game/campaign/display_settings.h"
 #include "game/campaign/lm_ui_controller.h"
+#include "game/campaign/play_choice.h"
 #include "game/campaign/player_settings.h"
 #include "game/gamepad/gamepad_cursor.h"
 #include "game/level/game_manager.h"
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
       ->excludes(levelOption)
       ->excludes(scripted)
       ->excludes(botOption);
+  bool endless = false;
+  app.add_flag("--endless", endless,
+               "play the --level in Endless: its waves come round again, stronger, until the keep "
+               "falls");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -186,6 +191,11 @@ int main(int argc, char** argv) {
       }
     }
     if (seedOption->count() == 0 && script.seed) seed = *script.seed;
+    endless = endless || script.endless;
+  }
+  if (endless && level.empty()) {
+    std::fprintf(stderr, "gridkeep: --endless: name the level to play with --level\n");
+    return 2;
   }
   std::unique_ptr<gk::Bot> player;
   if (!botName.empty()) {
@@ -330,6 +340,8 @@ int main(int argc, char** argv) {
     };
   }
 
+  // Endless is the level's way of play from its load on (the recording's first line says so).
+  if (endless) gk::PlayChoice::Of(context).endlessLevel = setup.firstScene;
   // The scene manager prints what failed and where; nothing half-loaded runs.
   if (!engine.scenes().LoadNow(setup.firstScene).empty()) return 2;
   if (openShop && !(engine.activeScene() && gk::PressMenu(*engine.activeScene(), "Shop"))) {
@@ -357,6 +369,7 @@ int main(int argc, char** argv) {
       };
     }
     run->SetPlayerPressesPlay(player && player->PressesPlay());
+    run->SetEndless(endless);
     run->Begin(script, live);
     run->BeforeFrame();
     engine.endOfFrame.push_back([&run] {

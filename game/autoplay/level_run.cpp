@@ -326,18 +326,26 @@ void LevelRun::FinishEdit() {
 void LevelRun::Begin(const LevelScript& script, const Player& player) {
   // A recording's upgrades, not the store's: the towers play as they did when it was made.
   if (script.upgrades && GameManager::current) GameManager::current->SetUpgrades(*script.upgrades);
-  if (summary_.endless && EnemyFactory::current && !EnemyFactory::current->endless) {
-    EnemyFactory::current->endless =
-        std::make_shared<const EndlessWaves>(EnemyFactory::current->waves);
-  }
+  // A recording of a play in Endless says so in its first line.
+  if (script.endless) summary_.endless = true;
+  ApplyEndless();
   script_ = script;
   player_ = player;
   next_ = 0;
   frame_ = 0;
 }
 
+void LevelRun::ApplyEndless() {
+  // The window's recording begins before the level wakes: its factory is taken up as soon as
+  // it is there, always before its first wave.
+  EnemyFactory* factory = EnemyFactory::current.get();
+  if (!summary_.endless || !factory || factory->endless || factory->started()) return;
+  factory->endless = std::make_shared<const EndlessWaves>(factory->waves);
+}
+
 void LevelRun::BeforeFrame() {
   if (ended_) return;
+  ApplyEndless();
   if (frame_ == 0 && !watchOnly_ && !script_.HasPlay() && !(player_ && playerPlays_))
     Carry({0, 0, 0, ScriptAction::Kind::Play, {}, 0, 0});
   if (pending_) {

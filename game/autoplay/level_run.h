@@ -112,6 +112,8 @@ class LevelRun {
   [[nodiscard]] static const char* RefusalOf(const TowerBuilder* builder);
 
  private:
+  // Gives the level's wave factory the Endless waves, once, before its first wave.
+  void ApplyEndless();
   void Line(const std::string& kind, const std::string& members);
   void LineAt(double t, std::int64_t frame, const std::string& kind, const std::string& members);
   void Carry(const ScriptAction& action);

@@ -67,8 +67,8 @@ bool ParseCell(const std::string& word, int& out) {
 }
 }  // namespace
 
-std::string ScriptHeader(std::uint64_t seed, const std::string& level) {
-  return "# seed " + std::to_string(seed) + " level " + level;
+std::string ScriptHeader(std::uint64_t seed, const std::string& level, bool endless) {
+  return "# seed " + std::to_string(seed) + " level " + level + (endless ? " endless" : "");
 }
 
 std::string ScriptUpgradesLine(const TowerUpgrades& upgrades) {
@@ -156,13 +156,13 @@ bool ScriptParser::Header(const std::string& raw) {
   // mean exactly; a header misread would play another level, seed or set of upgrades.
   const std::string word = CommentWord(raw);
   if (word == "seed") {
-    constexpr const char* kForm = "expected \"# seed N level NAME\" as the first line";
+    constexpr const char* kForm =
+        "expected \"# seed N level NAME\" (or \"... endless\") as the first line";
     if (number_ != 1) return Fail(std::string("a \"# seed\" line belongs first: ") + kForm);
     std::istringstream words(raw.substr(raw.find("seed") + 4));
-    std::string seedWord, levelWord, name, extra;
-    if (!(words >> seedWord >> levelWord >> name) || levelWord != "level" || (words >> extra)) {
-      return Fail(kForm);
-    }
+    std::string seedWord, levelWord, name, mode, extra;
+    if (!(words >> seedWord >> levelWord >> name) || levelWord != "level") return Fail(kForm);
+    if ((words >> mode) && (mode != "endless" || (words >> extra))) return Fail(kForm);
     std::uint64_t seed = 0;
     if (!ParseSeed(seedWord, seed)) {
       return Fail("seed " + Excerpt(seedWord) +
@@ -173,6 +173,7 @@ bool ScriptParser::Header(const std::string& raw) {
     }
     script_.seed = seed;
     script_.level = name;
+    script_.endless = mode == "endless";
     return true;
   }
   if (word == "upgrades") {

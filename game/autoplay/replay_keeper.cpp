@@ -14,6 +14,7 @@
 #include "engine/prefs/preference_store.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/replay_recorder.h"
+#include "game/campaign/play_choice.h"
 #include "game/level/game_manager.h"
 #include "game/towers/tower_upgrades.h"
 
@@ -182,9 +183,13 @@ void ReplayKeeper::BeginPlay(Scene& scene) {
   run_->Attach(level_);
   // The player plays; the run only counts frames and writes the event lines.
   run_->SetWatchOnly(true);
+  // Endless, when the map chose it for this level: the run makes the waves and keeps the best.
+  const bool endless = PlayChoice::Of(engine_.context()).IsEndless(level_);
+  run_->SetEndless(endless);
   recorder_ = std::make_unique<ReplayRecorder>(engine_, *run_, *script_);
   // The upgrades the level reads from the store as it wakes, written down for its replay.
-  recorder_->Begin(seed, level_, TowerUpgrades::Read(engine_.context().Find<PreferenceStore>()));
+  recorder_->Begin(seed, level_, TowerUpgrades::Read(engine_.context().Find<PreferenceStore>()),
+                   endless);
   run_->Begin({}, {});
   run_->BeforeFrame();
 }

@@ -70,8 +70,8 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 void ReplayRecorder::Begin(std::uint64_t seed, const std::string& level,
-                           const TowerUpgrades& upgrades) {
-  script_ << ScriptHeader(seed, level) << "\n" << ScriptUpgradesLine(upgrades) << "\n";
+                           const TowerUpgrades& upgrades, bool endless) {
+  script_ << ScriptHeader(seed, level, endless) << "\n" << ScriptUpgradesLine(upgrades) << "\n";
   script_.flush();
 }
 

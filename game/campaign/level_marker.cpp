@@ -56,6 +56,18 @@ Text* LevelMarker::AddLine(const std::string& name, const std::string& text, glm
   return AddMenuLabel(scene, parent, name, text, shape);
 }
 
+Button* LevelMarker::AddButtonLine(const std::string& name, const std::string& text,
+                                   glm::vec4 color) {
+  Text* line = AddLine(name, text, color);
+  if (!line) return nullptr;
+  GameObject& plate = line->transform().parent()->gameObject();
+  if (auto* back = plate.GetComponent<Image>()) {
+    back->color = {0.36f, 0.24f, 0.58f, 0.95f};  // the menu's purple: it can be pressed
+    back->raycastTarget = true;
+  }
+  return plate.AddComponent<Button>();
+}
+
 void LevelMarker::Say(const std::string& what) {
   Button* b = button_.get();
   if (!b) return;

@@ -30,6 +30,8 @@ class LevelMarker {
   // A line of small text under the name plate (or under the button when it has none), one
   // below the other in the order added; returns its text to fill in.
   Text* AddLine(const std::string& name, const std::string& text, glm::vec4 color);
+  // The same line as a button of its own (a second way to play the level); returns it.
+  Button* AddButtonLine(const std::string& name, const std::string& text, glm::vec4 color);
   // Says `what` in a bubble above the marker for kMessageSeconds.
   void Say(const std::string& what);
   // One frame: `hovered` lifts the marker; the message counts down by `seconds`; the name

@@ -8,7 +8,9 @@
 #include "engine/core/context.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_system.h"
+#include "engine/prefs/preference_store.h"
 #include "game/campaign/main_menu_manager.h"
+#include "game/campaign/play_choice.h"
 #include "game/campaign/progress_keys.h"
 #include "game/level/level_record.h"
 
@@ -16,6 +18,7 @@ namespace gk {
 
 namespace {
 constexpr glm::vec4 kNeedColor{1, 0.84f, 0.35f, 1};  // a locked level's star need
+constexpr glm::vec4 kEndlessColor{1, 1, 1, 1};       // a won level's Endless line
 }  // namespace
 
 void LevelsController::Level::Reflect(FieldVisitor& v) {
@@ -61,6 +64,10 @@ std::string LevelsController::CheckLoaded() const {
 }
 
 void LevelsController::Start() {
+  // Back on the map, a level is played as the campaign has it until Endless is chosen again.
+  PlayChoice::Of(context()).endlessLevel.clear();
+  if (playBtn) playLabel_ = playBtn->gameObject()->GetComponentInChildren<Text>(true);
+  if (playLabel_) playWord_ = playLabel_->text;
   InitializeLevels();
   SelectInitialLevel();
   ShowSelectionOnMap();
@@ -172,6 +179,13 @@ void LevelsController::InitializeLevels() {
       level.stars = copy->GetComponent<LevelStarsUI>();
       if (level.stars) level.stars->UpdateStarUI(level.starAmount);
     }
+    if (level.isPassed && !level.isLocked) {
+      const PreferenceStore* store = context().Find<PreferenceStore>();
+      const int best = store ? EndlessBestWave(*store, level.levelId) : 0;
+      if (Button* endless = marker.AddButtonLine("Endless", EndlessLine(best), kEndlessColor)) {
+        endless->onClick.AddListener([this, id = level.levelId] { EndlessBtnClick(id); });
+      }
+    }
     if (level.isLocked) {
       Lock(level, *button);
       const int need = level.starCost;
@@ -276,8 +290,25 @@ void LevelsController::MovePanelOnto(const GameObject& target) {
   }
 }
 
+std::string LevelsController::EndlessLine(int bestWave) {
+  if (bestWave <= 0) return "Play Endless";
+  return "Endless \xC2\xB7 best wave " + std::to_string(bestWave);
+}
+
+void LevelsController::EndlessBtnClick(const std::string& levelId) {
+  LevelBtnClick(levelId);
+  endlessSelected = true;
+  ShowPlayMode();
+}
+
+void LevelsController::ShowPlayMode() {
+  if (playLabel_) playLabel_->text = endlessSelected ? "ENDLESS" : playWord_;
+}
+
 void LevelsController::LevelBtnClick(const std::string& levelId) {
   selectedLvlId = levelId;
+  endlessSelected = false;
+  ShowPlayMode();
   if (playBtn) playBtn->interactable = true;
   // A press makes its button the event system's selected element, so marking the level's own
   // button is the same for a press and stays right for a call from code (which selects nothing).
@@ -293,6 +324,7 @@ void LevelsController::PlayBtnClick() {
     std::fprintf(stderr, "gridkeep: no level is selected; Play does nothing\n");
     return;
   }
+  PlayChoice::Of(context()).endlessLevel = endlessSelected ? selectedLvlId : std::string();
   StartRoutine(LoadAsync());
 }
 

@@ -4,7 +4,9 @@
 // the selection, and Play loads the selected level in the background behind a loading screen
 // with a progress bar. The map camera, when the scene names one, opens on the selected level
 // and as many of the others around it as fit. Each button gets a LevelMarker: a locked level
-// shows the stars it needs and says so when pressed, and markers rise under the pointer.
+// shows the stars it needs and says so when pressed, and markers rise under the pointer. A
+// level once won offers Endless under its name, with the best wave reached there; choosing it
+// makes Play ("ENDLESS") load the level in Endless (PlayChoice).
 #pragma once
 
 #include <memory>
@@ -53,6 +55,7 @@ class LevelsController : public Component {
   Ref<Button> playBtn;                // made interactable by a level button
   Ref<Text> totalStarAmountText;      // shows totalStarAmount
   std::string selectedLvlId;          // the level Play loads
+  bool endlessSelected = false;       // ...in Endless (not stored)
   Ref<LevelData> data;                // reads the level records
   Prefab starsUI;                     // star display template (LevelStarsUI on its root)
   Prefab LockImage;                   // lock picture put on a locked level's button
@@ -80,6 +83,10 @@ class LevelsController : public Component {
   [[nodiscard]] static Campaign ReadCampaign(SceneManager& scenes);
   // Selects the level with that id (what each level button calls).
   void LevelBtnClick(const std::string& levelId);
+  // Selects the level with that id to play in Endless (its marker's Endless line).
+  void EndlessBtnClick(const std::string& levelId);
+  // The words of a won level's Endless line: the best wave reached there, if any.
+  [[nodiscard]] static std::string EndlessLine(int bestWave);
   // Starts loading the selected level in the background.
   void PlayBtnClick();
 
@@ -100,6 +107,8 @@ class LevelsController : public Component {
   // Puts the lock on the level's button and makes the button ignore presses.
   void Lock(Level& level, Button& button);
   void MovePanelOnto(const GameObject& target);
+  // Play's label: its own word, or the word for Endless.
+  void ShowPlayMode();
   // The level's marker says `what` for a moment.
   void SayAt(const std::string& levelId, const std::string& what);
   // Pans the map camera to the selected level's button and as many others as fit.
@@ -109,6 +118,8 @@ class LevelsController : public Component {
   std::vector<Level> levels_;                  // the campaign, in order ("levels" in files)
   std::vector<std::pair<std::string, LevelMarker>> markers_;  // by level id, in list order
   std::shared_ptr<const SceneLoad> lastLoad_;  // the newest load asked for; older ones yield
+  Ref<Text> playLabel_;                        // the words on Play
+  std::string playWord_;                       // what they say for a campaign play
 };
 
 }  // namespace gk

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/scene.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -18,6 +19,7 @@
 #include "game/battlefield/buildable_tower.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/tower_builder.h"
+#include "game/campaign/progress_keys.h"
 #include "game/enemies/enemy.h"
 #include "game/level/end_card.h"
 #include "game/level/enemy_factory.h"
@@ -356,7 +358,7 @@ void UIController::ShowWaveInfo() {
                                : 0;
     const int walking =
         GameManager::current ? static_cast<int>(GameManager::current->enemies.size()) : 0;
-    Write(waveStatus, WaveCard::Status(started, wave, total, toCome, walking));
+    Write(waveStatus, WaveCard::Status(started, wave, total, toCome, walking, EndlessBest()));
   }
   const bool show = factory != nullptr;
   if (wave == previewWave_ && show == previewShown_ && started == previewStarted_) return;
@@ -375,7 +377,8 @@ void UIController::ShowWaveInfo() {
     label->set_name("Label");
     if (Image* icon = label->GetComponentInChildren<Image>(true)) icon->gameObject()->SetActive(false);
     if (Text* text = label->GetComponentInChildren<Text>(true)) {
-      text->text = WaveCard::PreviewLabel(started, wave, total);
+      text->text = WaveCard::PreviewLabel(started, wave, total,
+                                          EndlessBest() != WaveCard::kNotEndless);
       text->color = {1, 0.92f, 0.7f, 1};
       text->alignment = TextAnchor::kMiddleRight;
       if (auto* r = text->GetComponent<RectTransform>()) {
@@ -474,7 +477,21 @@ void UIController::UpdateCoins() {
 }
 
 void UIController::SetWaveText(int currentWave, int total) {
+  // Endless has no last wave to count towards: the best wave reached there instead.
+  if (const int best = EndlessBest(); best != WaveCard::kNotEndless) {
+    return Write(waveText, WaveCard::EndlessTitle(currentWave, best));
+  }
   Write(waveText, "Wave:" + std::to_string(currentWave + 1) + "/" + std::to_string(total));
+}
+
+int UIController::EndlessBest() {
+  const EnemyFactory* factory = EnemyFactory::current.get();
+  if (!factory || !factory->endless) return WaveCard::kNotEndless;
+  if (endlessBest_ < 0) {
+    const PreferenceStore* store = context().Find<PreferenceStore>();
+    endlessBest_ = store ? EndlessBestWave(*store, scene().name()) : 0;
+  }
+  return endlessBest_;
 }
 
 void UIController::ShowVictoryPanel() {

@@ -112,6 +112,8 @@ class UIController : public Component {
   void UpdateCoins();
   // "Wave:" + (current + 1) + "/" + total.
   void SetWaveText(int currentWave, int total);
+  // In Endless the level's best wave there as this play began; WaveCard::kNotEndless else.
+  [[nodiscard]] int EndlessBest();
   void ShowVictoryPanel();
   void ShowGameOverPanel();
   void ShowEditPanel(const glm::vec3& point);
@@ -179,6 +181,7 @@ class UIController : public Component {
   bool previewStarted_ = false;
   int nextWaveSecond_ = -1;  // the whole seconds nextWaveText shows
   int nextWaveBonus_ = -1;   // the bonus the next-wave button's label shows
+  int endlessBest_ = -1;     // in Endless, the stored best wave as read once; -1 before
 };
 
 inline thread_local Ref<UIController> UIController::current;

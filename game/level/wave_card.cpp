@@ -11,7 +11,19 @@ int WaveCard::ToCome(const Wave& wave) {
   return n;
 }
 
-std::string WaveCard::Status(bool started, int wave, int total, int toCome, int walking) {
+std::string WaveCard::EndlessTitle(int wave, int best) {
+  std::string s = "Wave " + std::to_string(wave + 1);
+  if (best > 0) s += " \xC2\xB7 best " + std::to_string(best);
+  return s;
+}
+
+std::string WaveCard::Status(bool started, int wave, int total, int toCome, int walking,
+                             int endlessBest) {
+  if (endlessBest != kNotEndless) {
+    if (!started) return "Endless \xC2\xB7 the first wave comes after Play";
+    return EndlessTitle(wave, endlessBest) + " \xC2\xB7 " + std::to_string(toCome) +
+           " to come \xC2\xB7 " + std::to_string(walking) + " walking";
+  }
   if (!started) {
     return std::to_string(total) + (total == 1 ? " wave" : " waves") +
            " \xC2\xB7 the first comes after Play";
@@ -24,8 +36,8 @@ std::string WaveCard::Status(bool started, int wave, int total, int toCome, int 
   return s;
 }
 
-std::string WaveCard::PreviewLabel(bool started, int wave, int total) {
-  if (started && wave + 1 >= total) return "No more waves after this one";
+std::string WaveCard::PreviewLabel(bool started, int wave, int total, bool endless) {
+  if (!endless && started && wave + 1 >= total) return "No more waves after this one";
   return "Next:";
 }
 

@@ -16,11 +16,18 @@ struct WaveCard {
   [[nodiscard]] static int ToCome(const Wave& wave);
   // "Wave 3 of 6 · 4 to come · 3 walking"; the last wave reads "Final wave · ...", and
   // before Play "6 waves · the first comes after Play". `wave` counts from 0.
+  // In Endless (`endlessBest` 0 or more: the level's best wave there before this play) there
+  // is no last wave: "Wave 12 · best 9 · 4 to come · 3 walking".
   [[nodiscard]] static std::string Status(bool started, int wave, int total, int toCome,
-                                          int walking);
+                                          int walking, int endlessBest = kNotEndless);
   // What heads the preview row: "Next:" while a wave follows, "No more waves after this
-  // one" on the last.
-  [[nodiscard]] static std::string PreviewLabel(bool started, int wave, int total);
+  // one" on the last (never in Endless).
+  [[nodiscard]] static std::string PreviewLabel(bool started, int wave, int total,
+                                                bool endless = false);
+  // The wave counter of a play in Endless: "Wave 12 · best 9" ("Wave 1" with no best yet).
+  [[nodiscard]] static std::string EndlessTitle(int wave, int best);
+
+  static constexpr int kNotEndless = -1;
 };
 
 }  // namespace gk

@@ -31,6 +31,9 @@
 #include "game/autoplay/replay_keeper.h"
 #include "game/autoplay/replay_recorder.h"
 #include "game/campaign/levels_controller.h"
+#include "game/campaign/play_choice.h"
+#include "game/campaign/progress_keys.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
 #include "game/level/level_check.h"
@@ -580,6 +583,64 @@ TEST(Replay, SaveReplayWritesARecordingThatReplaysToTheSameEventLines) {
   EXPECT_EQ(play, ReplayHeadless(script, endFrame + 1, errors));
   EXPECT_EQ(errors, "");
   std::filesystem::remove_all(folder);
+}
+
+// A level the map sends into Endless is played and recorded in Endless: the level makes its
+// waves as Endless does, the recording's first line says so, the replay gives the same event
+// lines (an Endless run without towers falls within the level's own waves; the headless
+// Endless tests follow the made ones), and the play's best wave is kept in the store.
+TEST(Replay, APlayInEndlessIsRecordedAsOneAndReplaysToTheSameEventLines) {
+  const SceneList list = ReadSceneList(kAssets);
+  ASSERT_EQ(list.error, "");
+  std::ostringstream playLines;
+  std::string script;
+  int endFrame = 0;
+  int best = 0;
+  {
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+    Context& c = engine.context();
+    RegisterAllComponents(c);
+    Input& input = c.Own<Input>();
+    PreferenceStore& store = c.Own<PreferenceStore>();
+    PlayChoice::Of(c).endlessLevel = "Level1";
+    ReplayKeeper::Options recording;
+    recording.seed = 5;
+    recording.events = &playLines;
+    ReplayKeeper keeper(engine, recording);
+    // Play, then the next wave at once again and again: the keep falls in a made wave.
+    engine.frameStart.push_back([&](Scene& scene) {
+      const std::int64_t frame = c.time().frameCount();
+      const char* press = frame == 3 ? "Play" : frame > 3 && frame % 20 == 0 ? "NextWave" : "";
+      if (*press) {
+        const HudButton* hud = HudButtonOf(scene, press);
+        Button* b = hud ? hud->GetComponent<Button>() : nullptr;
+        if (b && b->IsInteractable()) b->Press();
+      }
+      keeper.AfterInput();
+    });
+    engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+    ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+    HeadlessDriver driver(engine, LevelRun::kFrameSeconds);
+    driver.RunFrames(1);
+    ASSERT_TRUE(EnemyFactory::current);
+    EXPECT_TRUE(EnemyFactory::current->endless) << "the level plays in Endless";
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return GameManager::current && GameManager::current->IsOver(); }, 40000));
+    endFrame = static_cast<int>(c.time().frameCount());
+    driver.RunFrames(2);
+    script = keeper.recording();
+    EXPECT_EQ(keeper.Finish(), "");
+    best = EndlessBestWave(store, "Level1");
+  }
+  EXPECT_EQ(script.rfind("# seed 5 level Level1 endless\n# upgrades ", 0), 0u) << script;
+  const std::vector<std::string> play = Lines(playLines.str(), endFrame + 1);
+  ASSERT_FALSE(play.empty());
+  ASSERT_NE(play.back().find("\"defeat\""), std::string::npos) << playLines.str();
+  EXPECT_NE(playLines.str().find("\"endless\":true"), std::string::npos) << "the summary";
+  std::string errors;
+  EXPECT_EQ(play, ReplayHeadless(script, endFrame + 1, errors));
+  EXPECT_EQ(errors, "");
+  EXPECT_GT(best, 1) << "the best wave is stored";
 }
 
 TEST(Replay, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheRecording) {

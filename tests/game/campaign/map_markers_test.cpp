@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/display.h"
+#include "game/campaign/play_choice.h"
 #include "tests/game/campaign/test_menu.h"
 
 namespace gk::testing {
@@ -127,6 +128,47 @@ TEST_F(MapMarkers, NoNamePlateIsCutByTheScreensEdge) {
       EXPECT_GE(shown, 4) << "the first view shows some of the campaign";
     }
   }
+}
+
+// Endless is offered on a level once it is won, with the best wave reached there; choosing it
+// makes Play say so and load the level in Endless, and the marker itself goes back to the
+// campaign's play.
+TEST_F(MapMarkers, AWonLevelOffersEndlessWithItsBestWave) {
+  Won(2);
+  prefs_->SetInt("endless:Level1", 9);
+  prefs_->SetInt("endless:Level2", 4);  // kept from a play before the record was lost
+  Load();
+  EXPECT_TRUE(Has(Shown("Level1"), "Endless \xC2\xB7 best wave 9"));
+  for (const char* level : {"Level2", "Level3"}) {
+    for (const std::string& text : Shown(level))
+      EXPECT_EQ(text.find("ndless"), std::string::npos) << level << " is not won: " << text;
+  }
+  GameObject* endless = nullptr;
+  std::vector<Button*> buttons;
+  scene().Find("MainPanel/Level_Level1")->GetComponentsInChildren<Button>(buttons, false);
+  for (Button* b : buttons) {
+    if (b->gameObject()->name() == "Endless") endless = b->gameObject();
+  }
+  ASSERT_NE(endless, nullptr);
+  Text& play = *scene().Find("MainPanel/bottomBar/playButton")->GetComponentInChildren<Text>(true);
+  const std::string word = play.text;
+  PressAt(*endless);
+  EXPECT_TRUE(selection().endlessSelected);
+  EXPECT_EQ(selection().selectedLvlId, "Level1");
+  EXPECT_EQ(play.text, "ENDLESS");
+  PressAt("MainPanel/Level_Level1");
+  EXPECT_FALSE(selection().endlessSelected);
+  EXPECT_EQ(play.text, word);
+  PressAt(*endless);
+  PressAt("MainPanel/bottomBar/playButton");
+  EXPECT_TRUE(PlayChoice::Of(engine_.context()).IsEndless("Level1"));
+}
+
+// A won level without a play in Endless yet offers it plainly.
+TEST_F(MapMarkers, AWonLevelNeverPlayedInEndlessOffersIt) {
+  Won(3);
+  Load();
+  EXPECT_TRUE(Has(Shown("Level1"), "Play Endless"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/campaign/progress_keys.h"
+#include "game/level/endless_waves.h"
 #include "game/level/test_level.h"
 
 namespace gk::testing {
@@ -68,6 +70,35 @@ TEST(WaveCard, CountsTheWaveItsEnemiesToComeAndWalkingAndNamesTheNextOrTheFinal)
   EXPECT_EQ(level.TextOf("WaveStatus").rfind("Final wave \xC2\xB7 1 to come", 0), 0u)
       << level.TextOf("WaveStatus");
   EXPECT_EQ(RowOf(hud), (std::vector<std::string>{"No more waves after this one"}));
+}
+
+// In Endless there is no last wave: the counter reads "Wave N · best B" with the level's best
+// there before this play, the level's last wave is no "Final wave", and another follows it.
+TEST(WaveCard, InEndlessCountsOnWithTheBestWave) {
+  TestLevel level;
+  level.respDistance = 9;
+  const Prefab goblin = level.EnemyTemplate("Goblin", {.velocity = 0.5f});
+  level.waves = {TestLevel::MakeWave({TestLevel::Group(goblin, 2, 1)}, 2),
+                 TestLevel::MakeWave({TestLevel::Group(goblin, 2, 1)}, 2)};
+  level.extra = [](Scene& s) { Attach<Text>(*s.CreateObject("WaveStatus")); };
+  level.Load();
+  level.prefs().SetInt(EndlessBestKey(level.scene().name()), 7);
+  EnemyFactory::current->endless = std::make_shared<const EndlessWaves>(EnemyFactory::current->waves);
+  UIController& hud = level.hud();
+  hud.waveStatus = level.scene().Find("WaveStatus")->GetComponent<Text>();
+  level.Frames(2);
+  EXPECT_EQ(level.TextOf("WaveStatus"), "Endless \xC2\xB7 the first wave comes after Play");
+  level.Play();
+  level.Frames(2);
+  EXPECT_EQ(level.TextOf("WaveText"), "Wave 1 \xC2\xB7 best 7");
+  ASSERT_TRUE(level.RunUntil([&] { return EnemyFactory::current->waveCounter == 1; }));
+  level.Frames(2);
+  EXPECT_EQ(level.TextOf("WaveText"), "Wave 2 \xC2\xB7 best 7");
+  EXPECT_EQ(level.TextOf("WaveStatus").rfind("Wave 2 \xC2\xB7 best 7 \xC2\xB7 ", 0), 0u)
+      << level.TextOf("WaveStatus");
+  ASSERT_TRUE(level.RunUntil([&] { return EnemyFactory::current->waveCounter == 2; }));
+  level.Frames(2);
+  EXPECT_EQ(level.TextOf("WaveText"), "Wave 3 \xC2\xB7 best 7");
 }
 
 }  // namespace
