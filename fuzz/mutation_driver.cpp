@@ -114,6 +114,7 @@ const std::vector<std::string>& Dictionary() {
                                                  "place",
                                                  "upgrade",
                                                  "remove",
+                                                 "undo",
                                                  "pause",
                                                  "play",
                                                  "archer",

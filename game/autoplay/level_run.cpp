@@ -57,6 +57,8 @@ const char* HudActionOf(ScriptAction::Kind kind) {
       return "Retry";
     case ScriptAction::Kind::Next:
       return "NextWave";
+    case ScriptAction::Kind::Undo:
+      return "Undo";
     default:
       return nullptr;
   }
@@ -123,6 +125,10 @@ void LevelRun::Watch() {
   events_.onPause = [this] { Line("pause", ""); };
   events_.onSpeed = [this](int speed) { Line("speed", "\"speed\":" + std::to_string(speed)); };
   events_.onResume = [this] { Line("resume", ""); };
+  events_.onUndo = [this](int x, int y, int refund, const std::string& now) {
+    Line("undo", "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+                     ",\"refund\":" + std::to_string(refund) + ",\"now\":" + Quote(now));
+  };
   events_.onVictory = [this](int stars, float health) {
     summary_.result = "victory";
     summary_.stars = stars;
@@ -207,6 +213,11 @@ void LevelRun::Carry(const ScriptAction& action) {
   if (Press(hud)) {
     if (action.kind == ScriptAction::Kind::Menu) ended_ = true;  // the player left the level
     return;
+  }
+  if (action.kind == ScriptAction::Kind::Undo) {
+    return Fail(action,
+                "nothing to take back (no placement or upgrade left standing, or the first "
+                "enemy has come); skipped");
   }
   Fail(action, "no " + std::string(hud) + " button on the screen; skipped");
 }

@@ -29,7 +29,7 @@ struct Word {
   const char* name;
   int arguments;  // words after the action's name
 };
-constexpr std::array<Word, 11> kWords{{
+constexpr std::array<Word, 12> kWords{{
     {ScriptAction::Kind::Play, "play", 0},
     {ScriptAction::Kind::Pause, "pause", 0},
     {ScriptAction::Kind::Resume, "resume", 0},
@@ -41,6 +41,7 @@ constexpr std::array<Word, 11> kWords{{
     {ScriptAction::Kind::Speed, "speed", 1},
     {ScriptAction::Kind::Next, "next", 0},
     {ScriptAction::Kind::Target, "target", 3},
+    {ScriptAction::Kind::Undo, "undo", 0},
 }};
 constexpr std::array<const char*, 4> kTowerKinds{"archer", "wizard", "mortar", "sorcerer"};
 
@@ -217,7 +218,7 @@ bool ScriptParser::Line(const std::string& original) {
   if (!word) {
     return Fail("unknown action " + Excerpt(words[1]) +
                 " (expected play, pause, resume, place, upgrade, remove, menu, retry, speed, "
-                "next or target)");
+                "next, target or undo)");
   }
   action.kind = word->kind;
   const int given = static_cast<int>(words.size()) - 2;

@@ -7,6 +7,7 @@
 //   20    place archer 6 9      (tower kind archer|wizard|mortar|sorcerer, cell X Y)
 //   30    upgrade 6 9
 //   40    remove 6 9
+//   42    undo                  (takes back the latest placement or upgrade, before the first enemy)
 //   50    retry                 (or menu)
 //
 // The time counts seconds since the level started, in fixed frames of 1/60 s, paused or not.
@@ -33,7 +34,9 @@
 namespace gk {
 
 struct ScriptAction {
-  enum class Kind { Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry, Speed, Next, Target };
+  enum class Kind {
+    Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry, Speed, Next, Target, Undo
+  };
 
   int line = 0;     // in the script file, from 1
   double time = 0;  // seconds since the level started

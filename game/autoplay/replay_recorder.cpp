@@ -30,12 +30,13 @@ struct Word {
   const char* script;
   bool onSelected;  // acts on the edit panel's tower (written a frame early, with its cell)
 };
-constexpr std::array<Word, 9> kWords{{{"Play", "play", false},
+constexpr std::array<Word, 10> kWords{{{"Play", "play", false},
                                       {"Pause", "pause", false},
                                       {"Resume", "resume", false},
                                       {"Retry", "retry", false},
                                       {"Menu", "menu", false},
                                       {"NextWave", "next", false},
+                                      {"Undo", "undo", false},
                                       {"Upgrade", "upgrade", true},
                                       {"Remove", "remove", true},
                                       {"Target", "target", true}}};

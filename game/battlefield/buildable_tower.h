@@ -5,9 +5,12 @@
 
 #include <vector>
 
+#include "engine/core/prefab.h"
 #include "game/battlefield/node.h"
 
 namespace gk {
+
+class Component;
 
 class BuildableTower {
  public:
@@ -25,6 +28,15 @@ class BuildableTower {
   // Frees the tower's cells (re-routing every enemy) and destroys it; false when it was
   // already replaced or removed in this frame.
   virtual bool Remove() = 0;
+  // Replaces the tower by a standing copy of `level` on the same cells, the player's choices
+  // (its targeting) kept: the copy's part that answers the tool, or nullptr when nothing
+  // happened (no template, or the tower already replaced or removed in this frame).
+  virtual Component* ReplaceWith(const Prefab& level) {
+    (void)level;
+    return nullptr;
+  }
+  // The copy the latest Upgrade or ReplaceWith put up in the tower's place, or nullptr.
+  [[nodiscard]] virtual Component* Replacement() const { return nullptr; }
 };
 
 }  // namespace gk

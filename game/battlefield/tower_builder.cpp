@@ -20,8 +20,10 @@
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/obstacle_controller.h"
 #include "game/enemies/enemy.h"
+#include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/sign_palette.h"
+#include "game/level/level_events.h"
 #include "game/level/ui_controller.h"
 
 namespace gk {
@@ -242,6 +244,7 @@ void TowerBuilder::PointerDown(const Prefab& tower) {
   refusal_ = Refusal::kNone;
   preview_.clear();
   TakeRouteBefore();
+  dragged_ = tower;
   CreateTower(tower);
   if (curSelectedTower) SetLayers(*curSelectedTower->gameObject(), kDragLayer, kDragChildLayer);
   isPressed = true;
@@ -297,6 +300,7 @@ void TowerBuilder::PutTower() {
   ObstacleController::SetObstacles(occupiedPoints);
   ChangeCoins(-tower->BuildCost());
   Spent(*tower, tower->BuildCost());
+  Remember(curSelectedTower.get(), dragged_, {}, tower->BuildCost());
 }
 
 std::vector<Point> TowerBuilder::Footprint(const glm::vec3& centre) {
@@ -454,11 +458,88 @@ void TowerBuilder::UpgradeTower() {
   BuildableTower* tower = SelectedTower();
   if (!tower || !EditsAllowed()) return;
   const int cost = tower->UpgradeCost();  // the old tower's price, read before it goes
+  Component* old = curSelectedTower.get();
+  const Prefab level = gk::UIController::NextLevelOf(*old);
   if (tower->Upgrade()) {
     ChangeCoins(-cost);
     Spent(*tower, cost);
+    if (Component* next = tower->Replacement()) {
+      const Done* made = nullptr;
+      for (const Done& d : done_) {
+        if (d.tower.get() == old) made = &d;
+      }
+      // A tower the level stood up itself has no template to go back to.
+      if (made) {
+        const Prefab before = made->made;
+        Follow(old, next);
+        Remember(next, level, before, cost);
+      }
+    }
   }
   HideEditPanel();
+}
+
+bool TowerBuilder::UndoTime() const {
+  const EnemyFactory* factory = EnemyFactory::current.get();
+  return !factory || !factory->spawnedAny();
+}
+
+const TowerBuilder::Done* TowerBuilder::LatestUndo() const {
+  for (auto d = done_.rbegin(); d != done_.rend(); ++d) {
+    const Component* tower = d->tower.get();
+    if (tower && !tower->destroyed() && !tower->gameObject()->destroyed()) return &*d;
+  }
+  return nullptr;
+}
+
+void TowerBuilder::Remember(Component* tower, const Prefab& made, const Prefab& before, int paid) {
+  if (!UndoTime()) {
+    done_.clear();
+    return;
+  }
+  done_.push_back({tower, made, before, paid});
+}
+
+void TowerBuilder::Follow(const Component* from, Component* to) {
+  for (Done& d : done_) {
+    if (d.tower.get() == from) d.tower = to;
+  }
+}
+
+bool TowerBuilder::CanUndo() const { return UndoTime() && LatestUndo(); }
+
+int TowerBuilder::UndoRefund() const { return CanUndo() ? LatestUndo()->paid : 0; }
+
+bool TowerBuilder::Undo() {
+  if (!UndoTime()) done_.clear();
+  if (!EditsAllowed() || !CanUndo()) return false;
+  const Done* latest = LatestUndo();
+  const Done entry = *latest;
+  done_.erase(done_.begin() + (latest - done_.data()), done_.end());
+  Component* component = entry.tower.get();
+  auto* tower = dynamic_cast<BuildableTower*>(component);
+  if (!tower) return false;
+  const glm::vec3 at = component->transform().position();
+  const int x = static_cast<int>(std::floor(at.x));
+  const int y = static_cast<int>(std::floor(at.z));
+  std::string now;
+  if (entry.before) {
+    Component* back = tower->ReplaceWith(entry.before);
+    if (!back) return false;
+    Follow(component, back);
+    now = entry.before.name;
+  } else if (!tower->Remove()) {
+    return false;
+  }
+  if (curSelectedTower.get() == component) HideEditPanel();
+  ChangeCoins(entry.paid);
+  auto* manager = dynamic_cast<GameManager*>(GM.get());
+  if (!manager) manager = GameManager::current.get();
+  if (manager) manager->RecordRefund(*tower, entry.paid);
+  if (auto* events = LevelEvents::Of(context()); events && events->onUndo) {
+    events->onUndo(x, y, entry.paid, now);
+  }
+  return true;
 }
 
 void TowerBuilder::HideEditPanel() {

@@ -4,6 +4,8 @@
 // the check start and for every enemy on its way) and colours the indicator;
 // the release places the tower (cells blocked, enemies re-routed, price paid) or discards it.
 // A press on a placed tower selects it for the HUD's edit panel, which upgrades or removes it.
+// Until the level's first enemy spawns, the placements and upgrades made can be taken back,
+// the latest first, for all they cost (Undo); after it only the removal's refund holds.
 #pragma once
 
 #include <cstdint>
@@ -116,9 +118,33 @@ class TowerBuilder : public Component {
   [[nodiscard]] bool EditsAllowed() const;
   // The indicator's fill in the run's sign palette.
   [[nodiscard]] glm::vec4 FillColor(bool accepted) const;
+  // Whether there is something Undo can take back (it acts when edits may).
+  [[nodiscard]] bool CanUndo() const;
+  // The coins Undo would pay back now; 0 when it cannot.
+  [[nodiscard]] int UndoRefund() const;
+  // Takes back the latest placement (the tower goes) or upgrade (the level before stands
+  // again) that is still standing, paying back what it cost; false when there is none, once
+  // the first enemy has spawned, or when edits may not act.
+  bool Undo();
 
  private:
   void PutTower();
+  // A placement or upgrade that Undo can take back: the tower it left standing (followed
+  // through later upgrades and undos), the template that tower came from, the template
+  // before it (empty for a placement) and the coins it cost.
+  struct Done {
+    Ref<Component> tower;
+    Prefab made;
+    Prefab before;
+    int paid = 0;
+  };
+  // Still in the time when placements can be taken back: no enemy has spawned yet.
+  [[nodiscard]] bool UndoTime() const;
+  // The latest entry whose tower still stands, or nullptr.
+  [[nodiscard]] const Done* LatestUndo() const;
+  void Remember(Component* tower, const Prefab& made, const Prefab& before, int paid);
+  // Points the entries that follow `from` at `to`, which stands in its place now.
+  void Follow(const Component* from, Component* to);
   // Whether a living enemy stands on a cell of occupiedPoints.
   [[nodiscard]] bool EnemyInFootprint() const;
   // Whether the footprint could part cells that are joined now, for routes from `starts`.
@@ -157,6 +183,8 @@ class TowerBuilder : public Component {
   std::vector<Node> goals_;           // their goals,
   std::vector<Node> sameGoal_;        // and the cells of one goal at a time
   std::shared_ptr<BuilderPointer> enginePointer_;  // made on first use when `pointer` is unset
+  Prefab dragged_;                                 // the template of the drag under way
+  std::vector<Done> done_;                         // what Undo can take back, oldest first
 };
 
 inline thread_local Ref<TowerBuilder> TowerBuilder::current;

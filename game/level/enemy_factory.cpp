@@ -195,6 +195,7 @@ GameObject* EnemyFactory::Generate(const Prefab& enemy, const glm::vec3& positio
   // At the top level, not under the factory: an enemy reads and sets its world placement every
   // step, and under a parent each of those goes through the parent's matrix.
   GameObject* copy = Instantiate(enemy, position, transform().rotation());
+  spawnedAny_ = true;
   if (auto* events = LevelEvents::Of(context()); events && events->onSpawn) {
     events->onSpawn(*copy, enemy.name, position);
   }

@@ -57,6 +57,8 @@ class EnemyFactory : public Component {
   [[nodiscard]] int NextWaveBonus() const;
   // The first wave has begun.
   [[nodiscard]] bool started() const { return started_; }
+  // An enemy of the level has spawned.
+  [[nodiscard]] bool spawnedAny() const { return spawnedAny_; }
   // In the build period, or in a relax period with a wave after it.
   [[nodiscard]] bool CanCallNextWave() const;
   // Seconds of game time until the build or relax period ends (0 outside one).
@@ -80,6 +82,7 @@ class EnemyFactory : public Component {
   bool building_ = false;  // between Play and the end of the build period
   float buildEnds_ = 0;    // the game time at which the build period ends
   bool started_ = false;   // the first wave has begun
+  bool spawnedAny_ = false;  // the first enemy has spawned
   bool relaxing_ = false;  // a wave's relax period runs
   int relaxTicket_ = 0;    // numbers the relax periods, so a skipped one's end does nothing
   double relaxEnds_ = 0;   // game time at which it ends

@@ -302,4 +302,10 @@ void GameManager::RecordSpend(const BuildableTower& tower, int coins) {
   }
 }
 
+void GameManager::RecordRefund(const BuildableTower& tower, int coins) {
+  const auto* t = dynamic_cast<const Tower*>(&tower);
+  if (!t) return;
+  if (KindFigures* f = FiguresOf(t->SourceKind())) f->spent = std::max(f->spent - coins, 0);
+}
+
 }  // namespace gk

@@ -118,6 +118,8 @@ class GameManager : public Component {
   void RecordLeak(const Enemy* enemy = nullptr);
   // A tower built or upgraded for `coins`: counted for its kind.
   void RecordSpend(const BuildableTower& tower, int coins);
+  // The same coins paid back when a placement or upgrade is taken back.
+  void RecordRefund(const BuildableTower& tower, int coins);
   // Leaks by enemy kind, in order of the first leak of each, with what the kind says
   // counters it; and by wave (index 0: wave 1).
   struct KindLeaks {

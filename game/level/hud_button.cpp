@@ -16,7 +16,7 @@ struct Binding {
   std::string_view action;
   Handler handler;
 };
-constexpr std::array<Binding, 11> kBindings{{
+constexpr std::array<Binding, 12> kBindings{{
     {"Play", &UIController::PlayBtnClick},
     {"Pause", &UIController::PauseBtnClick},
     {"Resume", &UIController::ResumeBtnClick},
@@ -28,6 +28,7 @@ constexpr std::array<Binding, 11> kBindings{{
     {"NextWave", &UIController::NextWaveBtnClick},
     {"Speed", &UIController::SpeedBtnClick},
     {"Target", &UIController::TargetBtnClick},
+    {"Undo", &UIController::UndoBtnClick},
 }};
 
 Handler HandlerFor(const std::string& action) {

@@ -27,6 +27,9 @@ struct LevelEvents {
   std::function<void(int speed)> onSpeed;  // the game speed set: 1, 2 or 4
   // An enemy's blow landed on the tower `tower`, stunning it for `seconds`.
   std::function<void(const Enemy& enemy, const GameObject& tower, float seconds)> onStrike;
+  // A placement or upgrade taken back before the first enemy came: the tower's lowest cell,
+  // the coins paid back, and the template standing there now ("" when the cells are free).
+  std::function<void(int x, int y, int refund, const std::string& now)> onUndo;
 
   // The watcher of `context`'s run, or nullptr.
   static LevelEvents* Of(Context& context);

@@ -126,6 +126,7 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, nextWaveText);
   GK_FIELD(v, waveStatus);
   GK_FIELD(v, nextWaveButton);
+  GK_FIELD(v, undoButton);
   GK_FIELD(v, wavePreview);
   GK_FIELD(v, wavePreviewItem);
   GK_FIELD(v, editTitle);
@@ -202,6 +203,7 @@ void UIController::Update() {
   }
   ShowHealth();
   ShowWaveInfo();
+  ShowUndo();
   HandleKeys();
   if (victoryPanel && victoryPanel->activeSelf()) FillStars();
   if (speedLabel && GameManager::current) {
@@ -257,6 +259,11 @@ void UIController::HandleKeys() {
       EditPanelOpen())
     ByKey("Remove", &UIController::RemoveBtnClick);
   if (input->GetKeyDown(KeyCode::kT) && EditPanelOpen()) ByKey("Target", &UIController::TargetBtnClick);
+  if (input->GetKeyDown(KeyCode::kZ) &&
+      (input->GetKey(KeyCode::kLeftControl) || input->GetKey(KeyCode::kRightControl)) && builder &&
+      builder->CanUndo()) {
+    ByKey("Undo", &UIController::UndoBtnClick);
+  }
   if (GameManager* gm = GameManager::current.get()) {
     if (input->GetKeyDown(KeyCode::kEquals)) gm->ChangeSpeed(1);
     if (input->GetKeyDown(KeyCode::kMinus)) gm->ChangeSpeed(-1);
@@ -455,6 +462,19 @@ void UIController::TargetBtnClick() {
 
 void UIController::NextWaveBtnClick() {
   if (EnemyFactory::current) EnemyFactory::current->NextWaveNow();
+}
+
+void UIController::ShowUndo() {
+  const int refund = TowerBuilder::current ? TowerBuilder::current->UndoRefund() : 0;
+  Show(undoButton, refund > 0);
+  if (refund == undoRefund_ || !undoButton) return;
+  undoRefund_ = refund;
+  if (Text* label = undoButton->GetComponentInChildren<Text>(true))
+    label->text = "Undo +" + std::to_string(refund);
+}
+
+void UIController::UndoBtnClick() {
+  if (TowerBuilder::current) TowerBuilder::current->Undo();
 }
 
 void UIController::SpeedBtnClick() {

@@ -64,6 +64,7 @@ class UIController : public Component {
   Ref<Text> nextWaveText;              // "Next wave in 5 s" during a relax period
   Ref<Text> waveStatus;                // "Wave 3 of 6 · 4 to come · 3 walking"
   Ref<GameObject> nextWaveButton;      // "next wave now", shown during a relax period
+  Ref<GameObject> undoButton;          // takes the latest tower back, shown while it can
   Ref<GameObject> wavePreview;         // a row of the next wave's kinds and counts
   Prefab wavePreviewItem;              // one entry of the row: an Image and a Text inside
   Ref<Text> editTitle;                 // edit panel: the tower's name and level
@@ -99,6 +100,8 @@ class UIController : public Component {
   // The selected tower's next targeting mode; the panel stays open and shows it.
   void TargetBtnClick();
   void NextWaveBtnClick();
+  // Takes back the latest placement or upgrade, before the first enemy (Ctrl+Z).
+  void UndoBtnClick();
   void SpeedBtnClick();
   // Space: Play on the start panel, else the next wave now.
   void PlayOrNextWave();
@@ -159,6 +162,8 @@ class UIController : public Component {
   std::optional<glm::vec2> panelOffset_;  // the edit panel's own anchoredPosition (above)
 
   void ShowWaveInfo();
+  // The Undo button while there is something to take back, with the coins it pays.
+  void ShowUndo();
   void HandleKeys();
   // What a key does: presses the HUD's button of `action`, or calls `handler` without one.
   void ByKey(const std::string& action, void (UIController::*handler)());
@@ -182,6 +187,7 @@ class UIController : public Component {
   int nextWaveSecond_ = -1;  // the whole seconds nextWaveText shows
   int nextWaveBonus_ = -1;   // the bonus the next-wave button's label shows
   int endlessBest_ = -1;     // in Endless, the stored best wave as read once; -1 before
+  int undoRefund_ = -1;      // the refund the Undo button's label shows
 };
 
 inline thread_local Ref<UIController> UIController::current;

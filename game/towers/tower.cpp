@@ -205,10 +205,15 @@ void Tower::LookTarget() {
 }
 
 bool Tower::Upgrade() {
-  // A tower already replaced or removed in this frame is readable but no longer acts.
   if (!nextLvlTower || gameObject()->destroyed()) return false;
-  GameObject* copy =
-      scene().Instantiate(nextLvlTower, transform().position(), glm::quat(1, 0, 0, 0));
+  ReplaceWith(nextLvlTower);
+  return true;
+}
+
+Component* Tower::ReplaceWith(const Prefab& level) {
+  // A tower already replaced or removed in this frame is readable but no longer acts.
+  if (!level || gameObject()->destroyed()) return nullptr;
+  GameObject* copy = scene().Instantiate(level, transform().position(), glm::quat(1, 0, 0, 0));
   Tower* next = copy->GetComponent<Tower>();
   if (!next) next = copy->GetComponentInChildren<Tower>(true);
   if (next) {
@@ -218,8 +223,9 @@ bool Tower::Upgrade() {
     // A new level on the same cells is as dizzy as the old one: an upgrade is no cure.
     if (Stunned()) next->Stun(stunnedUntil_ - time().time(), stunTemplate_);
   }
+  replacement_ = next;
   Destroy(gameObject());
-  return true;
+  return next;
 }
 
 std::string Tower::SourceKind() const {

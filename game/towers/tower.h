@@ -71,6 +71,8 @@ class Tower : public Component, public BuildableTower {
   // Replaces this tower by a standing copy of nextLvlTower on the same cells; false when there
   // is none or the tower is already gone.
   bool Upgrade() override;
+  Component* ReplaceWith(const Prefab& level) override;
+  [[nodiscard]] Component* Replacement() const override { return replacement_.get(); }
   // Frees this tower's cells (every enemy searches its route again) and destroys it; false
   // when it is already gone.
   bool Remove() override;
@@ -138,6 +140,7 @@ class Tower : public Component, public BuildableTower {
   Ref<GameObject> stunMark_;  // the mark's copy, a child of the tower
   // Ends the stun that has run out and removes its mark; true while one still runs.
   bool KeepStunned();
+  Ref<Tower> replacement_;        // the copy that took this tower's place
 };
 
 }  // namespace gk

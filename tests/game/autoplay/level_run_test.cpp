@@ -201,6 +201,58 @@ TEST(LevelRun, ScriptedTowersArePlacedUpgradedAndRemovedThroughTheHud) {
   EXPECT_GT(r.summary.killed, 0) << "the towers shoot";
 }
 
+// The level's coins after the line, and the change it reports.
+std::pair<int, int> CoinsOf(const std::string& line) {
+  const nlohmann::json j = nlohmann::json::parse(line);
+  return {j.at("coins").get<int>(), j.at("change").get<int>()};
+}
+
+TEST(LevelRun, UndoTakesBackTowersAndUpgradesLatestFirstInFullUntilTheFirstEnemy) {
+  // The test level's first enemy comes at 2 s.
+  const RunResult r = Play(
+      "0 play\n"
+      "0.2 place archer 7 9\n"
+      "0.4 place wizard 4 9\n"
+      "0.6 upgrade 7 9\n"
+      "0.8 undo\n"                // the upgrade: the archer stands at its first level again
+      "1 undo\n"                  // the wizard
+      "1.2 place mortar 4 9\n"    // its cells are free again
+      "1.4 remove 4 9\n"          // sold: not for Undo to take back, nor paid in full
+      "1.6 undo\n"                // the archer
+      "1.8 undo\n"                // nothing is left
+      "2.5 place archer 7 9\n"
+      "3 undo\n"                  // the first enemy has come
+      "3.5 remove 7 9\n");
+  const std::vector<std::string> undos = OfKind(r, "undo");
+  ASSERT_EQ(undos.size(), 3u) << r.errors;
+  EXPECT_NE(undos[0].find(R"("x":7,"y":9,"refund":)"), std::string::npos) << undos[0];
+  EXPECT_NE(undos[0].find(R"("now":"ArcherTower1")"), std::string::npos) << undos[0];
+  EXPECT_NE(undos[1].find(R"("x":4,"y":9,"refund":)"), std::string::npos) << undos[1];
+  EXPECT_NE(undos[1].find(R"("now":"")"), std::string::npos) << undos[1];
+  EXPECT_NE(undos[2].find(R"("x":7,"y":9,"refund":)"), std::string::npos) << undos[2];
+  // Each undo pays back what its action cost, to the coin: the coin lines in pairs.
+  const std::vector<std::string> coins = OfKind(r, "coins");
+  ASSERT_GE(coins.size(), 10u);
+  const int archer = -CoinsOf(coins[0]).second, wizard = -CoinsOf(coins[1]).second,
+            upgrade = -CoinsOf(coins[2]).second;
+  EXPECT_EQ(CoinsOf(coins[3]), std::make_pair(300 - archer - wizard, upgrade));
+  EXPECT_EQ(CoinsOf(coins[4]), std::make_pair(300 - archer, wizard));
+  const int mortar = -CoinsOf(coins[5]).second;
+  const int sale = CoinsOf(coins[6]).second;
+  EXPECT_GT(mortar, sale) << "a sale pays less than the price";
+  EXPECT_EQ(CoinsOf(coins[7]), std::make_pair(300 - mortar + sale, archer));
+  // After the first enemy: no undo, the ordinary sale.
+  EXPECT_EQ(CoinsOf(coins[8]).second, -archer);
+  EXPECT_LT(CoinsOf(coins[9]).second, archer);
+  ASSERT_EQ(OfKind(r, "remove").size(), 2u);
+  EXPECT_EQ(r.summary.failedActions, 2);
+  EXPECT_NE(r.errors.find("script line 10 (undo at 1.8 s): nothing to take back"),
+            std::string::npos)
+      << r.errors;
+  EXPECT_NE(r.errors.find("script line 12 (undo at 3 s): nothing to take back"), std::string::npos)
+      << r.errors;
+}
+
 TEST(LevelRun, ARefusedPlacementNamesItsReasonAndAnAcceptedOneNone) {
   const RunResult r = Play(
       "0 play\n"

@@ -427,6 +427,15 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
         {34, [&] { pointer.Move(cellOf(4.5f, 4.5f)); }},
         {40, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
         {41, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
+        {44, [] { test::PushKey(SDLK_1, true); }},
+        {45, [] { test::PushKey(SDLK_1, false); }},
+        {46, [&] { pointer.Move(cellOf(6.5f, 2.5f)); }},
+        {48, [&] { pointer.Button(true, cellOf(6.5f, 2.5f)); }},
+        {49, [&] { pointer.Button(false, cellOf(6.5f, 2.5f)); }},
+        {52, [] { test::PushKey(SDLK_LCTRL, true); }},
+        {53, [] { test::PushKey(SDLK_z, true); }},
+        {54, [] { test::PushKey(SDLK_z, false); }},
+        {55, [] { test::PushKey(SDLK_LCTRL, false); }},
         {60, [] { test::PushKey(SDLK_1, true); }},
         {61, [] { test::PushKey(SDLK_1, false); }},
         {62, [&] { pointer.Move(cellOf(8.5f, 8.5f)); }},
@@ -467,11 +476,13 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
     script = keeper.recording();
   }
   SCOPED_TRACE(script);
-  for (const char* word : {" play\n", " place archer 4 4\n", " next\n", " pause\n", " resume\n",
+  for (const char* word : {" play\n", " place archer 4 4\n", " place archer 6 2\n", " undo\n",
+                           " next\n", " pause\n", " resume\n",
                            " upgrade 4 4\n", " target 4 4 first\n", " target 4 4 strongest\n",
                            " remove 4 4\n", " speed 2\n"})
     EXPECT_NE(script.find(word), std::string::npos) << word;
   EXPECT_EQ(script.find(" place archer 8 8"), std::string::npos) << "the given-up drag";
+  EXPECT_NE(windowLines.str().find(R"("event":"undo","x":6,"y":2,)"), std::string::npos);
   // A key acts in the frame's Update and its replay at the next frame's start, so a line of
   // its own and a line of that frame's routines (a spawn) may swap places: the same lines of
   // each frame, in any order.
