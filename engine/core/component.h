@@ -114,6 +114,7 @@ class Component : public Object {
   bool started_ = false;              // Start has run
   bool destroyed_ = false;            // marked by Destroy; removed at the end of the frame
   bool listed_ = false;               // in its scene's phase lists (enabled on an active object)
+  bool scheduled_ = false;            // has had a routine or a delayed call (the sweep looks)
   unsigned phases_ = 0;               // Phases(), read when it joins a scene
   std::uint64_t sceneOrder_ = 0;      // when it joined its scene: the order the phases run in
   std::vector<std::pair<std::string, std::function<void()>>> operations_;  // for Invoke

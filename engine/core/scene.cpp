@@ -19,6 +19,7 @@ void Scene::DestroyEverything() {
   tearingDown_ = true;
   routines_.clear();
   delayedCalls_.clear();
+  emptyCalls_ = 0;
   for (std::size_t i = 0; i < roots_.size(); ++i) RunDestroyCallbacks(*roots_[i]);
   pendingStart_.clear();
   components_.clear();
@@ -269,6 +270,7 @@ void Scene::StartRoutine(Component& owner, Routine routine) {
   routine.promise().wait = Routine::Wait::kNone;
   routine.Resume();
   if (routine.done()) return;
+  owner.scheduled_ = true;
   ScheduleAfterRun({&owner, std::move(routine), 0, 0});
 }
 
@@ -290,14 +292,19 @@ void Scene::StopRoutines(const Component& owner) {
 
 void Scene::Invoke(Component& owner, const std::string& operation, float delaySeconds) {
   if (owner.destroyed_) return;
+  owner.scheduled_ = true;
   delayedCalls_.push_back(
       {&owner, operation, time().timePrecise() + std::max(0.0f, delaySeconds), nextCallOrder_++});
 }
 
 void Scene::CancelInvoke(const Component& owner, const std::string& operation) {
-  std::erase_if(delayedCalls_, [&](const DelayedCall& d) {
-    return d.owner == &owner && (operation.empty() || d.operation == operation);
-  });
+  for (DelayedCall& d : delayedCalls_) {
+    if (d.owner == &owner && (operation.empty() || d.operation == operation)) {
+      d.owner = nullptr;
+      ++emptyCalls_;
+    }
+  }
+  CloseUpCalls();
 }
 
 void Scene::RunRoutinesAndDelayedCalls() {
@@ -334,27 +341,38 @@ void Scene::RunRoutinesAndDelayedCalls() {
 
   // Delayed calls that are due, in the order they were requested. Calls requested by these
   // calls wait for the next frame, even with no delay, so a call that renews itself cannot
-  // hold the frame forever. A call may cancel others, so the scan starts over after each.
+  // hold the frame forever. A call that runs, is cancelled or whose owner went leaves an
+  // empty owner in its place (a call may cancel others while the scan goes on), and the
+  // list closes up once after the scan.
   const std::uint64_t limit = nextCallOrder_;
-  for (std::size_t i = 0; i < delayedCalls_.size();) {
+  scanningCalls_ = true;
+  for (std::size_t i = 0; i < delayedCalls_.size(); ++i) {
     DelayedCall& d = delayedCalls_[i];
+    if (!d.owner) continue;
     if (d.owner->destroyed_) {
-      delayedCalls_.erase(delayedCalls_.begin() + static_cast<std::ptrdiff_t>(i));
+      d.owner = nullptr;
+      ++emptyCalls_;
       continue;
     }
-    if (d.order >= limit || now < d.dueAt - 1e-9) {
-      ++i;
-      continue;
-    }
-    DelayedCall call = std::move(d);
-    delayedCalls_.erase(delayedCalls_.begin() + static_cast<std::ptrdiff_t>(i));
-    i = 0;
-    if (!call.owner->CallOperation(call.operation)) {
+    if (d.order >= limit || now < d.dueAt - 1e-9) continue;
+    // The call may request more, which may move the list: nothing of `d` is used after.
+    Component* owner = d.owner;
+    const std::string operation = std::move(d.operation);
+    d.owner = nullptr;
+    ++emptyCalls_;
+    if (!owner->CallOperation(operation)) {
       std::fprintf(stderr, "gridkeep: delayed call \"%s\" on %s \"%s\": no such operation\n",
-                   call.operation.c_str(), call.owner->TypeName(),
-                   call.owner->gameObject()->name().c_str());
+                   operation.c_str(), owner->TypeName(), owner->gameObject()->name().c_str());
     }
   }
+  scanningCalls_ = false;
+  CloseUpCalls();
+}
+
+void Scene::CloseUpCalls() {
+  if (emptyCalls_ == 0 || scanningCalls_) return;
+  std::erase_if(delayedCalls_, [](const DelayedCall& d) { return d.owner == nullptr; });
+  emptyCalls_ = 0;
 }
 
 // ---- removal ---------------------------------------------------------------------------
@@ -406,6 +424,75 @@ void Scene::EndRemainingLives(GameObject& object) {
   if (object.alive()) object.EndLife();
 }
 
+namespace {
+
+// Removes from `items` (in order of sceneOrder_) those of `gone` (in the same order) that it
+// holds: each is found by a binary search, and the entries between them move up once, so
+// nothing before the first of them is touched and no other component is looked into but the
+// few that the searches visit.
+void EraseInOrder(std::vector<Component*>& items, const std::vector<Component*>& gone,
+                  std::uint64_t (*order)(const Component*)) {
+  std::vector<std::size_t> at;
+  for (const Component* g : gone) {
+    auto it = std::lower_bound(items.begin(), items.end(), order(g),
+                               [order](const Component* c, std::uint64_t o) { return order(c) < o; });
+    const auto index = static_cast<std::size_t>(it - items.begin());
+    if (it != items.end() && *it == g && (at.empty() || at.back() != index)) at.push_back(index);
+  }
+  if (at.empty()) return;
+  std::size_t out = at.front();
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    const std::size_t from = at[k] + 1;
+    const std::size_t to = k + 1 < at.size() ? at[k + 1] : items.size();
+    for (std::size_t i = from; i < to; ++i) items[out++] = items[i];
+  }
+  items.resize(out);
+}
+
+void CollectComponents(GameObject& object, std::vector<Component*>& into) {
+  for (const auto& c : object.components()) into.push_back(c.get());
+  for (std::size_t i = 0; i < object.transform().childCount(); ++i) {
+    CollectComponents(object.transform().GetChild(i)->gameObject(), into);
+  }
+}
+
+}  // namespace
+
+void Scene::DropFromLists(const std::vector<Component*>& loose,
+                          const std::vector<GameObject*>& objects) {
+  // The components that end now: the loose ones and every one of the removed trees.
+  std::vector<Component*> gone = loose;
+  for (GameObject* o : objects) CollectComponents(*o, gone);
+  auto key = +[](const Component* c) { return c->sceneOrder_; };
+  std::sort(gone.begin(), gone.end(),
+            [key](const Component* a, const Component* b) { return key(a) < key(b); });
+  // Each list is walked only when one of them may be in it.
+  std::vector<Component*> listed[3];
+  bool waiting = false;
+  bool scheduled = false;
+  for (Component* c : gone) {
+    if (c->listed_) {
+      if (c->phases_ & Component::kFixedUpdatePhase) listed[0].push_back(c);
+      if (c->phases_ & Component::kUpdatePhase) listed[1].push_back(c);
+      if (c->phases_ & Component::kLatePhase) listed[2].push_back(c);
+      c->listed_ = false;
+    }
+    waiting = waiting || !c->started_;
+    scheduled = scheduled || c->scheduled_;
+  }
+  EraseInOrder(components_, gone, key);
+  EraseInOrder(fixedUpdates_.items, listed[0], key);
+  EraseInOrder(updates_.items, listed[1], key);
+  EraseInOrder(lateUpdates_.items, listed[2], key);
+  auto ended = [](const Component* c) { return c->destroyed_ && !c->alive(); };
+  if (waiting) std::erase_if(pendingStart_, ended);
+  if (scheduled) {
+    std::erase_if(routines_, [&](const RoutineEntry& e) { return ended(e.owner); });
+    std::erase_if(delayedCalls_,
+                  [&](const DelayedCall& d) { return d.owner && ended(d.owner); });
+  }
+}
+
 void Scene::Sweep() {
   if (sweeping_) return;
   sweeping_ = true;
@@ -433,14 +520,7 @@ void Scene::Sweep() {
     // woke, so they need no callbacks, but they must end with it.
     for (GameObject* o : objects) EndRemainingLives(*o);
 
-    auto gone = [](const Component* c) { return c->destroyed_ && !c->alive(); };
-    std::erase_if(components_, gone);
-    std::erase_if(fixedUpdates_.items, gone);
-    std::erase_if(updates_.items, gone);
-    std::erase_if(lateUpdates_.items, gone);
-    std::erase_if(pendingStart_, gone);
-    std::erase_if(routines_, [&](const RoutineEntry& e) { return gone(e.owner); });
-    std::erase_if(delayedCalls_, [&](const DelayedCall& d) { return gone(d.owner); });
+    DropFromLists(loose, objects);
 
     for (Component* c : loose) {
       auto& list = c->gameObject_->components_;

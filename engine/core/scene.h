@@ -131,7 +131,7 @@ class Scene {
     bool stopped = false;         // StopRoutines hit it while the pass was running it
   };
   struct DelayedCall {
-    Component* owner;       // dropped when it is destroyed
+    Component* owner;       // dropped when it is destroyed; empty once run or cancelled
     std::string operation;  // a name the owner registered
     double dueAt;           // scaled time
     std::uint64_t order;    // when it was requested, counted per scene
@@ -159,9 +159,14 @@ class Scene {
   void RunDestroyCallbacks(GameObject& object);
   // Ends the lives of parts of a removed tree that no callback pass reached.
   void EndRemainingLives(GameObject& object);
+  // Takes the components that ended in a sweep (the loose ones and those of the removed
+  // trees) out of the scene's lists, walking only the lists that may hold one of them.
+  void DropFromLists(const std::vector<Component*>& loose, const std::vector<GameObject*>& objects);
   void ScheduleAfterRun(RoutineEntry entry);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
   void DestroyEverything();
+  // Takes the run and cancelled delayed calls out of their list, unless a scan is running.
+  void CloseUpCalls();
 
   Context* context_;                                // the run's services
   std::string name_;                                // as in the scene list
@@ -180,6 +185,9 @@ class Scene {
   std::vector<RoutineEntry> running_;               // the routines of the pass under way
   std::vector<DelayedCall> delayedCalls_;           // Invoke requests in order of request
   std::uint64_t nextCallOrder_ = 0;                 // the order of the next Invoke
+  std::size_t emptyCalls_ = 0;                      // delayed calls run or cancelled, not yet
+                                                    // taken out (their owner is empty)
+  bool scanningCalls_ = false;                      // the due calls are being run
   std::vector<GameObject*> destroyedObjects_;       // marked this frame
   std::vector<Component*> destroyedComponents_;     // marked this frame (object stays)
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;  // per-scene services

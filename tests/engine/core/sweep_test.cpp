@@ -1,0 +1,175 @@
+// The end-of-frame sweep among many parts, and delayed calls that run, cancel and renew while
+// the scan of due calls goes on: whatever is removed, every other part keeps its place in each
+// phase, its routine and its calls.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "tests/engine/core/frame_helpers.h"
+
+namespace gk {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Logs each phase, a routine's pass and a repeating delayed call, each line tagged by phase.
+class Part : public Component {
+  GK_COMPONENT(Part)
+  Part() = default;
+  Part(Lines* l, std::string i) : log(l), id(std::move(i)) {}
+  Lines* log = nullptr;
+  std::string id;
+  std::function<void(Part&)> onRing;  // run by the delayed call, after its line
+
+  void Awake() override {
+    RegisterOperation("Ring", [this] {
+      log->push_back("R" + id);
+      if (onRing) onRing(*this);
+    });
+  }
+  void Start() override {
+    Invoke("Ring", 0);
+    StartRoutine(Loop());
+  }
+  void FixedUpdate() override { log->push_back("F" + id); }
+  void Update() override { log->push_back("U" + id); }
+  void LateUpdate() override { log->push_back("L" + id); }
+  Routine Loop() {
+    for (;;) {
+      co_await NextFrame();
+      log->push_back("C" + id);
+    }
+  }
+};
+
+// The lines of one kind ('F', 'U', 'C', 'R', 'L'), without the kind.
+Lines Of(const Lines& log, char kind) {
+  Lines out;
+  for (const std::string& line : log) {
+    if (line[0] == kind) out.push_back(line.substr(1));
+  }
+  return out;
+}
+
+struct SweepCase {
+  const char* what;
+  // Destroys some of the parts (by index; parts 3 and 4 are children of part 2) in the middle
+  // of a frame.
+  std::function<void(Scene&, std::vector<Part*>&)> destroy;
+  Lines left;  // the ids that still run afterwards, in order
+};
+
+TEST(Sweep, AmongManyPartsTheOthersKeepTheirPhasesRoutinesAndCalls) {
+  const std::vector<SweepCase> cases = {
+      {"the first", [](Scene& s, std::vector<Part*>& p) { s.Destroy(p[0]->gameObject()); },
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"the last", [](Scene& s, std::vector<Part*>& p) { s.Destroy(p[9]->gameObject()); },
+       {"0", "1", "2", "3", "4", "5", "6", "7", "8"}},
+      {"a parent takes its children",
+       [](Scene& s, std::vector<Part*>& p) { s.Destroy(p[2]->gameObject()); },
+       {"0", "1", "5", "6", "7", "8", "9"}},
+      {"a child alone and a root",
+       [](Scene& s, std::vector<Part*>& p) {
+         s.Destroy(p[4]->gameObject());
+         s.Destroy(p[5]->gameObject());
+       },
+       {"0", "1", "2", "3", "6", "7", "8", "9"}},
+      {"scattered, in reverse order, one twice",
+       [](Scene& s, std::vector<Part*>& p) {
+         for (int i : {8, 6, 1, 6}) s.Destroy(p[static_cast<std::size_t>(i)]->gameObject());
+       },
+       {"0", "2", "3", "4", "5", "7", "9"}},
+      {"a loose part: its object stays",
+       [](Scene& s, std::vector<Part*>& p) { s.Destroy(p[7]); },
+       {"0", "1", "2", "3", "4", "5", "6", "8", "9"}},
+      {"a disabled part, in no phase list",
+       [](Scene& s, std::vector<Part*>& p) {
+         p[5]->SetEnabled(false);
+         s.Destroy(p[5]);
+       },
+       {"0", "1", "2", "3", "4", "6", "7", "8", "9"}},
+      {"a part spawned this frame and destroyed before it started",
+       [](Scene& s, std::vector<Part*>& p) {
+         GameObject* late = s.CreateObject("late");
+         late->AddComponent<Part>(p[0]->log, "x");
+         s.Destroy(late);
+         s.Destroy(p[3]);
+       },
+       {"0", "1", "2", "4", "5", "6", "7", "8", "9"}},
+  };
+  for (const SweepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines log;  // outlives the scene
+    Context ctx;
+    Scene scene(ctx);
+    std::vector<Part*> parts;
+    for (int i = 0; i < 10; ++i) {
+      Transform* parent = i == 3 || i == 4 ? &parts[2]->transform() : nullptr;
+      parts.push_back(scene.CreateObject("p", parent)->AddComponent<Part>(&log, std::to_string(i)));
+    }
+    // Renewed every frame, so that each one has a call waiting when the sweep comes.
+    for (Part* p : parts) p->onRing = [](Part& self) { self.Invoke("Ring", 0); };
+    for (int i = 0; i < 3; ++i) testing_core::RunFrame(scene, 0.02f);
+    const std::size_t routines = scene.routineCount();
+    const std::size_t updates = scene.updateCount();
+
+    scene.Update();
+    c.destroy(scene, parts);
+    scene.LateUpdate();
+    scene.Sweep();
+    log.clear();
+    testing_core::RunFrame(scene, 0.02f);
+
+    const std::size_t gone = parts.size() - c.left.size();
+    EXPECT_EQ(scene.updateCount(), updates - gone);
+    EXPECT_EQ(scene.routineCount(), routines - gone);
+    for (char kind : {'F', 'U', 'C', 'R', 'L'}) EXPECT_EQ(Of(log, kind), c.left) << kind;
+  }
+}
+
+TEST(Sweep, DelayedCallsThatRunCancelAndRenewDuringTheScanKeepTheirOrder) {
+  Lines log;
+  Context ctx;
+  Scene scene(ctx);
+  std::vector<Part*> parts;
+  for (int i = 0; i < 6; ++i) {
+    parts.push_back(scene.CreateObject("p")->AddComponent<Part>(&log, std::to_string(i)));
+  }
+  testing_core::RunFrame(scene, 0.02f);  // started: each one's first call has run
+  log.clear();
+  // Due together, in the order asked: 5, 4, 3, 2, 1, 0. Part 4's call cancels one that ran
+  // before it (5, nothing left to cancel) and one still waiting (1); part 3's destroys part 2,
+  // whose call is then passed over; part 0's asks for another, which waits for the next frame.
+  for (int i = 5; i >= 0; --i) parts[static_cast<std::size_t>(i)]->Invoke("Ring", 0);
+  parts[4]->onRing = [&](Part&) {
+    parts[5]->CancelInvoke("Ring");
+    parts[1]->CancelInvoke("Ring");
+  };
+  parts[3]->onRing = [&](Part&) { scene.Destroy(parts[2]->gameObject()); };
+  parts[0]->onRing = [](Part& self) {
+    self.onRing = nullptr;
+    self.Invoke("Ring", 0);
+  };
+  testing_core::RunFrame(scene, 0.02f);
+  EXPECT_EQ(Of(log, 'R'), (Lines{"5", "4", "3", "0"}));
+  log.clear();
+  testing_core::RunFrame(scene, 0.02f);
+  EXPECT_EQ(Of(log, 'R'), (Lines{"0"}));
+  log.clear();
+  testing_core::RunFrame(scene, 0.02f);
+  EXPECT_EQ(Of(log, 'R'), Lines{});
+
+  // Cancelled outside the scan, a call leaves the list at once: a later one still runs.
+  parts[1]->Invoke("Ring", 0.03f);
+  parts[3]->onRing = nullptr;
+  parts[3]->Invoke("Ring", 0.03f);
+  parts[1]->CancelInvoke("");
+  for (int i = 0; i < 3; ++i) testing_core::RunFrame(scene, 0.02f);
+  EXPECT_EQ(Of(log, 'R'), (Lines{"3"}));
+}
+
+}  // namespace
+}  // namespace gk
