@@ -83,6 +83,8 @@ class Component : public Object {
   [[nodiscard]] bool isActiveAndEnabled() const;
   [[nodiscard]] bool started() const { return started_; }
   [[nodiscard]] bool destroyed() const { return destroyed_; }
+  // When it joined its scene, counted per scene: the order its phases run in.
+  [[nodiscard]] std::uint64_t sceneOrder() const { return sceneOrder_; }
 
   template <class T>
   [[nodiscard]] T* GetComponent() const;

@@ -26,6 +26,7 @@ void Scene::DestroyEverything() {
   fixedUpdates_.items.clear();
   updates_.items.clear();
   lateUpdates_.items.clear();
+  typeLists_.clear();
   roots_.clear();
   services_.clear();
 }
@@ -86,6 +87,11 @@ GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position,
     return nullptr;
   }
   return Instantiate(*prefab.root, position, rotation, parent);
+}
+
+std::vector<Component*>::const_iterator Scene::FirstJoinedFrom(std::uint64_t order) const {
+  return std::lower_bound(components_.begin(), components_.end(), order,
+                          [](const Component* c, std::uint64_t o) { return c->sceneOrder_ < o; });
 }
 
 void Scene::Register(Component& c) {
@@ -426,18 +432,29 @@ void Scene::EndRemainingLives(GameObject& object) {
 
 namespace {
 
-// Removes from `items` (in order of sceneOrder_) those of `gone` (in the same order) that it
-// holds: each is found by a binary search, and the entries between them move up once, so
-// nothing before the first of them is touched and no other component is looked into but the
-// few that the searches visit.
-void EraseInOrder(std::vector<Component*>& items, const std::vector<Component*>& gone,
-                  std::uint64_t (*order)(const Component*)) {
+// The component an entry of a list stands for.
+Component* ComponentOf(Component* c) { return c; }
+template <class Entry>
+Component* ComponentOf(const Entry& e) {
+  return e.component;
+}
+
+// Removes from `items` (in order of sceneOrder_) the entries of those of `gone` (in the same
+// order) that it holds: each is found by a binary search, and the entries between them move
+// up once, so nothing before the first of them is touched and no other component is looked
+// into but the few that the searches visit.
+template <class Item>
+void EraseInOrder(std::vector<Item>& items, const std::vector<Component*>& gone) {
   std::vector<std::size_t> at;
   for (const Component* g : gone) {
-    auto it = std::lower_bound(items.begin(), items.end(), order(g),
-                               [order](const Component* c, std::uint64_t o) { return order(c) < o; });
+    auto it = std::lower_bound(items.begin(), items.end(), g->sceneOrder(),
+                               [](const Item& item, std::uint64_t o) {
+                                 return ComponentOf(item)->sceneOrder() < o;
+                               });
     const auto index = static_cast<std::size_t>(it - items.begin());
-    if (it != items.end() && *it == g && (at.empty() || at.back() != index)) at.push_back(index);
+    if (it != items.end() && ComponentOf(*it) == g && (at.empty() || at.back() != index)) {
+      at.push_back(index);
+    }
   }
   if (at.empty()) return;
   std::size_t out = at.front();
@@ -463,9 +480,8 @@ void Scene::DropFromLists(const std::vector<Component*>& loose,
   // The components that end now: the loose ones and every one of the removed trees.
   std::vector<Component*> gone = loose;
   for (GameObject* o : objects) CollectComponents(*o, gone);
-  auto key = +[](const Component* c) { return c->sceneOrder_; };
   std::sort(gone.begin(), gone.end(),
-            [key](const Component* a, const Component* b) { return key(a) < key(b); });
+            [](const Component* a, const Component* b) { return a->sceneOrder_ < b->sceneOrder_; });
   // Each list is walked only when one of them may be in it.
   std::vector<Component*> listed[3];
   bool waiting = false;
@@ -480,10 +496,11 @@ void Scene::DropFromLists(const std::vector<Component*>& loose,
     waiting = waiting || !c->started_;
     scheduled = scheduled || c->scheduled_;
   }
-  EraseInOrder(components_, gone, key);
-  EraseInOrder(fixedUpdates_.items, listed[0], key);
-  EraseInOrder(updates_.items, listed[1], key);
-  EraseInOrder(lateUpdates_.items, listed[2], key);
+  EraseInOrder(components_, gone);
+  EraseInOrder(fixedUpdates_.items, listed[0]);
+  EraseInOrder(updates_.items, listed[1]);
+  EraseInOrder(lateUpdates_.items, listed[2]);
+  for (auto& [type, list] : typeLists_) EraseInOrder(list.items, gone);
   auto ended = [](const Component* c) { return c->destroyed_ && !c->alive(); };
   if (waiting) std::erase_if(pendingStart_, ended);
   if (scheduled) {

@@ -62,19 +62,20 @@ class Scene {
   // first name a root's.
   [[nodiscard]] GameObject* Find(const std::string& name) const;
   [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;
-  // Every live component of type T, in creation order.
+  // Every live component of type T, in creation order. The components of each type asked
+  // for are kept from one call to the next: only those that joined since are looked at.
   template <class T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> found;
-    for (Component* c : components_) {
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_) found.push_back(t);
+    for (const TypedComponent& item : OfType<T>()) {
+      if (!item.component->destroyed_) found.push_back(static_cast<T*>(item.typed));
     }
     return found;
   }
   template <class T>
   [[nodiscard]] T* FindObjectOfType() const {
-    for (Component* c : components_) {
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_) return t;
+    for (const TypedComponent& item : OfType<T>()) {
+      if (!item.component->destroyed_) return static_cast<T*>(item.typed);
     }
     return nullptr;
   }
@@ -145,6 +146,32 @@ class Scene {
     std::size_t next = 0;           // the pass's next index
     bool running = false;           // a pass is under way
   };
+  // A component of the scene that is a T, as a T* kept without its type.
+  struct TypedComponent {
+    Component* component;
+    void* typed;
+  };
+  // The components of one type asked for, in creation order, with the join order up to which
+  // the scene's components have been looked at.
+  struct TypeList {
+    std::vector<TypedComponent> items;
+    std::uint64_t scannedBelow = 0;
+  };
+  // The components of the scene that are a T (live or not), brought up to date.
+  template <class T>
+  const std::vector<TypedComponent>& OfType() const {
+    TypeList& list = typeLists_[std::type_index(typeid(T))];
+    if (list.scannedBelow < nextOrder_) {
+      for (auto it = FirstJoinedFrom(list.scannedBelow); it != components_.end(); ++it) {
+        if (T* t = dynamic_cast<T*>(*it)) list.items.push_back({*it, t});
+      }
+      list.scannedBelow = nextOrder_;
+    }
+    return list.items;
+  }
+  // The first of components_ that joined at or after `order`.
+  [[nodiscard]] std::vector<Component*>::const_iterator FirstJoinedFrom(std::uint64_t order) const;
+
   void Register(Component& c);
   // Puts a component into or takes it out of the phase lists after a change of its enabled
   // flag, its object's activeInHierarchy or its destruction.
@@ -191,6 +218,7 @@ class Scene {
   std::vector<GameObject*> destroyedObjects_;       // marked this frame
   std::vector<Component*> destroyedComponents_;     // marked this frame (object stays)
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;  // per-scene services
+  mutable std::unordered_map<std::type_index, TypeList> typeLists_;      // FindObjectsOfType's
   bool sweeping_ = false;                                                // inside Sweep
   bool tearingDown_ = false;  // the scene is ending: nothing wakes
 };

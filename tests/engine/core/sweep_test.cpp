@@ -171,5 +171,59 @@ TEST(Sweep, DelayedCallsThatRunCancelAndRenewDuringTheScanKeepTheirOrder) {
   EXPECT_EQ(Of(log, 'R'), (Lines{"3"}));
 }
 
+// Kinds for the type queries: a subclass, and a second base reached only by a cross-cast.
+class Marked {
+ public:
+  virtual ~Marked() = default;
+  int mark = 0;
+};
+class Plain : public Component {
+  GK_COMPONENT(Plain)
+};
+class Special : public Plain, public Marked {
+  GK_COMPONENT(Special)
+};
+
+// The names of what a query found, in order.
+template <class T>
+Lines Names(const std::vector<T*>& found) {
+  Lines out;
+  for (T* t : found) out.push_back(dynamic_cast<Component*>(t)->gameObject()->name());
+  return out;
+}
+
+TEST(Sweep, TypeQueriesFollowSpawnsMarksAndRemovalsInCreationOrder) {
+  Context ctx;
+  Scene scene(ctx);
+  std::vector<Component*> made;
+  auto add = [&](const char* name, bool special) {
+    GameObject* o = scene.CreateObject(name);
+    made.push_back(special ? static_cast<Component*>(o->AddComponent<Special>())
+                           : static_cast<Component*>(o->AddComponent<Plain>()));
+  };
+  add("a", false);
+  add("b", true);
+  add("c", false);
+  EXPECT_EQ(Names(scene.FindObjectsOfType<Plain>()), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(Names(scene.FindObjectsOfType<Marked>()), (Lines{"b"}));
+  // Later ones join the end; a marked one is left out at once, before the sweep.
+  add("d", true);
+  add("e", false);
+  scene.Destroy(made[1]->gameObject());
+  EXPECT_EQ(Names(scene.FindObjectsOfType<Plain>()), (Lines{"a", "c", "d", "e"}));
+  EXPECT_EQ(Names(scene.FindObjectsOfType<Special>()), (Lines{"d"}));
+  scene.Sweep();
+  scene.Destroy(made[0]);
+  scene.Destroy(made[4]->gameObject());
+  scene.Sweep();
+  add("f", true);
+  EXPECT_EQ(Names(scene.FindObjectsOfType<Plain>()), (Lines{"c", "d", "f"}));
+  EXPECT_EQ(Names(scene.FindObjectsOfType<Marked>()), (Lines{"d", "f"}));
+  ASSERT_NE(scene.FindObjectOfType<Marked>(), nullptr);
+  EXPECT_EQ(scene.FindObjectOfType<Marked>(), dynamic_cast<Marked*>(made[3]));
+  scene.Destroy(made[3]->gameObject());
+  EXPECT_EQ(scene.FindObjectOfType<Marked>(), dynamic_cast<Marked*>(made[5]));
+}
+
 }  // namespace
 }  // namespace gk
