@@ -258,6 +258,7 @@ void Input::EndFrame() {
   for (Button& b : mouse_) ClearEdges(b);
   mouseDelta_ = glm::vec2(0);
   wheel_ = glm::vec2(0);
+  typed_.clear();
   std::erase_if(touches_, [](const TouchRecord& r) {
     return r.touch.phase == TouchPhase::kEnded || r.touch.phase == TouchPhase::kCanceled;
   });

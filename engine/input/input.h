@@ -98,6 +98,8 @@ class Input {
   // The player is using the touch screen: a touch went down or moved since the mouse last
   // moved. The pointer a touch drives (simulateMouseWithTouches) does not count as the mouse.
   [[nodiscard]] bool touchInUse() const { return touchInUse_; }
+  // What TypeText received in this frame: the characters a text field takes.
+  [[nodiscard]] const std::string& typedText() const { return typed_; }
 
   // ---- feeding (the front end, scripted input) ----------------------------------------
 
@@ -118,6 +120,8 @@ class Input {
   void TouchMove(int fingerId, glm::vec2 position);
   void TouchUp(int fingerId, glm::vec2 position);
   void TouchCancel(int fingerId);
+  // Text typed in this frame, in order (UTF-8; a backspace, repeats included, as '\b').
+  void TypeText(std::string_view text) { typed_ += text; }
 
   // The drawable size; a size below 1 pixel is taken as 1.
   void SetScreenSize(int width, int height);
@@ -160,6 +164,7 @@ class Input {
   glm::vec2 mousePosition_{0};                                // screen pixels
   glm::vec2 mouseDelta_{0};                                   // pixels moved this frame
   glm::vec2 wheel_{0};                                        // notches this frame
+  std::string typed_;                                         // this frame's text
   std::vector<TouchRecord> touches_;                          // in order of going down
   int mouseFinger_ = -1;                                      // finger driving the mouse, or -1
   int screenWidth_ = 1280;                                    // pixels

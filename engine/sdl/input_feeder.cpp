@@ -179,8 +179,12 @@ void InputFeeder::Feed(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 dra
       if (key == KeyCode::kNone) return;
       if (!e.key.repeat) pressed_.push_back(key);
       if (keysToGame) input_->KeyDown(key);
+      if (keysToGame && e.key.keysym.sym == SDLK_BACKSPACE) input_->TypeText("\b");
       return;
     }
+    case SDL_TEXTINPUT:
+      if (keysToGame) input_->TypeText(e.text.text);
+      return;
     case SDL_KEYUP: {
       const KeyCode key = KeyFromSdl(e.key.keysym.sym);
       // Releases always go through, so a key pressed before the inspector took the keyboard

@@ -55,7 +55,8 @@ void UserLevelsRow::Awake() {
   }
   Scene& s = scene();
   GameObject* row = s.CreateObject("Row", &gameObject()->transform());
-  Place(*row, {0, 1}, {0, 1}, {6 + 124 + 4 + kShown * 124 + 2 * 40 + 6, 50}, {24, -136});
+  Place(*row, {0, 1}, {0, 1}, {6 + 124 + 4 + kShown * 124 + 2 * 40 + 6, 50}, {24, -152});
+  row_ = row;
   auto* back = row->AddComponent<Image>();
   back->color = kRowColour;
   back->raycastTarget = true;
@@ -77,18 +78,17 @@ void UserLevelsRow::Awake() {
   Text* title = Label(s, *caption, "Text", "Your levels", 15);
   title->alignment = TextAnchor::kMiddleLeft;
   float x = 134;
-  previous_ = button("PreviousLevels", x, 36, {0.27f, 0.33f, 0.45f, 1}, "<",
-                     [](UserLevelsRow& r) { r.Page(-1); });
-  x += 40;
   for (int i = 0; i < kShown; ++i) {
     buttons_.push_back(button("UserLevel" + std::to_string(i), x, 120, kLevelColour, "",
                               [i](UserLevelsRow& r) { r.PlayLevel(i); }));
     x += 124;
   }
-  next_ = button("NextLevels", x, 36, {0.27f, 0.33f, 0.45f, 1}, ">",
+  previous_ = button("PreviousLevels", x, 36, {0.27f, 0.33f, 0.45f, 1}, "<",
+                     [](UserLevelsRow& r) { r.Page(-1); });
+  next_ = button("NextLevels", x + 40, 36, {0.27f, 0.33f, 0.45f, 1}, ">",
                  [](UserLevelsRow& r) { r.Page(1); });
   GameObject* empty = s.CreateObject("NoLevels", &row->transform());
-  Place(*empty, {0, 0.5f}, {0, 0.5f}, {kShown * 124, 40}, {176, 0});
+  Place(*empty, {0, 0.5f}, {0, 0.5f}, {kShown * 124, 40}, {134, 0});
   emptyText_ = Label(s, *empty, "Text", "No levels of your own yet: Create makes one", 15);
   GameObject* note = s.CreateObject("RowMessage", &row->transform());
   Place(*note, {0, 0}, {0, 1}, {6 + 124 + 4 + kShown * 124 + 80, 40}, {0, -4});
@@ -142,6 +142,11 @@ void UserLevelsRow::Refresh() {
     Text* label = b->children().front()->GetComponent<Text>();
     label->text = level.error.empty() ? level.title : level.stem + " (broken)";
   }
+  // The row as long as what it shows.
+  const int shown = std::min(count, kShown);
+  const float width = count == 0   ? 134.f + kShown * 124.f
+                      : 134.f + static_cast<float>(shown) * 124.f + (count > kShown ? 80.f : 0.f);
+  if (row_) row_->GetComponent<RectTransform>()->sizeDelta.x = width + 6;
   if (previous_) previous_->SetActive(count > kShown);
   if (next_) next_->SetActive(count > kShown);
   if (emptyText_) emptyText_->gameObject()->SetActive(count == 0);

@@ -40,7 +40,7 @@ class UserLevelsRow : public Component {
   int first_ = 0;  // the first level shown
   std::string message_;
   std::vector<GameObject*> buttons_;
-  Ref<GameObject> previous_, next_;
+  Ref<GameObject> row_, previous_, next_;
   Ref<Text> messageText_, emptyText_;
 };
 

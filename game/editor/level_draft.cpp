@@ -73,8 +73,8 @@ const Json* FieldsOf(const Json* object, const std::string& type) {
 }  // namespace
 
 const std::vector<std::string>& LevelDraft::EnemyKinds() {
-  static const std::vector<std::string> kinds = {"Goblin", "Wolf",  "Orc", "Shieldbearer",
-                                                 "Troll",  "Ogre", "Bat"};
+  static const std::vector<std::string> kinds = {"Goblin", "Wolf", "Orc",    "Shieldbearer",
+                                                 "Troll",  "Ogre", "Bat", "Sapper"};
   return kinds;
 }
 

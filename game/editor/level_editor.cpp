@@ -689,25 +689,19 @@ void LevelEditor::Changed() {
 void LevelEditor::TypeName() {
   const Input* input = context().Find<Input>();
   if (!input || !editingName_) return;
-  const bool shift = input->GetKey(KeyCode::kLeftShift) || input->GetKey(KeyCode::kRightShift);
   std::string title = draft_.title;
-  for (int k = static_cast<int>(KeyCode::kA); k <= static_cast<int>(KeyCode::kZ); ++k) {
-    if (input->GetKeyDown(static_cast<KeyCode>(k))) {
-      title += static_cast<char>((shift ? 'A' : 'a') + (k - static_cast<int>(KeyCode::kA)));
+  for (const char c : input->typedText()) {
+    if (c == '\b') {
+      // A whole UTF-8 character goes.
+      while (!title.empty() && (static_cast<unsigned char>(title.back()) & 0xC0) == 0x80) title.pop_back();
+      if (!title.empty()) title.pop_back();
+    } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && title.size() < 40) {
+      title += c;
     }
   }
-  for (int k = static_cast<int>(KeyCode::kAlpha0); k <= static_cast<int>(KeyCode::kAlpha9); ++k) {
-    if (input->GetKeyDown(static_cast<KeyCode>(k))) {
-      title += static_cast<char>('0' + (k - static_cast<int>(KeyCode::kAlpha0)));
-    }
-  }
-  if (input->GetKeyDown(KeyCode::kSpace)) title += ' ';
-  if (input->GetKeyDown(KeyCode::kMinus)) title += '-';
-  if (input->GetKeyDown(KeyCode::kBackspace) && !title.empty()) title.pop_back();
   if (input->GetKeyDown(KeyCode::kReturn) || input->GetKeyDown(KeyCode::kEscape)) {
     editingName_ = false;
   }
-  if (title.size() > 40) title.resize(40);
   if (title != draft_.title) {
     BeginEdit();
     draft_.title = title;
@@ -933,7 +927,8 @@ void LevelEditor::PlaceMarker() {
   z = std::clamp(z, 0, n - 1);
   const float side = 1.0f / static_cast<float>(n);
   auto* rect = marker_->GetComponent<RectTransform>();
-  const glm::vec2 at{(static_cast<float>(x) + 0.5f) * side, (static_cast<float>(z) + 1) * side};
+  // Above the cell, clear of the cells next to it.
+  const glm::vec2 at{(static_cast<float>(x) + 0.5f) * side, (static_cast<float>(z) + 2) * side};
   rect->anchorMin = rect->anchorMax = glm::clamp(at, glm::vec2(0.15f, 0), glm::vec2(0.85f, 0.93f));
   if (markerText_) markerText_->text = text;
   marker_->SetActive(true);
@@ -944,7 +939,7 @@ void LevelEditor::PlaceMarker() {
 void LevelEditor::Save() {
   editingName_ = false;
   if (!refusal_.empty()) {
-    Say("Not saved: the game would refuse this level. " + refusal_);
+    Say("Not saved: the game would refuse this level (see above)");
     Refresh();
     return;
   }
@@ -1030,7 +1025,7 @@ void LevelEditor::Back() {
 void LevelEditor::StartRating() {
   editingName_ = false;
   if (!refusal_.empty()) {
-    Say("Not rated: the game would refuse this level. " + refusal_);
+    Say("Not rated: the game would refuse this level (see above)");
     Refresh();
     return;
   }
@@ -1089,6 +1084,10 @@ void LevelEditor::RefreshRating() {
     return;
   }
   const LevelRatingResult& r = rating_->result();
+  if (status_ == "The bots are playing the level") {
+    status_ = r.error.empty() && !r.cancelled ? "Rated: see the card" : "Not rated";
+    if (statusText_) statusText_->text = status_;
+  }
   if (!r.error.empty()) {
     cardTitle_->text = "The rating failed";
     cardText_->text = r.error;

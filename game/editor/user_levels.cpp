@@ -44,8 +44,10 @@ std::vector<UserLevels::Entry> UserLevels::List() const {
       if (!text.error.empty() || text.missing) {
         entry.error = text.missing ? file.path().string() + ": could not be read" : text.error;
       } else {
+        // A file that is no JSON at all says where it breaks; else what the editor misses.
+        const JsonParse parsed = ParseJsonText(text.text, file.path().filename().string());
         const DraftRead read = LevelDraft::FromFileText(text.text, file.path().filename().string());
-        entry.error = read.error;
+        entry.error = !parsed.error.empty() ? parsed.error : read.error;
         entry.title = read.draft.title;
       }
     }

@@ -15,6 +15,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -69,6 +70,7 @@ class EditorTest : public ::testing::Test {
     RegisterAllComponents(c);
     c.Own<PreferenceStore>(folder_.path());
     levels_ = &c.Own<UserLevels>(folder_.path() / "levels");
+    input_ = &c.Own<Input>();
   }
 
   void Open() {
@@ -133,6 +135,7 @@ class EditorTest : public ::testing::Test {
   Engine engine_;
   HeadlessDriver driver_;
   UserLevels* levels_ = nullptr;
+  Input* input_ = nullptr;
 };
 
 // A brook across the field with one bridge: the route must take the bridge.
@@ -164,11 +167,17 @@ TEST_F(EditorTest, BuildsSavesReopensPlaysAndRatesALevel) {
   EXPECT_EQ(editor()->draft().waves[3].groups[0].enemy, "Wolf");
   EXPECT_EQ(editor()->draft().waves[3].groups[0].count, 6);
 
+  // The name typed into its field: "My Level" rubbed out and a new one written.
+  Press("Name");
+  input_->TypeText(std::string(8, '\b') + "Brook/../Crossing");
+  driver_.RunFrames(1);
+  input_->EndFrame();
+  EXPECT_EQ(editor()->draft().title, "Brook/../Crossing");
   Press("Save");
-  const fs::path file = levels_->PathOf("My_Level");
+  const fs::path file = levels_->PathOf("Brook_Crossing");
   ASSERT_TRUE(fs::exists(file)) << editor()->status();
   const std::string saved = Slurp(file);
-  EXPECT_EQ(saved.rfind("// My_Level: \"My Level\"", 0), 0u);
+  EXPECT_EQ(saved.rfind("// Brook_Crossing: \"Brook/../Crossing\"", 0), 0u);
   EXPECT_NE(saved.find("//   " + std::string(static_cast<std::size_t>(4), '~') + "=~"), std::string::npos)
       << "the file opens with the field as text";
 
@@ -192,7 +201,7 @@ TEST_F(EditorTest, BuildsSavesReopensPlaysAndRatesALevel) {
     play.context().Own<UserLevels>(folder_.path() / "levels");
     play.context().random().Seed(1);
     LevelRun run(play, out, err);
-    ASSERT_EQ(run.Load(UserLevels::SceneNameFor("My_Level")), "");
+    ASSERT_EQ(run.Load(UserLevels::SceneNameFor("Brook_Crossing")), "");
     std::string why;
     std::unique_ptr<Bot> bot = Bot::Make("paced", why);
     ASSERT_NE(bot, nullptr) << why;
