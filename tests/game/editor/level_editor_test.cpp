@@ -271,6 +271,40 @@ TEST_F(EditorTest, LeavingStopsARatingUnderWay) {
   EXPECT_EQ(scene().name(), "MainMenu");
 }
 
+// The map's row plays a good file and, for a broken one, says what is wrong and goes on working.
+TEST_F(EditorTest, TheMapRowPlaysYourLevelsAndNamesABrokenOne) {
+  LevelDraft good = LevelDraft::New(20);
+  good.title = "Good One";
+  ASSERT_TRUE(levels_->Save(good, false).saved);
+  std::ofstream(levels_->PathOf("Broken")) << "{ \"objects\": [ oops";
+  // Passes the editor's reading but not the game's checks: its keep is walled in.
+  LevelDraft walled = LevelDraft::New(20);
+  walled.title = "Walled";
+  for (const auto& [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+    walled.Set(walled.keepX + dx, walled.keepZ + dz, Ground::kCliff);
+  }
+  std::ofstream(levels_->PathOf("Walled")) << walled.ToFileText();
+  ASSERT_EQ(engine_.scenes().LoadNow("MainMenu"), "");
+  driver_.RunFrames(2);
+  const auto label = [&](int i) {
+    return scene().Find("YourLevelsRow/Row/UserLevel" + std::to_string(i) + "/Label")->GetComponent<Text>()->text;
+  };
+  EXPECT_EQ(label(0), "Broken (broken)");
+  EXPECT_EQ(label(1), "Good One");
+  EXPECT_EQ(label(2), "Walled");
+  const auto message = [&] {
+    return scene().Find("YourLevelsRow/Row/RowMessage/Text")->GetComponent<Text>()->text;
+  };
+  Press("YourLevelsRow/Row/UserLevel0");
+  EXPECT_NE(message().find("Broken.json"), std::string::npos) << message();
+  Press("YourLevelsRow/Row/UserLevel2");
+  EXPECT_NE(message().find("wall in the main tower"), std::string::npos) << message();
+  EXPECT_EQ(scene().name(), "MainMenu");
+  Press("YourLevelsRow/Row/UserLevel1");
+  driver_.RunFrames(1);
+  EXPECT_EQ(scene().name(), UserLevels::SceneNameFor("Good_One"));
+}
+
 // Saving never replaces another file unasked, and the names are made safe.
 TEST(UserLevelsTest, SavesUnderSafeNamesAndAsksBeforeReplacing) {
   const std::pair<const char*, const char*> names[] = {
