@@ -25,6 +25,9 @@ bool HasLetters(const std::string& s) {
 }  // namespace
 
 LevelMarker::LevelMarker(Button& button) : button_(&button) {
+  // Under the pointer a marker lights up as well as rising (locked ones too: their need is
+  // worth a look).
+  button.colors.highlightedColor = {1.3f, 1.3f, 1.3f, 1};
   if (const auto* rect = button.GetComponent<RectTransform>()) buttonAnchor_ = rect->anchoredPosition;
   std::vector<Text*> texts;
   button.gameObject()->GetComponentsInChildren<Text>(texts, true);
@@ -76,9 +79,9 @@ void LevelMarker::Say(const std::string& what) {
     shape.anchor = {0.5f, 1};
     shape.pivot = {0.5f, 0};
     shape.at = {0, 30};
-    shape.size = {250, 30};
+    shape.size = {340, 28};
     shape.color = {1, 0.88f, 0.45f, 1};
-    shape.fontSize = 15;
+    shape.fontSize = 14;
     Text* text = AddMenuLabel(b->scene(), b->transform(), "Message", what, shape);
     messageText_ = text;
     message_ = &text->transform().parent()->gameObject();
@@ -104,7 +107,6 @@ void LevelMarker::Step(float seconds, bool hovered, float screenWidth) {
     if (auto* rect = b->GetComponent<RectTransform>()) {
       rect->anchoredPosition = buttonAnchor_ + glm::vec2(0, hovered ? kHoverLift : 0);
     }
-    b->transform().SetLocalScale(glm::vec3(hovered ? kHoverScale : 1));
   }
   KeepPlateOnScreen(screenWidth);
 }

@@ -21,8 +21,7 @@ class GameObject;
 class LevelMarker {
  public:
   static constexpr float kMessageSeconds = 2.5f;  // a refusal's message stays this long
-  static constexpr float kHoverLift = 6;          // canvas units a hovered marker rises
-  static constexpr float kHoverScale = 1.12f;     // and grows
+  static constexpr float kHoverLift = 8;          // canvas units a hovered marker rises
 
   // Finds the button's name plate (the child whose text has letters) and notes its place.
   explicit LevelMarker(Button& button);
@@ -34,7 +33,7 @@ class LevelMarker {
   Button* AddButtonLine(const std::string& name, const std::string& text, glm::vec4 color);
   // Says `what` in a bubble above the marker for kMessageSeconds.
   void Say(const std::string& what);
-  // One frame: `hovered` lifts the marker; the message counts down by `seconds`; the name
+  // One frame: `hovered` lifts the marker (and an open one lights up); the message counts down by `seconds`; the name
   // plate moves sideways into a screen of `screenWidth` pixels, or hides when its marker's
   // middle is off the screen.
   void Step(float seconds, bool hovered, float screenWidth);

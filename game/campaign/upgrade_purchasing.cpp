@@ -1,6 +1,7 @@
 // UpgradePurchasing: building the shop, selecting an entry and buying it.
 #include "game/campaign/upgrade_purchasing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>  // Required for: std::as_const
 
@@ -107,7 +108,12 @@ void UpgradePurchasing::Start() {
   WireAndShow();
   if (!buyBtn) return;
   buyLabel_ = buyBtn->gameObject()->GetComponentInChildren<Text>(true);
-  if (buyLabel_) buyWord_ = buyLabel_->text;
+  if (buyLabel_) {
+    buyWord_ = buyLabel_->text;
+    buyWordSize_ = buyLabel_->fontSize;
+    if (const auto* rect = buyLabel_->GetComponent<RectTransform>())
+      buyWordShape_ = {rect->sizeDelta.x, rect->anchoredPosition.x};
+  }
   buyBtn->onRefusedClick.AddListener([this] {
     const bool chosen = selectedButtonIndex >= 0 &&
                         selectedButtonIndex < static_cast<int>(allUpgrades_.size()) &&
@@ -127,7 +133,22 @@ std::string UpgradePurchasing::WhyNot(int buttonIndex) const {
 }
 
 void UpgradePurchasing::SayOnBuy(const std::string& why) {
-  if (buyLabel_) buyLabel_->text = why.empty() ? buyWord_ : why;
+  Text* label = buyLabel_.get();
+  if (!label) return;
+  label->text = why.empty() ? buyWord_ : why;
+  // A reason takes the button's whole width, in a smaller hand, without Buy's icon.
+  auto* rect = label->GetComponent<RectTransform>();
+  const auto* button = buyBtn ? buyBtn->GetComponent<RectTransform>() : nullptr;
+  if (!rect || !button) return;
+  const bool reason = !why.empty();
+  rect->sizeDelta.x = reason ? button->sizeDelta.x - 16 : buyWordShape_.x;
+  rect->anchoredPosition.x = reason ? 0 : buyWordShape_.y;
+  label->fontSize = reason ? std::min(buyWordSize_, 20) : buyWordSize_;
+  Transform& buy = buyBtn->transform();
+  for (std::size_t i = 0; i < buy.childCount(); ++i) {
+    GameObject& child = buy.GetChild(i)->gameObject();
+    if (&child != label->gameObject() && child.GetComponent<Image>()) child.SetActive(!reason);
+  }
 }
 
 void UpgradePurchasing::AddOwnedTag(const Upgrade& entry) {

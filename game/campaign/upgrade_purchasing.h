@@ -90,6 +90,8 @@ class UpgradePurchasing : public Component {
   std::vector<Ref<GameObject>> priceTags_;  // each entry's tag, by index; empty when owned
   Ref<Text> buyLabel_;                      // the text on Buy
   std::string buyWord_;                     // what it says when Buy can act
+  int buyWordSize_ = 14;                    // its font size then
+  glm::vec2 buyWordShape_{0};               // its width and x offset then
 };
 
 }  // namespace gk

@@ -67,7 +67,7 @@ TEST_F(MapMarkers, ALockedMarkerShowsItsNumberAndNeedAndAPressSaysSo) {
   EXPECT_FALSE(selection().MarkerOf("Level1")->saying());
 }
 
-// Over a marker it rises and grows; off it, it is back in its place.
+// Over a marker it rises and an open one lights up; off it, it is back in its place.
 TEST_F(MapMarkers, AMarkerRisesUnderThePointer) {
   Load();
   auto& rect = Get<RectTransform>("MainPanel/Level_Level2");
@@ -80,7 +80,9 @@ TEST_F(MapMarkers, AMarkerRisesUnderThePointer) {
   HoverAt("MainPanel/titleBox");
   driver_.RunFrames(1);
   EXPECT_EQ(rect.anchoredPosition, rest);
-  EXPECT_FLOAT_EQ(rect.transform().localScale().x, 1);
+  auto& open = Get<Button>("MainPanel/Level_Level1");
+  HoverAt("MainPanel/Level_Level1");
+  EXPECT_GT(open.CurrentTint().r, 1) << "brighter than at rest";
 }
 
 // On the first view every name plate shown lies whole on the screen, at a 4:3, a 16:9 and a
