@@ -137,7 +137,11 @@ void Scene::RunPhase(PhaseList& list, void (Component::*call)()) {
   for (list.next = 0; list.next < list.items.size();) {
     Component* c = list.items[list.next++];
     if (c->sceneOrder_ >= limit) break;  // sorted: the rest joined during the pass
-    if (c->started_ && c->isActiveAndEnabled()) (c->*call)();
+    // A listed component is enabled on an active object: Relist takes it out at once when
+    // either changes, so only a destruction during the frame is left to test (and the
+    // component's object, often far away in memory, is not read).
+    assert((c->destroyed_ || c->isActiveAndEnabled()) && "phase list out of step");
+    if (c->started_ && !c->destroyed_) (c->*call)();
   }
   list.next = outerNext;
   list.running = outerRunning;
