@@ -519,7 +519,7 @@ void LevelEditor::BuildOverlays(GameObject& canvas) {
   // The rating card.
   GameObject* card = m.Object("RatingCard", canvas);
   Place(*card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 440}, {0, 0});
-  Paint(*card, {0.1f, 0.12f, 0.16f, 0.98f});
+  Paint(*card, {0.1f, 0.12f, 0.16f, 1});
   auto* cardCanvas = card->AddComponent<Canvas>();
   cardCanvas->sortingOrder = 5;
   cardTitle_ = m.Label(*card, "CardTitle", "Rating by the bots", 22, TextAnchor::kMiddleCenter,
@@ -575,6 +575,7 @@ void LevelEditor::BeginEdit() {
   if (static_cast<int>(undo_.size()) > kMaxUndo) undo_.erase(undo_.begin());
   redo_.clear();
   leavePending_ = false;
+  status_.clear();  // the last message was about something before this edit
 }
 
 void LevelEditor::Undo() {

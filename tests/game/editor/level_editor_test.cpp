@@ -157,6 +157,16 @@ TEST_F(EditorTest, BuildsSavesReopensPlaysAndRatesALevel) {
   EXPECT_EQ(editor()->draft().At(keepX + 3, 7), Ground::kOpen);
   Press("Redo");
   EXPECT_EQ(editor()->draft().At(keepX + 3, 7), Ground::kTree);
+  // The same from the keyboard: Ctrl+Z, then Ctrl+Y.
+  for (const KeyCode key : {KeyCode::kZ, KeyCode::kY}) {
+    input_->KeyDown(KeyCode::kLeftControl);
+    input_->KeyDown(key);
+    driver_.RunFrames(1);
+    input_->EndFrame();
+    input_->KeyUp(key);
+    input_->KeyUp(KeyCode::kLeftControl);
+    EXPECT_EQ(editor()->draft().At(keepX + 3, 7), key == KeyCode::kZ ? Ground::kOpen : Ground::kTree);
+  }
   // A wave more, of wolves.
   Press("WaveNext");
   Press("WaveNext");
