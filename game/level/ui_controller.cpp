@@ -157,27 +157,7 @@ void UIController::Start() {
   for (const auto& [tower, text] : costs) {
     if (std::string cost = BuildCostOf(*tower); !cost.empty()) Write(*text, cost);
   }
-  // The panels are shared by every level; the words about this one come from its controller.
-  if (GameManager::current) {
-    Write(levelTitle, GameManager::current->Title());
-    Write(levelHint, GameManager::current->hint);
-    for (const Ref<Text>* t : {&pauseTitle, &victoryTitle, &defeatTitle})
-      Write(*t, GameManager::current->Title());
-  }
-  if (const EnemyFactory* factory = EnemyFactory::current.get()) {
-    // The start card names every kind of enemy its waves bring, in order of appearance.
-    std::vector<std::string> kinds;
-    for (const Wave& wave : factory->waves) {
-      for (const EnemyWave& group : wave.enemyList) {
-        if (std::find(kinds.begin(), kinds.end(), group.enemy.name) == kinds.end())
-          kinds.push_back(group.enemy.name);
-      }
-    }
-    std::string line;
-    for (const std::string& k : kinds) line += (line.empty() ? "" : ", ") + k;
-    Write(startKinds,
-          "Enemies: " + line + "  (" + std::to_string(factory->waves.size()) + " waves)");
-  }
+  WriteLevelWords();
   // The wave counter counts from the first wave before it comes, with the level's total.
   if (const EnemyFactory* factory = EnemyFactory::current.get(); factory && !factory->started())
     SetWaveText(0, static_cast<int>(factory->waves.size()));
@@ -340,7 +320,51 @@ std::vector<std::pair<std::string, int>> UIController::NextWaveKinds() {
   return KindsOf(factory->waves[next]);
 }
 
+void UIController::WriteLevelWords() {
+  // The panels are shared by every level; the words about this one come from its controller.
+  if (GameManager::current) {
+    Write(levelTitle, GameManager::current->Title());
+    Write(levelHint, GameManager::current->hint);
+    for (const Ref<Text>* t : {&pauseTitle, &victoryTitle, &defeatTitle})
+      Write(*t, GameManager::current->Title());
+  }
+  if (const EnemyFactory* factory = EnemyFactory::current.get()) {
+    // The start card names every kind of enemy its waves bring, in order of appearance.
+    std::vector<std::string> kinds;
+    for (const Wave& wave : factory->waves) {
+      for (const EnemyWave& group : wave.enemyList) {
+        if (std::find(kinds.begin(), kinds.end(), group.enemy.name) == kinds.end())
+          kinds.push_back(group.enemy.name);
+      }
+    }
+    std::string line;
+    for (const std::string& k : kinds) line += (line.empty() ? "" : ", ") + k;
+    const std::string waves = std::to_string(factory->waves.size()) + " waves";
+    const int best = EndlessBest();
+    if (best == WaveCard::kNotEndless) {
+      Write(startKinds, "Enemies: " + line + "  (" + waves + ")");
+    } else {
+      // Endless has no count of waves to give: the rule, and the mark to beat.
+      Write(startKinds, "Endless: the level's " + waves + " come round again, stronger each round" +
+                            (best > 0 ? "; your best is wave " + std::to_string(best) : "") +
+                            "\nEnemies: " + line);
+      if (GameManager::current) {
+        for (const Ref<Text>* t : {&levelTitle, &pauseTitle, &defeatTitle})
+          Write(*t, GameManager::current->Title() + " \xC2\xB7 Endless");
+      }
+    }
+  }
+}
+
 void UIController::ShowWaveInfo() {
+  // A play in Endless may be known only after the level woke (the window's recording takes it
+  // up before the first wave): its words then, once.
+  if (!endlessWords_ && EndlessBest() != WaveCard::kNotEndless) {
+    endlessWords_ = true;
+    WriteLevelWords();
+    if (const EnemyFactory* f = EnemyFactory::current.get(); f && !f->started())
+      SetWaveText(0, static_cast<int>(f->waves.size()));
+  }
   const EnemyFactory* factory = EnemyFactory::current.get();
   const bool relax = factory && factory->CanCallNextWave();
   Show(nextWaveButton, relax);

@@ -115,6 +115,8 @@ class UIController : public Component {
   void UpdateCoins();
   // "Wave:" + (current + 1) + "/" + total.
   void SetWaveText(int currentWave, int total);
+  // The start, pause and defeat cards' words about this level (its title, hint, enemies).
+  void WriteLevelWords();
   // In Endless the level's best wave there as this play began; WaveCard::kNotEndless else.
   [[nodiscard]] int EndlessBest();
   void ShowVictoryPanel();
@@ -187,6 +189,7 @@ class UIController : public Component {
   int nextWaveSecond_ = -1;  // the whole seconds nextWaveText shows
   int nextWaveBonus_ = -1;   // the bonus the next-wave button's label shows
   int endlessBest_ = -1;     // in Endless, the stored best wave as read once; -1 before
+  bool endlessWords_ = false;  // the start card's words were written for Endless
   int undoRefund_ = -1;      // the refund the Undo button's label shows
 };
 

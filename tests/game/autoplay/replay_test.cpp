@@ -40,6 +40,7 @@
 #include "game/level/replay_saver.h"
 #include "game/level/save_replay_button.h"
 #include "game/level/tower_button.h"
+#include "game/level/ui_controller.h"
 #include "game/register_components.h"
 #include "support/sdl_events.h"
 
@@ -635,6 +636,11 @@ TEST(Replay, APlayInEndlessIsRecordedAsOneAndReplaysToTheSameEventLines) {
     driver.RunFrames(1);
     ASSERT_TRUE(EnemyFactory::current);
     EXPECT_TRUE(EnemyFactory::current->endless) << "the level plays in Endless";
+    driver.RunFrames(1);
+    ASSERT_TRUE(UIController::current && UIController::current->levelTitle);
+    EXPECT_EQ(UIController::current->levelTitle->text, "Green Meadow \xC2\xB7 Endless")
+        << "the start card says so";
+    EXPECT_NE(UIController::current->startKinds->text.find("come round again"), std::string::npos);
     ASSERT_TRUE(driver.RunUntil(
         [&] { return GameManager::current && GameManager::current->IsOver(); }, 40000));
     endFrame = static_cast<int>(c.time().frameCount());
