@@ -37,7 +37,11 @@ std::string WaveCard::Status(bool started, int wave, int total, int toCome, int 
 }
 
 std::string WaveCard::PreviewLabel(bool started, int wave, int total, bool endless) {
-  if (!endless && started && wave + 1 >= total) return "No more waves after this one";
+  if (started && wave + 1 >= total) {
+    // Endless makes the next wave when this one has all come out, from the defence it meets.
+    return endless ? "Next: made to answer your towers once this wave is out"
+                   : "No more waves after this one";
+  }
   return "Next:";
 }
 

@@ -21,7 +21,7 @@ struct WaveCard {
   [[nodiscard]] static std::string Status(bool started, int wave, int total, int toCome,
                                           int walking, int endlessBest = kNotEndless);
   // What heads the preview row: "Next:" while a wave follows, "No more waves after this
-  // one" on the last (never in Endless).
+  // one" on the last; in Endless, before the next wave is made, that it will be.
   [[nodiscard]] static std::string PreviewLabel(bool started, int wave, int total,
                                                 bool endless = false);
   // The wave counter of a play in Endless: "Wave 12 · best 9" ("Wave 1" with no best yet).

@@ -80,12 +80,22 @@ TEST(WaveCard, InEndlessCountsOnWithTheBestWave) {
   const Prefab goblin = level.EnemyTemplate("Goblin", {.velocity = 0.5f});
   level.waves = {TestLevel::MakeWave({TestLevel::Group(goblin, 2, 1)}, 2),
                  TestLevel::MakeWave({TestLevel::Group(goblin, 2, 1)}, 2)};
-  level.extra = [](Scene& s) { Attach<Text>(*s.CreateObject("WaveStatus")); };
+  GameObject& item = level.templates().Root("Item");
+  Attach<RectTransform>(item);
+  GameObject& words = level.templates().Child(item, "Text");
+  Attach<RectTransform>(words);
+  Attach<Text>(words);
+  level.extra = [](Scene& s) {
+    Attach<Text>(*s.CreateObject("WaveStatus"));
+    Attach<RectTransform>(*s.CreateObject("Preview"));
+  };
   level.Load();
   level.prefs().SetInt(EndlessBestKey(level.scene().name()), 7);
   EnemyFactory::current->endless = std::make_shared<const EndlessWaves>(EnemyFactory::current->waves);
   UIController& hud = level.hud();
   hud.waveStatus = level.scene().Find("WaveStatus")->GetComponent<Text>();
+  hud.wavePreview = level.scene().Find("Preview");
+  hud.wavePreviewItem = TemplateLibrary::PrefabOf(item);
   level.Frames(2);
   EXPECT_EQ(level.TextOf("WaveStatus"), "Endless \xC2\xB7 the first wave comes after Play");
   level.Play();
@@ -96,6 +106,9 @@ TEST(WaveCard, InEndlessCountsOnWithTheBestWave) {
   EXPECT_EQ(level.TextOf("WaveText"), "Wave 2 \xC2\xB7 best 7");
   EXPECT_EQ(level.TextOf("WaveStatus").rfind("Wave 2 \xC2\xB7 best 7 \xC2\xB7 ", 0), 0u)
       << level.TextOf("WaveStatus");
+  EXPECT_EQ(RowOf(hud),
+            (std::vector<std::string>{"Next: made to answer your towers once this wave is out"}))
+      << "the level's last wave, with the next not made yet";
   ASSERT_TRUE(level.RunUntil([&] { return EnemyFactory::current->waveCounter == 2; }));
   level.Frames(2);
   EXPECT_EQ(level.TextOf("WaveText"), "Wave 3 \xC2\xB7 best 7");
