@@ -64,12 +64,19 @@ std::string LevelsController::CheckLoaded() const {
 }
 
 void LevelsController::Start() {
-  // Back on the map, a level is played as the campaign has it until Endless is chosen again.
-  PlayChoice::Of(context()).endlessLevel.clear();
+  // Back on the map from a play in Endless, that level stays chosen in Endless (another try is
+  // one press away); the choice itself goes with the play, until Play is pressed again.
+  PlayChoice& choice = PlayChoice::Of(context());
+  const std::string lastEndless = choice.endlessLevel;
+  choice.endlessLevel.clear();
   if (playBtn) playLabel_ = playBtn->gameObject()->GetComponentInChildren<Text>(true);
   if (playLabel_) playWord_ = playLabel_->text;
   InitializeLevels();
   SelectInitialLevel();
+  for (const Level& level : levels_) {
+    if (level.levelId == lastEndless && level.isPassed && !level.isLocked)
+      EndlessBtnClick(lastEndless);
+  }
   ShowSelectionOnMap();
 }
 

@@ -173,5 +173,20 @@ TEST_F(MapMarkers, AWonLevelNeverPlayedInEndlessOffersIt) {
   EXPECT_TRUE(Has(Shown("Level1"), "Play Endless"));
 }
 
+// Back from a play in Endless, the map has that level chosen in Endless again, in view.
+TEST_F(MapMarkers, BackFromEndlessTheLevelStaysChosenInEndless) {
+  Won(3);
+  prefs_->SetString("Level2", R"({"starAmount":3,"isPassed":true})");
+  PlayChoice::Of(engine_.context()).endlessLevel = "Level1";
+  Load();
+  EXPECT_EQ(selection().selectedLvlId, "Level1");
+  EXPECT_TRUE(selection().endlessSelected);
+  EXPECT_FALSE(PlayChoice::Of(engine_.context()).IsEndless("Level1")) << "until Play again";
+  const Camera& camera = *Camera::main(scene());
+  const glm::vec3 seen =
+      camera.WorldToViewportPoint(scene().Find("MainPanel/Level_Level1")->transform().position());
+  EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1) << seen.x << ", " << seen.y;
+}
+
 }  // namespace
 }  // namespace gk::testing
