@@ -7,8 +7,9 @@
 #   bench/balance_table.sh [SIM] [SEEDS] [PLAYERS] > table.md
 #
 # SIM defaults to build/apps/gridkeep-sim, SEEDS to 25, PLAYERS to every built-in player but
-# greedy (the one that plays from a wide view in the first frame). Runs go in parallel, each
-# in a fresh temporary data folder.
+# greedy (the one that plays from a wide view in the first frame); LEVELS (a list of scene
+# names in the environment) plays only those levels. Runs go in parallel, each in a fresh
+# temporary data folder.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 sim=${1:-$here/build/apps/gridkeep-sim}
@@ -16,7 +17,7 @@ seeds=${2:-25}
 [ -x "$sim" ] || { echo "balance_table: no program at $sim" >&2; exit 2; }
 players=${3:-$("$sim" --help | sed -n 's/.*--bot[^:]*built-in player: none or //p' |
   tr ',|/' '   ' | tr -s ' ' '\n' | grep -v '^greedy$' | grep -v '^$' | tr '\n' ' ')}
-levels=$(tr -d '[]" \n' < "$here/assets/scenes/scenes.json" | tr ',' '\n' | grep -v '^MainMenu$')
+levels=${LEVELS:-$(tr -d '[]" \n' < "$here/assets/scenes/scenes.json" | tr ',' '\n' | grep -v '^MainMenu$')}
 jobs=$(nproc 2>/dev/null || echo 2)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -225,15 +225,26 @@ std::optional<std::pair<int, int>> PacedBot::Spot(Scene& scene, float range) con
   RouteSearch search;
   std::vector<Node> route;
   const Node goal(RoundToCell(keep.x), RoundToCell(keep.z));
-  for (int d = static_cast<int>(factory->spawnArc.x); d < static_cast<int>(factory->spawnArc.y);
-       d += kRouteEvery) {
-    const float theta = glm::radians(static_cast<float>(d));
-    const Node from(RoundToCell(keep.x + factory->respDistance * std::cos(theta)),
-                    RoundToCell(keep.z + factory->respDistance * std::sin(theta)));
-    if (!search.Search(GraphBuilder::obstaclesMap, from, goal)) continue;
-    search.Restore(route);
-    for (const Node& n : route) {
-      if (n.x() >= 0 && n.y() >= 0 && n.x() < w && n.y() < h) ++traffic[at(n.x(), n.y())];
+  // The level's arc and every arc of its own that a group of the waves comes from: a player
+  // reads them all off the wave cards and meets the second side's enemies before long.
+  std::vector<glm::vec2> arcs{factory->spawnArc};
+  for (const Wave& wave : factory->waves) {
+    for (const EnemyWave& group : wave.enemyList) {
+      if (group.ownArc() && std::find(arcs.begin(), arcs.end(), group.spawnArc) == arcs.end()) {
+        arcs.push_back(group.spawnArc);
+      }
+    }
+  }
+  for (const glm::vec2& arc : arcs) {
+    for (int d = static_cast<int>(arc.x); d < static_cast<int>(arc.y); d += kRouteEvery) {
+      const float theta = glm::radians(static_cast<float>(d));
+      const Node from(RoundToCell(keep.x + factory->respDistance * std::cos(theta)),
+                      RoundToCell(keep.z + factory->respDistance * std::sin(theta)));
+      if (!search.Search(GraphBuilder::obstaclesMap, from, goal)) continue;
+      search.Restore(route);
+      for (const Node& n : route) {
+        if (n.x() >= 0 && n.y() >= 0 && n.x() < w && n.y() < h) ++traffic[at(n.x(), n.y())];
+      }
     }
   }
   std::vector<std::pair<int, int>> roads;  // cells with traffic, and how much

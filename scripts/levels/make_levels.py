@@ -109,19 +109,40 @@ def forest(field, rng, n, density, clearings, lanes, keep_clear):
 
 # ---------------------------------------------------------------------------------------------
 # The campaign. Angles of the spawn arc in degrees from +x towards +z (+z is the far side of the
-# field as the camera first looks at it). Groups: (count, seconds before each, enemy).
+# field as the camera first looks at it). Groups: (count, seconds before each, enemy), and for
+# a group that comes from an arc of its own, that arc (from, to) as a fourth item.
 
 
-def L(count, every, enemy):
-    return (count, every, enemy)
+def L(count, every, enemy, arc=None):
+    return (count, every, enemy) if arc is None else (count, every, enemy, tuple(arc))
 
 
 def stronger(waves, factor, pace=1.0):
     """The waves with every group's count multiplied by `factor` (rounded, at least 1) and
     every delay by `pace`: the knobs that set a level's difficulty and length once its mix of
     enemies is right."""
-    return [([(max(1, int(c * factor + 0.5)), round(t * pace, 2), e) for (c, t, e) in groups],
+    return [([(max(1, int(g[0] * factor + 0.5)), round(g[1] * pace, 2)) + tuple(g[2:])
+              for g in groups], relax) for groups, relax in waves]
+
+
+def more(waves, boost):
+    """The waves with the counts of the kinds in `boost` ({enemy: factor}) multiplied: the knob
+    that makes a level ask harder for a kind's counter."""
+    return [([(max(1, int(g[0] * boost.get(g[2], 1) + 0.5)),) + tuple(g[1:]) for g in groups],
              relax) for groups, relax in waves]
+
+
+def sides(count, every, enemy, arcs, chunk=3):
+    """`count` enemies that come from the arcs in turn, `chunk` at a time from each: a wave
+    that presses on two sides at once."""
+    groups, k = [], 0
+    while count > 0:
+        n = min(chunk, count)
+        arc = arcs[k % len(arcs)]
+        groups.append(L(n, every, enemy, arc))
+        count -= n
+        k += 1
+    return groups
 
 
 LEVELS = []
@@ -129,9 +150,11 @@ LEVELS = []
 
 def design(**kw):
     """A level's design with its keep-clear rule, which shapes consult: no obstacle on or next
-    to the spawn arc, or on the keep and its yard."""
+    to the spawn arc (or the second arcs listed in `arcs`), or on the keep and its yard."""
     d = dict(kw)
-    arc = arc_points(d)
+    arc = set()
+    for a in [d["arc"]] + list(d.get("arcs", [])):
+        arc |= arc_points(d, a)
     kx, kz = d["keep"]
 
     def clear(x, z):
@@ -228,7 +251,7 @@ def ruins():
 @level
 def clearings():
     d = design(name="Level4", title="Pinewood Clearings", n=28, keep=(14, 4), radius=20,
-             arc=(55, 125), build=(1, 1, 26, 17), coins=850, strength=0.7, pace=1.0, seed=44,
+             arc=(55, 125), build=(1, 1, 26, 17), coins=900, build_period=30, strength=0.7, pace=1.0, seed=44,
              hint="Paths wind through the pinewood between clearings: build in the clearings.",
              about="a pinewood with clearings and winding paths; enemies from the north")
     f = {}
@@ -256,7 +279,7 @@ def clearings():
 @level
 def gates():
     d = design(name="Level5", title="Twin Gates", n=30, keep=(15, 4), radius=18, arc=(40, 140),
-             build=(1, 1, 28, 13), coins=600, strength=1.1, seed=55,
+             build=(1, 1, 28, 13), coins=600, build_period=22, strength=1.1, boost={"Shieldbearer": 1.5}, seed=55,
              hint="The old wall has two gates, far apart: cover both, or make them one.",
              about="an old wall across the field with two gates; shieldbearers join the raids")
     f = {}
@@ -285,75 +308,91 @@ def gates():
 
 @level
 def pass_():
-    d = design(name="Level6", title="Dragon's Teeth Pass", n=34, keep=(17, 4), radius=22,
-             arc=(45, 135), build=(1, 1, 32, 11), coins=520, strength=1.6, pace=0.6, seed=66,
-             hint="Cliffs close the valley but for one crooked pass: make them pay for it.",
-             about="two cliff walls across the valley leave one crooked pass")
+    d = design(name="Level6", title="Dragon's Teeth Pass", n=34, keep=(17, 4), radius=24,
+             arc=(50, 130), build=(1, 1, 32, 11), coins=520, strength=1.1, pace=0.55, boost={"Shieldbearer": 3.5, "Wolf": 2}, seed=66,
+             hint="The pass turns back on itself below the cliffs, but bats fly straight over them.",
+             about="two cliff walls leave a long pass that doubles back; giant bats fly over it")
     f = {}
     rect(f, 0, 12, 33, 13, "#")
-    rect(f, 0, 16, 33, 17, "#")
-    for x in range(21, 24):  # the lower gap, east of the middle
+    rect(f, 0, 18, 33, 19, "#")
+    for x in range(29, 32):  # the lower gap, at the east end
         for z in (12, 13):
             f.pop((x, z), None)
-    for x in range(9, 12):  # the upper gap, west of the middle
-        for z in (16, 17):
+    for x in range(2, 5):  # the upper gap, at the west end
+        for z in (18, 19):
             f.pop((x, z), None)
     rng = random.Random(d["seed"])
-    clusters(f, rng, d["n"], 5, 3, "#o", (1, 14, 32, 15), d["clear"])
+    scatter(f, rng, d["n"], 6, "o", (6, 14, 27, 17), d["clear"])
     scatter(f, rng, d["n"], 8, "Po", (1, 5, 32, 10), d["clear"])
     d["field"] = f
     d["waves"] = [
         ([L(10, 1.2, "Goblin")], 12),
         ([L(10, 0.9, "Wolf"), L(3, 2.5, "Orc")], 12),
-        ([L(6, 2.2, "Shieldbearer"), L(8, 1.0, "Goblin")], 14),
-        ([L(3, 3.5, "Troll"), L(8, 0.8, "Wolf")], 14),
-        ([L(8, 1.8, "Orc"), L(6, 2.0, "Shieldbearer")], 14),
-        ([L(14, 0.6, "Goblin"), L(10, 0.7, "Wolf")], 14),
-        ([L(4, 3.5, "Troll"), L(8, 2.0, "Shieldbearer")], 14),
-        ([L(10, 1.5, "Orc"), L(10, 0.7, "Wolf"), L(2, 4, "Troll")], 14),
-        ([L(10, 1.8, "Shieldbearer"), L(5, 3, "Troll")], 14),
-        ([L(1, 3, "Ogre"), L(14, 0.6, "Goblin"), L(6, 2, "Orc")], 0),
+        ([L(6, 2.2, "Shieldbearer"), L(8, 1.0, "Goblin")], 11),
+        ([L(8, 1.0, "Bat"), L(8, 0.8, "Wolf")], 11),
+        ([L(8, 1.8, "Orc"), L(6, 2.0, "Shieldbearer")], 11),
+        ([L(20, 0.35, "Wolf"), L(10, 0.8, "Bat")], 11),
+        ([L(4, 3.5, "Troll"), L(8, 2.0, "Shieldbearer")], 11),
+        ([L(10, 1.5, "Orc"), L(12, 0.7, "Bat"), L(2, 4, "Troll")], 11),
+        ([L(12, 1.4, "Shieldbearer"), L(5, 3, "Troll"), L(16, 0.35, "Wolf")], 11),
+        ([L(1, 3, "Ogre"), L(14, 0.6, "Bat"), L(6, 2, "Orc")], 0),
     ]
     return d
 
 
 @level
 def moat():
+    north, south, west = (45, 135), (225, 315), (150, 210)
     d = design(name="Level7", title="Moat of the Old Fort", n=36, keep=(18, 18), radius=15,
-             arc=(0, 360), build=(9, 9, 27, 27), coins=700, strength=1.15, seed=77,
-             hint="A moat rings the keep, bridged north and south: enemies come from all round.",
-             about="a ring of water round the keep with two bridges; enemies from every side")
+             arc=north, arcs=[south, west], build=(9, 9, 27, 27), coins=880, build_period=28,
+             strength=0.92, boost={"Shieldbearer": 2}, seed=77,
+             hint="The fort is stormed over both bridges at once; bats cross the moat, sappers stun towers.",
+             about="a ring of water round the keep with two bridges; raids on both at once")
     f = {}
     ring = []
     for k in range(0, 73):
         a = math.radians(k * 5)
         ring.append((18 + 7 * math.cos(a), 18 + 7 * math.sin(a)))
     river(f, d["n"], ring, 2, bridges=[(17, 23, 19, 27), (17, 9, 19, 13)])
+    # The old fort's fallen walls fill the island but for the keep's yard and the way between
+    # the bridges: a maze on the island would serve both sides, so there is no room for one.
+    for x in range(12, 25):
+        for z in range(12, 25):
+            r = math.hypot(x - 18, z - 18)
+            if (x, z) not in f and 2.5 < r < 5.5 and not 17 <= x <= 19:
+                f[(x, z)] = "R"
     rng = random.Random(d["seed"])
     clusters(f, rng, d["n"], 8, 4, "RRTo", (4, 4, 32, 32),
              lambda x, z: d["clear"](x, z) or 4.5 <= math.hypot(x - 18, z - 18) <= 10)
     d["field"] = f
+    both = [north, south]
     d["waves"] = [
-        ([L(12, 1.2, "Goblin")], 12),
-        ([L(6, 1.0, "Wolf"), L(3, 2.5, "Orc")], 14),
-        ([L(3, 2.5, "Shieldbearer"), L(8, 1.0, "Goblin")], 14),
-        ([L(2, 3.5, "Troll"), L(8, 0.8, "Wolf")], 14),
-        ([L(8, 1.6, "Orc"), L(8, 1.8, "Shieldbearer")], 14),
-        ([L(16, 0.6, "Goblin"), L(10, 0.6, "Wolf")], 14),
-        ([L(4, 3, "Troll"), L(8, 1.8, "Shieldbearer")], 14),
-        ([L(1, 3, "Ogre"), L(10, 1.2, "Orc")], 14),
-        ([L(12, 0.6, "Wolf"), L(10, 1.5, "Shieldbearer"), L(3, 3, "Troll")], 14),
-        ([L(8, 1.2, "Orc"), L(16, 0.5, "Goblin")], 14),
-        ([L(2, 4, "Ogre"), L(8, 1.5, "Shieldbearer"), L(4, 3, "Troll")], 0),
+        ([L(12, 1.2, "Goblin")], 11),
+        (sides(8, 1.0, "Wolf", both) + [L(3, 2.5, "Orc", south)], 11),
+        (sides(6, 1.8, "Shieldbearer", both) + [L(8, 1.0, "Goblin")], 11),
+        ([L(8, 1.0, "Bat", west)] + sides(8, 0.8, "Wolf", both), 11),
+        (sides(8, 1.6, "Orc", both) + sides(8, 1.8, "Shieldbearer", both)
+         + sides(4, 1.5, "Sapper", both), 11),
+        (sides(16, 0.5, "Goblin", both) + [L(10, 0.7, "Bat", west)], 11),
+        (sides(4, 3, "Troll", both) + sides(10, 1.6, "Shieldbearer", both)
+         + sides(6, 1.5, "Sapper", both), 11),
+        ([L(1, 3, "Ogre", south)] + sides(10, 1.2, "Orc", both) + [L(8, 0.8, "Bat", west)], 11),
+        (sides(14, 0.5, "Wolf", both) + sides(10, 1.4, "Shieldbearer", both)
+         + [L(3, 3, "Troll")], 11),
+        (sides(10, 1.1, "Orc", both) + [L(14, 0.6, "Bat", west)], 11),
+        ([L(1, 4, "Ogre"), L(1, 4, "Ogre", south)] + sides(10, 1.4, "Shieldbearer", both)
+         + sides(4, 3, "Troll", both), 0),
     ]
     return d
 
 
 @level
 def ogre_road():
+    east, west = (50, 75), (105, 130)
     d = design(name="Level8", title="The Warlord's Valley", n=40, keep=(20, 4), radius=28,
-             arc=(50, 130), build=(1, 1, 38, 23), coins=700, strength=1.6, pace=0.65, seed=88,
-             hint="The whole warband comes down the valley, ogres last: use every trick.",
+             arc=(50, 130), arcs=[east, west], build=(1, 1, 38, 23), coins=850, build_period=30,
+             strength=1.2, pace=0.6, boost={"Shieldbearer": 2}, seed=88,
+             hint="The warband comes down both passes at once, bats overhead, ogres last: use every trick.",
              about="a river, a cliff wall with two passes and a wood: everything at once")
     f = {}
     river(f, d["n"], [(-1, 20), (8, 19), (16, 21), (26, 19), (34, 20), (40, 19)], 2,
@@ -367,19 +406,23 @@ def ogre_road():
     clusters(f, rng, d["n"], 5, 3, "Ro", (2, 5, 37, 9), d["clear"])
     scatter(f, rng, d["n"], 10, "TPo", (1, 22, 38, 23), d["clear"])
     d["field"] = f
+    both = [east, west]
     d["waves"] = [
         ([L(12, 1.0, "Goblin")], 12),
-        ([L(12, 0.7, "Wolf"), L(4, 2, "Orc")], 12),
-        ([L(8, 1.8, "Shieldbearer"), L(10, 0.8, "Goblin")], 10),
-        ([L(4, 3, "Troll"), L(12, 0.6, "Wolf")], 10),
-        ([L(10, 1.4, "Orc"), L(8, 1.6, "Shieldbearer")], 10),
-        ([L(1, 3, "Ogre"), L(16, 0.5, "Goblin")], 10),
-        ([L(5, 3, "Troll"), L(12, 0.6, "Wolf")], 10),
-        ([L(10, 1.4, "Shieldbearer"), L(10, 1.2, "Orc")], 10),
-        ([L(2, 4, "Ogre"), L(14, 0.5, "Wolf"), L(4, 3, "Troll")], 10),
-        ([L(20, 0.4, "Goblin"), L(10, 1.2, "Shieldbearer")], 10),
-        ([L(6, 2.5, "Troll"), L(10, 1.2, "Orc")], 10),
-        ([L(3, 5, "Ogre"), L(12, 1.2, "Shieldbearer"), L(16, 0.5, "Wolf")], 0),
+        (sides(12, 0.7, "Wolf", both) + [L(4, 2, "Orc")], 12),
+        (sides(5, 1.8, "Shieldbearer", both) + [L(10, 0.8, "Bat")], 10),
+        ([L(4, 3, "Troll")] + sides(12, 0.6, "Wolf", both), 10),
+        (sides(10, 1.4, "Orc", both) + sides(8, 1.6, "Shieldbearer", both)
+         + sides(4, 1.5, "Sapper", both), 10),
+        ([L(1, 3, "Ogre")] + sides(16, 0.5, "Goblin", both) + [L(10, 0.6, "Bat")], 10),
+        (sides(5, 3, "Troll", both) + sides(12, 0.6, "Wolf", both), 10),
+        (sides(10, 1.4, "Shieldbearer", both) + [L(14, 0.6, "Bat")], 10),
+        ([L(2, 4, "Ogre")] + sides(14, 0.5, "Wolf", both) + sides(4, 3, "Troll", both), 10),
+        (sides(20, 0.4, "Goblin", both) + sides(10, 1.2, "Shieldbearer", both)
+         + sides(4, 1.5, "Sapper", both), 10),
+        (sides(6, 2.5, "Troll", both) + [L(16, 0.5, "Bat")], 10),
+        ([L(3, 5, "Ogre")] + sides(12, 1.2, "Shieldbearer", both) + sides(16, 0.5, "Wolf", both),
+         0),
     ]
     return d
 
@@ -390,10 +433,16 @@ BUILD_PERIOD = 20  # seconds from Play to the first wave
 # Geometry shared by every level.
 
 
-def arc_points(d):
+def group_arcs(d):
+    """The arcs of their own that groups of the waves come from."""
+    return sorted({g[3] for groups, _ in d["waves"] for g in groups
+                   if len(g) > 3 and g[3] != tuple(d["arc"])})
+
+
+def arc_points(d, which=None):
     kx, kz = d["keep"]
     r = d["radius"]
-    a0, a1 = d["arc"]
+    a0, a1 = which or d["arc"]
     pts = set()
     for deg in range(a0, a1):
         t = math.radians(deg)
@@ -406,7 +455,11 @@ def check(d):
     kx, kz = d["keep"]
     f = d["field"]
     bx0, bz0, bx1, bz1 = d["build"]
-    arc = arc_points(d)
+    for a in group_arcs(d):
+        assert a in d.get("arcs", []), (d["name"], "group arc not listed in arcs", a)
+    arc = set()
+    for a in [d["arc"]] + group_arcs(d):
+        arc |= arc_points(d, a)
     for (x, z) in arc:
         assert 0 <= x < n and 0 <= z < n, (d["name"], "arc off the grid", x, z)
         # Enemies enter outside the building rectangle, with a cell to spare.
@@ -432,7 +485,9 @@ def ascii_map(d):
     n = d["n"]
     kx, kz = d["keep"]
     bx0, bz0, bx1, bz1 = d["build"]
-    arc = arc_points(d)
+    arc = set()
+    for a in [d["arc"]] + group_arcs(d):
+        arc |= arc_points(d, a)
     rows = []
     for z in range(n - 1, -1, -1):
         row = ""
@@ -592,8 +647,10 @@ def build_scene(d):
     ort = round(n / 2 - 0.5, 1)
     waves = []
     for groups, relax in d["waves"]:
-        waves.append({"enemyList": [{"amount": c, "timeBetween": t, "enemy": "$" + e}
-                                    for (c, t, e) in groups], "relaxPeriod": relax})
+        waves.append({"enemyList": [dict({"amount": g[0], "timeBetween": g[1], "enemy": "$" + g[2]},
+                                         **({"spawnArc": list(g[3])}
+                                            if len(g) > 3 and g[3] != tuple(d["arc"]) else {}))
+                                    for g in groups], "relaxPeriod": relax})
     objects = [
         {"id": "cameraRig", "name": "CameraRig", "position": [mid, 0, round(mid + 0.8, 2)],
          "rotation": [50, 0, 0],
@@ -639,7 +696,7 @@ def build_scene(d):
                 "title": d["title"], "hint": d["hint"]}}]},
         {"id": "factory", "name": "EnemyFactory", "components": [{"type": "EnemyFactory", "fields": {
             "target": "@tower", "respDistance": d["radius"], "waves": waves,
-            "buildPeriod": BUILD_PERIOD, "spawnArc": list(d["arc"])}}]},
+            "buildPeriod": d.get("build_period", BUILD_PERIOD), "spawnArc": list(d["arc"])}}]},
         {"id": "builder", "name": "TowerBuilder", "components": [{"type": "TowerBuilder", "fields": {
             "GM": "@gm", "UIController": "@ui/HUD:UIController", "aColor": [0.45, 1, 0.5, 0.55],
             "bColor": [0.6, 0.05, 0.05, 0.65], "rectMaterial": "PlacementIndicator",
@@ -651,11 +708,12 @@ def build_scene(d):
 
 def write(d):
     scene = build_scene(d)
-    enemies = sorted({e for groups, _ in d["waves"] for (_, _, e) in groups})
-    count = sum(c for groups, _ in d["waves"] for (c, _, _) in groups)
+    enemies = sorted({g[2] for groups, _ in d["waves"] for g in groups})
+    count = sum(g[0] for groups, _ in d["waves"] for g in groups)
     head = ["// %s: \"%s\", %d x %d cells: %s." % (d["name"], d["title"], d["n"], d["n"], d["about"]),
             "// %d waves, %d enemies (%s), %d coins to start, %d s to build before the first wave."
-            % (len(d["waves"]), count, ", ".join(enemies), d["coins"], BUILD_PERIOD),
+            % (len(d["waves"]), count, ", ".join(enemies), d["coins"],
+               d.get("build_period", BUILD_PERIOD)),
             "// Written by scripts/levels/make_levels.py: change the design there and run it again.",
             "// The field, far side up (K keep, * spawn arc, : building rectangle, ~ water,",
             "// = bridge, # cliff, T P trees, R ruin, o boulder):"]
@@ -798,7 +856,8 @@ def main():
     designs = []
     for fn in LEVELS:
         d = fn()
-        d["waves"] = stronger(d["waves"], d.get("strength", 1), d.get("pace", 1))
+        d["waves"] = stronger(more(d["waves"], d.get("boost", {})), d.get("strength", 1),
+                              d.get("pace", 1))
         check(d)
         print(write(d))
         designs.append(d)
