@@ -62,16 +62,41 @@ bool OnKeep(const glm::vec3& keep, int x, int y) {
   return on(x, y) || on(x + 1, y) || on(x, y + 1) || on(x + 1, y + 1);
 }
 
+std::pair<int, int> LowestCell(const Tower& tower);
+
+// The branch a bot takes at a tower's fork: A on cells whose lowest corner's x + y is even, B
+// on the others, so that both branches of a kind come into play.
+int BranchFor(const Tower& tower) {
+  const auto [x, y] = LowestCell(tower);
+  return (x + y) % 2 == 0 ? 0 : 1;
+}
+
+// The price of the tower's upgrade: its next level's, or at a fork its bot branch's; -1 when
+// it has neither.
+int UpgradePrice(const Tower& tower) {
+  if (tower.nextLvlTower) return tower.UpgradeCost();
+  if (tower.BranchCount() > 0) return tower.BranchCost(std::min(BranchFor(tower), tower.BranchCount() - 1));
+  return -1;
+}
+
 // The cheapest upgrade `coins` cover among the standing towers, the oldest tower first on equal
 // prices; nullptr when there is none.
 const Tower* CheapestUpgrade(Scene& scene, int coins) {
   const Tower* pick = nullptr;
   for (const Tower* t : scene.FindObjectsOfType<Tower>()) {
-    if (!t->isStand || t->occupiedPoints.empty() || !t->nextLvlTower) continue;
-    if (t->UpgradeCost() > coins) continue;
-    if (!pick || t->UpgradeCost() < pick->UpgradeCost()) pick = t;
+    if (!t->isStand || t->occupiedPoints.empty()) continue;
+    const int price = UpgradePrice(*t);
+    if (price < 0 || price > coins) continue;
+    if (!pick || price < UpgradePrice(*pick)) pick = t;
   }
   return pick;
+}
+
+// The script's upgrade of `tower`: at a fork it names the bot's branch.
+int BranchOfUpgrade(const Tower& tower) {
+  return tower.nextLvlTower || tower.BranchCount() == 0
+             ? -1
+             : std::min(BranchFor(tower), tower.BranchCount() - 1);
 }
 
 // Did the latest drop at `asked` stand? Its cells are blocked when it did: counts it in
@@ -180,6 +205,7 @@ std::optional<ScriptAction> GreedyBot::Next(Scene& scene, int frame) {
   if (built_ >= kFirstTowers) {
     if (const Tower* pick = CheapestUpgrade(scene, coins)) {
       action.kind = ScriptAction::Kind::Upgrade;
+      action.branch = BranchOfUpgrade(*pick);
       std::tie(action.x, action.y) = LowestCell(*pick);
       return action;
     }
@@ -355,6 +381,7 @@ std::optional<ScriptAction> PacedBot::Next(Scene& scene, int frame) {
     ++upgrades_;
     last_ = frame;
     action.kind = ScriptAction::Kind::Upgrade;
+    action.branch = BranchOfUpgrade(*pick);
     return action;
   };
   // Once the first towers stand, two upgrades for every further tower.

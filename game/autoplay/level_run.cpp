@@ -276,9 +276,10 @@ void LevelRun::PlaceLine(const std::string& tower, int x, int y, const char* ref
                     std::to_string(y) + ",\"accepted\":" + (refusal ? "false" : "true") + reason);
 }
 
-void LevelRun::UpgradeLine(int x, int y, const std::string& to) {
-  Line("upgrade",
-       "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"to\":" + Quote(to));
+void LevelRun::UpgradeLine(int x, int y, const std::string& to, const std::string& branch) {
+  Line("upgrade", "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+                      ",\"to\":" + Quote(to) +
+                      (branch.empty() ? std::string() : ",\"branch\":" + Quote(branch)));
 }
 
 void LevelRun::RemoveLine(int x, int y, int refund) {
@@ -325,6 +326,24 @@ void LevelRun::FinishEdit() {
     }
     TargetLine(action.x, action.y, t->targetMode());
     return;
+  }
+  const int forks = prices->BranchCount();
+  if (action.branch >= 0) {
+    if (action.branch >= forks) {
+      return Fail(action, forks == 0 ? "the tower is at no fork of its line: it takes no branch; skipped"
+                                     : "the tower has no such branch; skipped");
+    }
+    const Prefab to = prices->BranchTemplate(action.branch);
+    const std::string letter(1, static_cast<char>('A' + action.branch));
+    if (!Press("Branch" + letter)) {
+      return Fail(action, "the branch " + letter + " button is disabled (too few coins); skipped");
+    }
+    UpgradeLine(action.x, action.y, to.name, letter);
+    return;
+  }
+  if (forks > 0) {
+    return Fail(action, "the tower is at the fork of its line: say upgrade X Y A or upgrade X Y B; "
+                        "skipped");
   }
   const Prefab next = UIController::NextLevelOf(*tower);
   if (!Press("Upgrade")) {

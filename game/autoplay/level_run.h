@@ -105,7 +105,8 @@ class LevelRun {
   // The event lines of the player's tower actions, as the run writes them for a script's:
   // `refusal` is the reason word of a refused placement, nullptr for an accepted one.
   void PlaceLine(const std::string& tower, int x, int y, const char* refusal);
-  void UpgradeLine(int x, int y, const std::string& to);
+  // `branch` is "A" or "B" for an upgrade to a branch, "" for the next level.
+  void UpgradeLine(int x, int y, const std::string& to, const std::string& branch = "");
   void RemoveLine(int x, int y, int refund);
   void TargetLine(int x, int y, TargetMode mode);
   // The reason word of the building tool's latest refusal ("outside" when it names none).

@@ -222,10 +222,13 @@ bool ScriptParser::Line(const std::string& original) {
   }
   action.kind = word->kind;
   const int given = static_cast<int>(words.size()) - 2;
-  if (given != word->arguments) {
+  // At a fork an upgrade names its branch: "upgrade X Y A".
+  const bool branchUpgrade = word->kind == ScriptAction::Kind::Upgrade && given == 3;
+  if (given != word->arguments && !branchUpgrade) {
     const std::string usage = word->kind == ScriptAction::Kind::Place   ? "place KIND X Y"
                               : word->kind == ScriptAction::Kind::Speed ? "speed N"
                               : word->kind == ScriptAction::Kind::Target ? "target X Y MODE"
+                              : word->kind == ScriptAction::Kind::Upgrade ? "upgrade X Y [A|B]"
                               : word->arguments == 2 ? std::string(word->name) + " X Y"
                                                      : std::string(word->name);
     return Fail(std::string(word->name) + " takes " + std::to_string(word->arguments) +
@@ -253,6 +256,12 @@ bool ScriptParser::Line(const std::string& original) {
                   " is not two whole numbers from -" + std::to_string(kLargestCell) + " to " +
                   std::to_string(kLargestCell));
     }
+  }
+  if (branchUpgrade) {
+    if (words[4] != "A" && words[4] != "B") {
+      return Fail("branch " + Excerpt(words[4]) + " is not A or B");
+    }
+    action.branch = words[4][0] - 'A';
   }
   if (word->kind == ScriptAction::Kind::Target) {
     const std::optional<TargetMode> mode = ParseTargetMode(words[4]);

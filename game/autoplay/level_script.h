@@ -6,6 +6,7 @@
 //   15    resume
 //   20    place archer 6 9      (tower kind archer|wizard|mortar|sorcerer, cell X Y)
 //   30    upgrade 6 9
+//   35    upgrade 6 9 A         (at a tower's last level: the branch, A or B)
 //   40    remove 6 9
 //   42    undo                  (takes back the latest placement or upgrade, before the first enemy)
 //   50    retry                 (or menu)
@@ -47,6 +48,7 @@ struct ScriptAction {
   int y = 0;
   int speed = 1;  // for Speed: 1, 2 or 4 engine frames per shown frame
   TargetMode target = TargetMode::Closest;  // for Target: the tower's targeting
+  int branch = -1;  // for Upgrade at a fork: 0 for branch A, 1 for B; -1 for the next level
 };
 
 struct LevelScript {

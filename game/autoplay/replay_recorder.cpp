@@ -30,7 +30,7 @@ struct Word {
   const char* script;
   bool onSelected;  // acts on the edit panel's tower (written a frame early, with its cell)
 };
-constexpr std::array<Word, 10> kWords{{{"Play", "play", false},
+constexpr std::array<Word, 12> kWords{{{"Play", "play", false},
                                       {"Pause", "pause", false},
                                       {"Resume", "resume", false},
                                       {"Retry", "retry", false},
@@ -38,6 +38,8 @@ constexpr std::array<Word, 10> kWords{{{"Play", "play", false},
                                       {"NextWave", "next", false},
                                       {"Undo", "undo", false},
                                       {"Upgrade", "upgrade", true},
+                                      {"BranchA", "upgrade", true},
+                                      {"BranchB", "upgrade", true},
                                       {"Remove", "remove", true},
                                       {"Target", "target", true}}};
 
@@ -130,13 +132,19 @@ void ReplayRecorder::OnHudClick(const std::string& action) {
       };
       return;
     }
+    // A branch's upgrade names its letter: "upgrade X Y A".
+    const bool fork = action == "BranchA" || action == "BranchB";
+    const std::string letter = fork ? action.substr(6) : "";
     Write(frame - 1, std::string(w.script) + " " + std::to_string(selected_.x) + " " +
-                         std::to_string(selected_.y));
+                         std::to_string(selected_.y) + (fork ? " " + letter : ""));
     // The line follows the coins the button's own handler reports, as for a script: it is
     // written once the pointer pass is over, whichever listener the button calls first.
     const Selected was = selected_;
     if (action == "Remove") {
       pendingLine_ = [this, was] { run_.RemoveLine(was.x, was.y, was.refund); };
+    } else if (fork) {
+      const std::string to = was.branches[letter == "A" ? 0 : 1];
+      if (!to.empty()) pendingLine_ = [this, was, to, letter] { run_.UpgradeLine(was.x, was.y, to, letter); };
     } else if (!was.next.empty()) {
       pendingLine_ = [this, was] { run_.UpgradeLine(was.x, was.y, was.next); };
     }
@@ -215,6 +223,7 @@ void ReplayRecorder::AfterFrame() {
   selected_.refund = prices->RemoveCost();
   const Prefab next = UIController::NextLevelOf(*tower);
   selected_.next = next ? next.name : "";
+  for (int b = 0; b < 2; ++b) selected_.branches[b] = prices->BranchTemplate(b).name;
 }
 
 }  // namespace gk

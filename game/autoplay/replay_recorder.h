@@ -67,6 +67,7 @@ class ReplayRecorder {
     int x = 0, y = 0;  // the lowest cell of its footprint
     int refund = 0;    // what Remove pays
     std::string next;  // the template Upgrade puts up; empty at the top level
+    std::string branches[2];  // at a fork: the templates of branch A and B
   };
 
   Engine& engine_;          // the run's engine

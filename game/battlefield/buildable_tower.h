@@ -37,6 +37,17 @@ class BuildableTower {
   }
   // The copy the latest Upgrade or ReplaceWith put up in the tower's place, or nullptr.
   [[nodiscard]] virtual Component* Replacement() const { return nullptr; }
+  // At a fork (the last level of a line) the ways an upgrade may take instead of a next
+  // level: how many, and each one's price and template (empty beyond them).
+  [[nodiscard]] virtual int BranchCount() const { return 0; }
+  [[nodiscard]] virtual int BranchCost(int branch) const {
+    (void)branch;
+    return 0;
+  }
+  [[nodiscard]] virtual Prefab BranchTemplate(int branch) const {
+    (void)branch;
+    return {};
+  }
 };
 
 }  // namespace gk

@@ -479,6 +479,30 @@ void TowerBuilder::UpgradeTower() {
   HideEditPanel();
 }
 
+bool TowerBuilder::UpgradeToBranch(int branch) {
+  BuildableTower* tower = SelectedTower();
+  if (!tower || !EditsAllowed() || branch < 0 || branch >= tower->BranchCount()) return false;
+  const int cost = tower->BranchCost(branch);
+  const Prefab level = tower->BranchTemplate(branch);
+  if (Coins() < cost) return false;
+  Component* old = curSelectedTower.get();
+  Component* next = tower->ReplaceWith(level);
+  if (!next) return false;
+  ChangeCoins(-cost);
+  Spent(*tower, cost);
+  const Done* made = nullptr;
+  for (const Done& d : done_) {
+    if (d.tower.get() == old) made = &d;
+  }
+  if (made) {
+    const Prefab before = made->made;
+    Follow(old, next);
+    Remember(next, level, before, cost);
+  }
+  HideEditPanel();
+  return true;
+}
+
 bool TowerBuilder::UndoTime() const {
   const EnemyFactory* factory = EnemyFactory::current.get();
   return !factory || !factory->spawnedAny();

@@ -90,6 +90,9 @@ class TowerBuilder : public Component {
   void CreateTower(const Prefab& tower);
   void RemoveTower();
   void UpgradeTower();
+  // At a fork: replaces the selected tower by branch `branch` (0, 1) for that branch's price;
+  // nothing when the tower has no such branch, the coins do not cover it or edits may not act.
+  bool UpgradeToBranch(int branch);
 
   // The footprint of a tower centred at (X, 0, Z): (int(X+0.5), int(Z+0.5)),
   // (int(X+0.5), int(Z-0.5)), (int(X-0.5), int(Z+0.5)), (int(X-0.5), int(Z-0.5)).

@@ -16,7 +16,7 @@ struct Binding {
   std::string_view action;
   Handler handler;
 };
-constexpr std::array<Binding, 12> kBindings{{
+constexpr std::array<Binding, 14> kBindings{{
     {"Play", &UIController::PlayBtnClick},
     {"Pause", &UIController::PauseBtnClick},
     {"Resume", &UIController::ResumeBtnClick},
@@ -29,6 +29,8 @@ constexpr std::array<Binding, 12> kBindings{{
     {"Speed", &UIController::SpeedBtnClick},
     {"Target", &UIController::TargetBtnClick},
     {"Undo", &UIController::UndoBtnClick},
+    {"BranchA", &UIController::BranchABtnClick},
+    {"BranchB", &UIController::BranchBBtnClick},
 }};
 
 Handler HandlerFor(const std::string& action) {

@@ -127,6 +127,8 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, waveStatus);
   GK_FIELD(v, nextWaveButton);
   GK_FIELD(v, undoButton);
+  GK_FIELD(v, branchAButton);
+  GK_FIELD(v, branchBButton);
   GK_FIELD(v, wavePreview);
   GK_FIELD(v, wavePreviewItem);
   GK_FIELD(v, editTitle);
@@ -475,6 +477,32 @@ void UIController::UpgradeBtnClick() {
   if (TowerBuilder::current) TowerBuilder::current->UpgradeTower();
 }
 
+void UIController::BranchABtnClick() {
+  if (TowerBuilder::current) TowerBuilder::current->UpgradeToBranch(0);
+}
+
+void UIController::BranchBBtnClick() {
+  if (TowerBuilder::current) TowerBuilder::current->UpgradeToBranch(1);
+}
+
+bool UIController::ShowBranches(const Component& tower, int coins) {
+  const auto* t = dynamic_cast<const Tower*>(&tower);
+  const Ref<Button>* buttons[] = {&branchAButton, &branchBButton};
+  for (int b = 0; b < 2; ++b) {
+    Button* button = buttons[b]->get();
+    if (!button) continue;
+    const bool shown = t && b < t->BranchCount();
+    button->gameObject()->SetActive(shown);
+    if (!shown) continue;
+    const TowerBranch& branch = t->branches[static_cast<std::size_t>(b)];
+    button->interactable = coins >= branch.cost;
+    if (Text* label = button->gameObject()->GetComponentInChildren<Text>(true)) {
+      label->text = branch.name + "  " + std::to_string(branch.cost) + "\n" + branch.effect;
+    }
+  }
+  return t && t->BranchCount() > 0;
+}
+
 void UIController::TargetBtnClick() {
   // The building tool's selection, as Upgrade and Remove take it.
   Component* selected = TowerBuilder::current ? TowerBuilder::current->curSelectedTower.get() : nullptr;
@@ -656,7 +684,8 @@ void UIController::CheckEditTwrPanel() {
   if (upgradeTwrBtn) upgradeTwrBtn->interactable = coins >= prices->UpgradeCost();
   const bool hasNext = !NextLevelOf(*tower).empty();
   if (upgradeTwrBtn) upgradeTwrBtn->gameObject()->SetActive(hasNext);
-  Show(maxLvlUpgradeImage, !hasNext);
+  const bool fork = ShowBranches(*tower, coins);
+  Show(maxLvlUpgradeImage, !hasNext && !fork);
   Write(editTitle, TowerTitle(*tower));
   Write(editFacts, TowerFacts(*tower));
   if (const auto* t = dynamic_cast<const Tower*>(tower))
@@ -695,12 +724,16 @@ const char* KindName(const Component& tower) {
 
 std::string UIController::TowerTitle(const Component& tower) {
   // Tower templates are named by kind and level: "ArcherTower2".
+  const char* kind = KindName(tower);
+  const std::string title = kind ? std::string(kind) + " tower" : std::string("Tower");
+  // A branch is the line's fourth level under its own name.
+  if (const auto* t = dynamic_cast<const Tower*>(&tower); t && !t->branch.empty())
+    return title + ", level 4 · " + t->branch;
   const std::string& name = tower.gameObject()->name();
   std::size_t digits = name.size();
   while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
   const std::string level = digits < name.size() ? name.substr(digits) : "1";
-  const char* kind = KindName(tower);
-  return (kind ? std::string(kind) + " tower" : std::string("Tower")) + ", level " + level;
+  return title + ", level " + level;
 }
 
 std::string UIController::TowerFacts(Component& tower) {

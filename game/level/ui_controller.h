@@ -51,6 +51,8 @@ class UIController : public Component {
   Ref<Component> selectedTwr;          // the tower the edit panel describes
   Ref<Button> upgradeTwrBtn;           // edit panel: upgrade
   Ref<GameObject> maxLvlUpgradeImage;  // edit panel: shown when there is no next level
+  Ref<Button> branchAButton;           // edit panel at a fork: the first branch (its Text child
+  Ref<Button> branchBButton;           // tells name, price, effect) and the second
   Prefab missingMessage;               // pop-up of a missed hit
   Prefab criticalMessage;              // pop-up of a critical hit
   Prefab refusalMessage;               // pop-up of a refused drop; its Text takes the reason
@@ -97,6 +99,9 @@ class UIController : public Component {
   void NextLevelBtnClick();
   void RemoveBtnClick();
   void UpgradeBtnClick();
+  // At a fork: the upgrade to the first or the second branch.
+  void BranchABtnClick();
+  void BranchBBtnClick();
   // The selected tower's next targeting mode; the panel stays open and shows it.
   void TargetBtnClick();
   void NextWaveBtnClick();
@@ -164,6 +169,9 @@ class UIController : public Component {
   std::optional<glm::vec2> panelOffset_;  // the edit panel's own anchoredPosition (above)
 
   void ShowWaveInfo();
+  // The branch buttons of a tower at a fork, with each branch's name, price and effect, lit
+  // when the coins cover it; hidden for any other tower. True when the tower is at a fork.
+  bool ShowBranches(const Component& tower, int coins);
   // The Undo button while there is something to take back, with the coins it pays.
   void ShowUndo();
   void HandleKeys();

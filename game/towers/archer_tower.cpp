@@ -14,10 +14,14 @@ void ArcherTower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, damageMultiplier);
   GK_FIELD(v, criticalChance);
   GK_FIELD(v, accuarcy);
+  GK_FIELD(v, volley);
 }
 
 std::string ArcherTower::CheckLoaded() const {
   if (std::string problem = Tower::CheckLoaded(); !problem.empty()) return problem;
+  if (volley < 1 || volley > 8) {
+    return "field \"volley\": expected 1 to 8 arrows a shot, got " + std::to_string(volley);
+  }
   return CheckProjectile<Arrow>("arrow", arrow);
 }
 
@@ -27,6 +31,13 @@ void ArcherTower::Attack() {
                                        &transform());
   if (shot)
     shot->SetInitialParameters(target.get(), damage, accuarcy, criticalChance, damageMultiplier);
+  // A volley's other arrows fly at the next closest enemies, one each.
+  for (Enemy* other : ExtraTargets(volley - 1)) {
+    Arrow* extra = SpawnProjectile<Arrow>(arrow, LaunchPoint(attackPosition),
+                                          glm::quat(1, 0, 0, 0), &transform());
+    if (extra)
+      extra->SetInitialParameters(other, damage, accuarcy, criticalChance, damageMultiplier);
+  }
 }
 
 TowerFigures ArcherTower::Figures() const {

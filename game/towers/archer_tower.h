@@ -21,6 +21,7 @@ class ArcherTower : public Tower {
   float damageMultiplier = 2;      // factor of a critical hit
   float criticalChance = 0.1f;     // 0..1
   float accuarcy = 1;              // upper bound of the arrow's hit roll
+  int volley = 1;                  // arrows a shot looses, each at another enemy in range
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;

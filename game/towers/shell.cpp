@@ -1,6 +1,8 @@
 // Shell: a scattered aim point and area damage with a linear falloff.
 #include "game/towers/shell.h"
 
+#include "game/enemies/buff.h"
+
 #include <glm/geometric.hpp>
 
 namespace gk {
@@ -12,6 +14,7 @@ void Shell::Reflect(FieldVisitor& v) {
   GK_FIELD(v, scatter);
   GK_FIELD(v, damagePoint);
   GK_FIELD(v, randomPos);
+  GK_FIELD(v, buffs);
 }
 
 void Shell::SetInitialParameters(Enemy* targetValue, float damageValue, float AOERadiusValue) {
@@ -27,6 +30,11 @@ std::string Shell::CheckLoaded() const {
   if (std::string problem = Projectile::CheckLoaded(); !problem.empty()) return problem;
   if (std::string problem = CheckLobbedSpeed(); !problem.empty()) return problem;
   if (!(scatter >= 0)) return "field \"scatter\": expected an offset of 0 or more";
+  for (const Prefab& buff : buffs) {
+    if (buff && !buff.root->GetComponent<Buff>()) {
+      return "field \"buffs\": template \"" + buff.name + "\" carries no status effect";
+    }
+  }
   return {};
 }
 
@@ -48,6 +56,8 @@ void Shell::ApplyDamage() {
     const float dist = glm::distance(damagePoint, enemy->Position());
     if (dist > AOERadius || !(AOERadius > 0)) continue;
     enemy->TakeDamage(BlastDamage(dist, damage, AOERadius), 0, source);
+    if (enemy->destroyed() || enemy->gone()) continue;  // the blast killed it
+    for (const Prefab& buff : buffs) enemy->ThrowBuff(buff);
   }
 }
 

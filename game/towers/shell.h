@@ -21,6 +21,7 @@ class Shell : public Projectile {
   float scatter = 0;         // largest offset of the aim point per horizontal axis
   glm::vec3 damagePoint{0};  // centre of the blast
   glm::vec3 randomPos{0};    // offset of the aim point from the enemy's position
+  std::vector<Prefab> buffs;  // effects thrown on every enemy the blast reaches (a quake's slow)
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;

@@ -1,6 +1,7 @@
 // Tower: the per-step targeting and attack, the figure's turn, upgrade and removal.
 #include "game/towers/tower.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -55,6 +56,8 @@ void Tower::Reflect(FieldVisitor& v) {
   PointListAccess points(occupiedPoints);
   v.List("occupiedPoints", points);
   GK_FIELD(v, nextLvlTower);
+  GK_FIELD(v, branches);
+  GK_FIELD(v, branch);
   GK_FIELD(v, shotSound);
   GK_FIELD(v, isStand);
   GK_FIELD(v, nextAttack);
@@ -74,6 +77,22 @@ std::string Tower::CheckLoaded() const {
   }
   if (nextLvlTower && !nextLvlTower.root->GetComponentInChildren<Tower>(true)) {
     return "field \"nextLvlTower\": template \"" + nextLvlTower.name + "\" carries no tower";
+  }
+  if (nextLvlTower && !branches.empty()) {
+    return "field \"branches\": a tower goes on either to its nextLvlTower or to one of its "
+           "branches, not both";
+  }
+  for (std::size_t b = 0; b < branches.size(); ++b) {
+    const TowerBranch& branch = branches[b];
+    const std::string at = "field \"branches[" + std::to_string(b) + "]";
+    if (branch.name.empty()) return at + ".name\": expected the branch's name";
+    if (branch.cost < 0) {
+      return at + ".cost\": expected a price of 0 or more, got " + std::to_string(branch.cost);
+    }
+    if (!branch.tower || !branch.tower.root->GetComponentInChildren<Tower>(true)) {
+      return at + ".tower\": expected a tower template" +
+             (branch.tower ? ", template \"" + branch.tower.name + "\" carries no tower" : "");
+    }
   }
   return {};
 }
@@ -183,6 +202,32 @@ Enemy* Tower::GetClosestTarget() {
   return IsAlive(enemy) ? enemy : nullptr;
 }
 
+std::vector<Enemy*> Tower::ExtraTargets(int count) {
+  std::vector<std::pair<float, Enemy*>> found;
+  if (count <= 0 || !isStand) return {};
+  const glm::vec3 here = transform().position();
+  scene().Service<PhysicsWorld>().OverlapSphere(here, actionRadius, found_);
+  const bool fliers = HitsFliers();
+  for (Collider* collider : found_) {
+    GameObject* object = collider->gameObject();
+    if (!object->CompareTag("Enemy")) continue;
+    Enemy* enemy = object->GetComponent<Enemy>();
+    if (!IsAlive(enemy) || enemy == target.get() || (!fliers && enemy->flier)) continue;
+    const glm::vec3 d = object->transform().position() - here;
+    found.emplace_back(glm::dot(d, d), enemy);
+  }
+  found_.clear();
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Enemy*> out;
+  for (const auto& [distance, enemy] : found) {
+    if (static_cast<int>(out.size()) == count) break;
+    // One collider per enemy is usual, but a figure may carry more.
+    if (std::find(out.begin(), out.end(), enemy) == out.end()) out.push_back(enemy);
+  }
+  return out;
+}
+
 void Tower::LookTarget() {
   GameObject* figure = hero.get();
   const Enemy* enemy = target.get();
@@ -226,6 +271,16 @@ Component* Tower::ReplaceWith(const Prefab& level) {
   replacement_ = next;
   Destroy(gameObject());
   return next;
+}
+
+int Tower::BranchCost(int branch) const {
+  return branch >= 0 && branch < BranchCount() ? branches[static_cast<std::size_t>(branch)].cost
+                                               : 0;
+}
+
+Prefab Tower::BranchTemplate(int branch) const {
+  return branch >= 0 && branch < BranchCount() ? branches[static_cast<std::size_t>(branch)].tower
+                                               : Prefab{};
 }
 
 std::string Tower::SourceKind() const {

@@ -18,6 +18,7 @@
 #include "game/battlefield/node.h"
 #include "game/enemies/enemy.h"
 #include "game/towers/target_mode.h"
+#include "game/towers/tower_branch.h"
 #include "game/towers/tower_upgrades.h"
 
 namespace gk {
@@ -36,6 +37,8 @@ class Tower : public Component, public BuildableTower {
   MeshKind circleMesh = MeshKind::kCylinder;  // kept for scene data; nothing reads it
   std::vector<Point> occupiedPoints;          // the cells this tower blocks
   Prefab nextLvlTower;   // the template that replaces this tower on upgrade; may be empty
+  std::vector<TowerBranch> branches;  // at the line's last level: the ways on, one to choose
+  std::string branch;                 // the branch this tower is ("Marksman"), empty on the line
   Prefab shotSound;      // copied at the tower at every attack (a sound that removes itself)
   bool isStand = false;  // true once the tower stands on the field
   float nextAttack = 0;  // the game time that must be passed before the next attack
@@ -64,6 +67,9 @@ class Tower : public Component, public BuildableTower {
   // The player's choice of target; kept through upgrades. The next target is picked by it.
   [[nodiscard]] TargetMode targetMode() const { return targetMode_; }
   void SetTargetMode(TargetMode mode) { targetMode_ = mode; }
+  // Up to `count` live enemies in range other than the target that the tower's shot can hit,
+  // the closest first (ties: query order): the extra targets of a shot that splits.
+  [[nodiscard]] std::vector<Enemy*> ExtraTargets(int count);
   // Swings the figure's forward one bounded step towards the target, on the ground plane.
   void LookTarget();
   // The kind's shot; called only while a live target is held and the cooldown has run out.
@@ -73,6 +79,9 @@ class Tower : public Component, public BuildableTower {
   bool Upgrade() override;
   Component* ReplaceWith(const Prefab& level) override;
   [[nodiscard]] Component* Replacement() const override { return replacement_.get(); }
+  [[nodiscard]] int BranchCount() const override { return static_cast<int>(branches.size()); }
+  [[nodiscard]] int BranchCost(int branch) const override;
+  [[nodiscard]] Prefab BranchTemplate(int branch) const override;
   // Frees this tower's cells (every enemy searches its route again) and destroys it; false
   // when it is already gone.
   bool Remove() override;

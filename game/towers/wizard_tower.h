@@ -20,6 +20,8 @@ class WizardTower : public Tower {
   float damage = 10;               // damage of one fireball
   float damageMultiplier = 2;      // factor of a critical hit
   float criticalChance = 0.1f;     // 0..1
+  int forks = 0;                   // more fireballs a shot splits into, each at another enemy
+  float forkDamage = 0.5f;         // their damage, as a share of the first one's
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;

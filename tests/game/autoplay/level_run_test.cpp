@@ -253,6 +253,41 @@ TEST(LevelRun, UndoTakesBackTowersAndUpgradesLatestFirstInFullUntilTheFirstEnemy
       << r.errors;
 }
 
+TEST(LevelRun, AtTheForkAnUpgradeNamesItsBranchAndPaysItsPrice) {
+  const RunResult r = Play(
+      "0 play\n"
+      "0.2 place archer 7 9\n"
+      "0.4 upgrade 7 9 A\n"  // level 1: no fork
+      "0.6 upgrade 7 9\n"
+      "0.8 upgrade 7 9\n"
+      "1 upgrade 7 9\n"      // level 3: which branch?
+      "1.2 upgrade 7 9 B\n"  // 100 coins left: too few
+      "40 upgrade 7 9 B\n"   // the kills have paid for it
+      "41 upgrade 7 9 A\n"); // the branch ends the line
+  const std::vector<std::string> upgrades = OfKind(r, "upgrade");
+  ASSERT_EQ(upgrades.size(), 3u) << r.errors;
+  EXPECT_NE(upgrades[1].find(R"("to":"ArcherTower3"})"), std::string::npos) << upgrades[1];
+  EXPECT_NE(upgrades[2].find(R"("x":7,"y":9,"to":"ArcherTower4B","branch":"B"})"),
+            std::string::npos)
+      << upgrades[2];
+  // The branch's price, charged in the frame of its line.
+  const std::string frame = upgrades[2].substr(0, upgrades[2].find(",\"event\""));
+  bool charged = false;
+  for (const std::string& c : OfKind(r, "coins")) {
+    if (c.rfind(frame, 0) == 0) charged = CoinsOf(c).second == -180;
+  }
+  EXPECT_TRUE(charged) << frame;
+  for (const char* why :
+       {"script line 3 (upgrade at 0.4 s): the tower is at no fork of its line: it takes no branch",
+        "script line 6 (upgrade at 1 s): the tower is at the fork of its line: say upgrade X Y A "
+        "or upgrade X Y B",
+        "script line 7 (upgrade at 1.2 s): the branch B button is disabled (too few coins)",
+        "script line 9 (upgrade at 41 s): the tower is at no fork of its line"}) {
+    EXPECT_NE(r.errors.find(why), std::string::npos) << why << "\n" << r.errors;
+  }
+  EXPECT_EQ(r.summary.failedActions, 4);
+}
+
 TEST(LevelRun, ARefusedPlacementNamesItsReasonAndAnAcceptedOneNone) {
   const RunResult r = Play(
       "0 play\n"

@@ -456,6 +456,24 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
         {401, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
         {410, [] { test::PushKey(SDLK_u, true); }},
         {411, [] { test::PushKey(SDLK_u, false); }},
+        {420, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
+        {421, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
+        {424, [] { test::PushKey(SDLK_u, true); }},
+        {425, [] { test::PushKey(SDLK_u, false); }},
+        {430, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
+        {431, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
+        {434,
+         [&] {
+           const auto at = WindowSpotOf(HudButtonOf(*engine.activeScene(), "BranchA"));
+           ASSERT_TRUE(at) << "the fork's first branch on the edit panel";
+           pointer.Move(*at);
+           pointer.Button(true, *at);
+         }},
+        {435,
+         [&] {
+           if (const auto at = WindowSpotOf(HudButtonOf(*engine.activeScene(), "BranchA")))
+             pointer.Button(false, *at);
+         }},
         {450, [&] { pointer.Button(true, cellOf(4.5f, 4.5f)); }},
         {451, [&] { pointer.Button(false, cellOf(4.5f, 4.5f)); }},
         {452, [] { test::PushKey(SDLK_t, true); }},
@@ -479,7 +497,7 @@ TEST(Replay, KeysAreRecordedAsTheirButtonsAndReplayToTheSameEventLines) {
   SCOPED_TRACE(script);
   for (const char* word : {" play\n", " place archer 4 4\n", " place archer 6 2\n", " undo\n",
                            " next\n", " pause\n", " resume\n",
-                           " upgrade 4 4\n", " target 4 4 first\n", " target 4 4 strongest\n",
+                           " upgrade 4 4\n", " upgrade 4 4 A\n", " target 4 4 first\n", " target 4 4 strongest\n",
                            " remove 4 4\n", " speed 2\n"})
     EXPECT_NE(script.find(word), std::string::npos) << word;
   EXPECT_EQ(script.find(" place archer 8 8"), std::string::npos) << "the given-up drag";

@@ -344,5 +344,39 @@ TEST(TowerUpgrade, ReplacesTheTowerOnItsCellsStandingFreshAndOnlyOnce) {
   EXPECT_EQ(field.All<ProbeTower>(), std::vector<ProbeTower*>{next});
 }
 
+TEST(TowerUpgrade, AForkThatCouldNotBeChosenIsRefusedWithTheFieldNamed) {
+  TowerField field;
+  UpgradeLine line(field);
+  const Prefab noTower = TowerField::PrefabOf(field.TemplateRoot("Rock"));
+  const auto branch = [](const char* name, int cost, Prefab tower) {
+    TowerBranch b;
+    b.name = name;
+    b.cost = cost;
+    b.tower = tower;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    bool alsoNext;
+    TowerBranch second;
+    const char* message;
+  } cases[] = {
+      {"a next level and branches", true, branch("B", 10, line.level2),
+       "field \"branches\": a tower goes on either to its nextLvlTower or to one of its branches"},
+      {"a branch without a name", false, branch("", 10, line.level2),
+       "field \"branches[1].name\": expected the branch's name"},
+      {"a price below 0", false, branch("B", -1, line.level2),
+       "field \"branches[1].cost\": expected a price of 0 or more, got -1"},
+      {"a template that is no tower", false, branch("B", 10, noTower),
+       "field \"branches[1].tower\": expected a tower template, template \"Rock\" carries no tower"},
+  };
+  for (const Case& c : cases) {
+    auto* tower = field.AddTower<ProbeTower>("Tower", {0, 0, 0});
+    tower->branches = {branch("A", 10, line.level2), c.second};
+    if (c.alsoNext) tower->nextLvlTower = line.level2;
+    EXPECT_EQ(tower->CheckLoaded().rfind(c.message, 0), 0u) << c.what << ": " << tower->CheckLoaded();
+  }
+}
+
 }  // namespace
 }  // namespace gk::testing
