@@ -41,8 +41,11 @@
 #include "game/level/placement_view.h"
 #include "game/level/sound_cues.h"
 #include "game/level/tower_button.h"
+#include "game/level/tower_tooltip.h"
+#include "game/level/bestiary.h"
 #include "game/level/ui_controller.h"
 #include "game/scenery/destroy_over_time.h"
+#include "game/scenery/rise_over_time.h"
 #include "game/scenery/mill_rotator.h"
 #include "game/scenery/random_pitcher.h"
 #include "game/towers/archer_tower.h"
@@ -99,8 +102,11 @@ void RegisterGameComponents(Context& context) {
   r.Add<PlacementView>();
   r.Add<SoundCues>();
   r.Add<TowerButton>();
+  r.Add<TowerTooltip>();
+  r.Add<Bestiary>();
   r.Add<UIController>();
   r.Add<DestroyOverTime>();
+  r.Add<RiseOverTime>();
   r.Add<MillRotator>();
   r.Add<RandomPitcher>();
   r.Add<ArcherTower>();

@@ -11,8 +11,10 @@ namespace {
 // Sizes that cover a 720p HUD up to a 4K title; drawing scales from the next bake up.
 constexpr float kSizes[] = {13, 18, 26, 38, 56, 84};
 
-// Latin with the punctuation and symbols a HUD uses (the star, arrows, the multiplication sign).
-const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x21FF, 0x2605, 0x2606, 0};
+// Latin with the punctuation and symbols a HUD uses (the star, arrows, the multiplication sign,
+// the filled and open circles of a tower's level marks).
+const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x21FF,
+                           0x25A0, 0x25FF, 0x2605, 0x2606, 0};
 
 }  // namespace
 

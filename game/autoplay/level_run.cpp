@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 #include "engine/physics/ray.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/button.h"
@@ -77,6 +78,11 @@ LevelRun::LevelRun(Engine& engine, std::ostream& out, std::ostream& err)
   engine_.context().Set<LevelEvents>(&events_);
   // The entry outlives the run (the engine may); it checks the run is still there. Not an
   // index into the list: others' hooks come and go around it (the window's are erased).
+  engine_.frameStart.push_back([this, alive = alive_](Scene&) {
+    if (!*alive) return;
+    for (const ScriptAction& action : pointerActions_) ApplyPointer(action);
+    pointerActions_.clear();
+  });
   engine_.endOfFrame.push_back([this, alive = alive_] {
     if (!*alive || !defeatPending_) return;
     defeatPending_ = false;
@@ -199,7 +205,11 @@ void LevelRun::Carry(const ScriptAction& action) {
     case ScriptAction::Kind::Upgrade:
     case ScriptAction::Kind::Remove:
     case ScriptAction::Kind::Target:
+    case ScriptAction::Kind::Select:
       return StartSelect(action);
+    case ScriptAction::Kind::Hover:
+    case ScriptAction::Kind::Click:
+      return Point(action);
     case ScriptAction::Kind::Speed:
       // The speed changes how many frames a window shows at once, never the frames: the
       // headless run reports it and plays on as before.
@@ -292,6 +302,22 @@ void LevelRun::TargetLine(int x, int y, TargetMode mode) {
                      ",\"mode\":" + Quote(TargetModeWord(mode)));
 }
 
+void LevelRun::Point(const ScriptAction& action) {
+  if (!engine_.context().Find<Input>()) return Fail(action, "this run has no mouse; skipped");
+  pointerActions_.push_back(action);
+}
+
+void LevelRun::ApplyPointer(const ScriptAction& action) {
+  Input* input = engine_.context().Find<Input>();
+  if (!input) return;
+  input->MouseMove(input->FromWindowPixels(static_cast<float>(action.x),
+                                           static_cast<float>(action.y)));
+  if (action.kind != ScriptAction::Kind::Click) return;
+  // Down and up in one frame: the input keeps the release for the next, as a quick click does.
+  input->MouseButtonDown(0);
+  input->MouseButtonUp(0);
+}
+
 void LevelRun::StartSelect(const ScriptAction& action) {
   if (!Builder()) return Fail(action, "the level has no building tool; skipped");
   // A press on the cell's centre selects the tower standing there and opens the edit panel.
@@ -311,6 +337,7 @@ void LevelRun::FinishEdit() {
       !UIController::current->towerEditPanel->gameObject()->activeInHierarchy()) {
     return Fail(action, "no tower at that cell; skipped");
   }
+  if (action.kind == ScriptAction::Kind::Select) return;  // the panel is open: that was all
   if (action.kind == ScriptAction::Kind::Remove) {
     const int refund = prices->RemoveCost();
     if (!Press("Remove")) return Fail(action, "no Remove button on the edit panel; skipped");

@@ -123,6 +123,9 @@ class LevelRun {
   TowerBuilder* Builder();
   void StartPlace(const ScriptAction& action);
   void FinishPlace();
+  // Queues the mouse's move to a window pixel (with a click for Click) for the frame's start.
+  void Point(const ScriptAction& action);
+  void ApplyPointer(const ScriptAction& action);
   void StartSelect(const ScriptAction& action);
   void FinishEdit();
   void Fail(const ScriptAction& action, const std::string& why);
@@ -148,6 +151,9 @@ class LevelRun {
     TowerButton* button = nullptr;  // for a drag
   };
   std::optional<Pending> pending_;  // the tower action under way, if any
+  // Hover and click actions waiting for the start of the frame they act in, when the
+  // interface reads the pointer (a window's input clears its edges after our turn).
+  std::vector<ScriptAction> pointerActions_;
   LevelScript script_;              // the actions of the run under way
   Player player_;                   // its live player, if any
   std::size_t next_ = 0;            // the script's next action

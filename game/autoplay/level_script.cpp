@@ -29,7 +29,7 @@ struct Word {
   const char* name;
   int arguments;  // words after the action's name
 };
-constexpr std::array<Word, 12> kWords{{
+constexpr std::array<Word, 15> kWords{{
     {ScriptAction::Kind::Play, "play", 0},
     {ScriptAction::Kind::Pause, "pause", 0},
     {ScriptAction::Kind::Resume, "resume", 0},
@@ -42,6 +42,9 @@ constexpr std::array<Word, 12> kWords{{
     {ScriptAction::Kind::Next, "next", 0},
     {ScriptAction::Kind::Target, "target", 3},
     {ScriptAction::Kind::Undo, "undo", 0},
+    {ScriptAction::Kind::Select, "select", 2},
+    {ScriptAction::Kind::Hover, "hover", 2},
+    {ScriptAction::Kind::Click, "click", 2},
 }};
 constexpr std::array<const char*, 4> kTowerKinds{"archer", "wizard", "mortar", "sorcerer"};
 
@@ -218,17 +221,20 @@ bool ScriptParser::Line(const std::string& original) {
   if (!word) {
     return Fail("unknown action " + Excerpt(words[1]) +
                 " (expected play, pause, resume, place, upgrade, remove, menu, retry, speed, "
-                "next, target or undo)");
+                "next, target, undo, select, hover or click)");
   }
   action.kind = word->kind;
   const int given = static_cast<int>(words.size()) - 2;
   // At a fork an upgrade names its branch: "upgrade X Y A".
   const bool branchUpgrade = word->kind == ScriptAction::Kind::Upgrade && given == 3;
   if (given != word->arguments && !branchUpgrade) {
+    const bool pixelWord =
+        word->kind == ScriptAction::Kind::Hover || word->kind == ScriptAction::Kind::Click;
     const std::string usage = word->kind == ScriptAction::Kind::Place   ? "place KIND X Y"
                               : word->kind == ScriptAction::Kind::Speed ? "speed N"
                               : word->kind == ScriptAction::Kind::Target ? "target X Y MODE"
                               : word->kind == ScriptAction::Kind::Upgrade ? "upgrade X Y [A|B]"
+                              : pixelWord ? std::string(word->name) + " PX PY"
                               : word->arguments == 2 ? std::string(word->name) + " X Y"
                                                      : std::string(word->name);
     return Fail(std::string(word->name) + " takes " + std::to_string(word->arguments) +
@@ -250,7 +256,15 @@ bool ScriptParser::Line(const std::string& original) {
     }
     next = 3;
   }
-  if (word->arguments >= 2) {
+  const bool pixel =
+      word->kind == ScriptAction::Kind::Hover || word->kind == ScriptAction::Kind::Click;
+  if (pixel) {
+    if (!ParseCell(words[2], action.x) || !ParseCell(words[3], action.y) || action.x < 0 ||
+        action.y < 0) {
+      return Fail("window pixel " + Excerpt(words[2] + " " + words[3]) +
+                  " is not two whole numbers from 0 to " + std::to_string(kLargestCell));
+    }
+  } else if (word->arguments >= 2) {
     if (!ParseCell(words[next], action.x) || !ParseCell(words[next + 1], action.y)) {
       return Fail("cell " + Excerpt(words[next] + " " + words[next + 1]) +
                   " is not two whole numbers from -" + std::to_string(kLargestCell) + " to " +

@@ -10,6 +10,9 @@
 //   40    remove 6 9
 //   42    undo                  (takes back the latest placement or upgrade, before the first enemy)
 //   50    retry                 (or menu)
+//   55    select 6 9            (press the tower covering cell X Y: its edit panel opens)
+//   60    hover 400 672         (the mouse to a window pixel, from the top-left corner)
+//   61    click 640 520         (the mouse there, and a click of its left button)
 //
 // The time counts seconds since the level started, in fixed frames of 1/60 s, paused or not.
 // A bad line is refused with its line number before anything runs. A first line
@@ -36,7 +39,8 @@ namespace gk {
 
 struct ScriptAction {
   enum class Kind {
-    Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry, Speed, Next, Target, Undo
+    Play, Pause, Resume, Place, Upgrade, Remove, Menu, Retry, Speed, Next, Target, Undo,
+    Select, Hover, Click
   };
 
   int line = 0;     // in the script file, from 1
@@ -44,8 +48,8 @@ struct ScriptAction {
   int frame = 0;    // the frame (counted from 0 at the level's start) the action runs in
   Kind kind = Kind::Play;
   std::string tower;  // for Place: the tower kind
-  int x = 0;          // for Place, Upgrade, Remove, Target: the cell
-  int y = 0;
+  int x = 0;          // for Place, Upgrade, Remove, Target, Select: the cell; for Hover and
+  int y = 0;          // Click: the window pixel, from the top-left corner
   int speed = 1;  // for Speed: 1, 2 or 4 engine frames per shown frame
   TargetMode target = TargetMode::Closest;  // for Target: the tower's targeting
   int branch = -1;  // for Upgrade at a fork: 0 for branch A, 1 for B; -1 for the next level

@@ -16,7 +16,7 @@ struct Binding {
   std::string_view action;
   Handler handler;
 };
-constexpr std::array<Binding, 14> kBindings{{
+constexpr std::array<Binding, 16> kBindings{{
     {"Play", &UIController::PlayBtnClick},
     {"Pause", &UIController::PauseBtnClick},
     {"Resume", &UIController::ResumeBtnClick},
@@ -31,6 +31,8 @@ constexpr std::array<Binding, 14> kBindings{{
     {"Undo", &UIController::UndoBtnClick},
     {"BranchA", &UIController::BranchABtnClick},
     {"BranchB", &UIController::BranchBBtnClick},
+    {"Bestiary", &UIController::BestiaryBtnClick},
+    {"BestiaryBack", &UIController::BestiaryBackBtnClick},
 }};
 
 Handler HandlerFor(const std::string& action) {

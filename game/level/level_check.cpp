@@ -16,6 +16,7 @@
 #include "game/battlefield/tower_builder.h"
 #include "game/cameras/camera_controller.h"
 #include "game/enemies/enemy.h"
+#include "game/level/bestiary.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/ui_controller.h"
@@ -254,6 +255,11 @@ std::string CheckTemplates(const Scene& scene, const EnemyFactory& factory) {
     if (dynamic_cast<const Enemy*>(c)) {
       return Of(scene, *c) +
              "enemies come into a level from its waves; a level file places none of its own";
+    }
+    // The bestiary reads its kinds' figures and copies only its entry, never an enemy.
+    if (const auto* bestiary = dynamic_cast<const Bestiary*>(c)) {
+      if (bestiary->entry) pending.push_back(bestiary->entry);
+      continue;
     }
     gather(*c);
   }

@@ -21,6 +21,7 @@
 #include "game/battlefield/tower_builder.h"
 #include "game/campaign/progress_keys.h"
 #include "game/enemies/enemy.h"
+#include "game/level/bestiary.h"
 #include "game/level/end_card.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
@@ -116,6 +117,7 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, missingMessage);
   GK_FIELD(v, criticalMessage);
   GK_FIELD(v, refusalMessage);
+  GK_FIELD(v, coinMessage);
   GK_FIELD(v, startPanel);
   GK_FIELD(v, gamePanel);
   GK_FIELD(v, enemyPanelParent);
@@ -132,6 +134,7 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, wavePreview);
   GK_FIELD(v, wavePreviewItem);
   GK_FIELD(v, editTitle);
+  GK_FIELD(v, editLevel);
   GK_FIELD(v, editFacts);
   GK_FIELD(v, editTarget);
   GK_FIELD(v, speedLabel);
@@ -264,6 +267,7 @@ void UIController::ByKey(const std::string& action, void (UIController::*handler
 }
 
 void UIController::PlayOrNextWave() {
+  if (Bestiary::current && Bestiary::current->open()) return;  // the page covers the card's Play
   if (startPanel && startPanel->activeSelf()) return ByKey("Play", &UIController::PlayBtnClick);
   if (Playing()) ByKey("NextWave", &UIController::NextWaveBtnClick);
 }
@@ -276,6 +280,7 @@ void UIController::Escape() {
     return;
   }
   if (EditPanelOpen()) return HideEditPanel();
+  if (Bestiary::current && Bestiary::current->open()) return BestiaryBackBtnClick();
   const GameManager* gm = GameManager::current.get();
   if (!gm || gm->IsOver()) return;
   if (pausePanel && pausePanel->activeSelf()) return ByKey("Resume", &UIController::ResumeBtnClick);
@@ -470,11 +475,41 @@ void UIController::NextLevelBtnClick() {
 }
 
 void UIController::RemoveBtnClick() {
-  if (TowerBuilder::current) TowerBuilder::current->RemoveTower();
+  TowerBuilder* builder = TowerBuilder::current.get();
+  if (!builder) return;
+  const Component* tower = builder->curSelectedTower.get();
+  const auto* prices = dynamic_cast<const BuildableTower*>(tower);
+  const bool live = prices && !tower->destroyed() && !tower->gameObject()->destroyed();
+  const int refund = live ? prices->RemoveCost() : 0;
+  const glm::vec3 at = live ? tower->transform().position() : glm::vec3(0);
+  builder->RemoveTower();
+  // The coins the sale paid back rise from the cells, where the player is looking.
+  if (live && tower->gameObject()->destroyed() && refund > 0) {
+    if (GameObject* copy = CreatePopupMessage(coinMessage, at + glm::vec3(0, 0.6f, 0))) {
+      Text* text = copy->GetComponent<Text>();
+      if (!text) text = copy->GetComponentInChildren<Text>(true);
+      if (text) text->text = "+" + std::to_string(refund);
+    }
+  }
 }
 
 void UIController::UpgradeBtnClick() {
-  if (TowerBuilder::current) TowerBuilder::current->UpgradeTower();
+  TowerBuilder* builder = TowerBuilder::current.get();
+  if (!builder) return;
+  const Component* before = builder->curSelectedTower.get();
+  const bool open = EditPanelOpen() && before && !before->gameObject()->destroyed();
+  const glm::vec3 at = open ? before->transform().position() : glm::vec3(0);
+  builder->UpgradeTower();
+  if (!open || !before->gameObject()->destroyed()) return;
+  // The panel stays with the tower it edits: it opens again on the next level standing on
+  // the same cells, showing what the tower became and what the next upgrade costs.
+  for (Tower* t : scene().FindObjectsOfType<Tower>()) {
+    if (t->gameObject()->destroyed() || !t->isStand) continue;
+    if (glm::distance(t->transform().position(), at) > 1e-3f) continue;
+    builder->curSelectedTower = t;
+    ShowEditPanel(t->transform().position());
+    return;
+  }
 }
 
 void UIController::BranchABtnClick() {
@@ -528,6 +563,20 @@ void UIController::ShowUndo() {
 void UIController::UndoBtnClick() {
   if (TowerBuilder::current) TowerBuilder::current->Undo();
 }
+
+void UIController::BestiaryBtnClick() {
+  Bestiary* page = Bestiary::current.get();
+  if (!page) return;
+  for (const Ref<GameObject>* card : {&startPanel, &pausePanel}) {
+    if (*card && (*card)->activeSelf()) return page->Open(card->get());
+  }
+}
+
+void UIController::BestiaryBackBtnClick() {
+  if (Bestiary::current) Bestiary::current->Close();
+}
+
+glm::vec4 UIController::EnemyColor(const std::string& kind) { return KindColor(kind); }
 
 void UIController::SpeedBtnClick() {
   if (GameManager::current) GameManager::current->CycleSpeed();
@@ -687,6 +736,7 @@ void UIController::CheckEditTwrPanel() {
   const bool fork = ShowBranches(*tower, coins);
   Show(maxLvlUpgradeImage, !hasNext && !fork);
   Write(editTitle, TowerTitle(*tower));
+  Write(editLevel, LevelMarks(TowerLevel(*tower), TowerLevels(*tower)));
   Write(editFacts, TowerFacts(*tower));
   if (const auto* t = dynamic_cast<const Tower*>(tower))
     Write(editTarget, std::string("Target: ") + TargetModeLabel(t->targetMode()));
@@ -722,18 +772,47 @@ const char* KindName(const Component& tower) {
 }
 }  // namespace
 
-std::string UIController::TowerTitle(const Component& tower) {
+int UIController::TowerLevel(const Component& tower) {
+  // A branch is the line's fourth level under its own name.
+  if (const auto* t = dynamic_cast<const Tower*>(&tower); t && !t->branch.empty()) return 4;
   // Tower templates are named by kind and level: "ArcherTower2".
+  const std::string& name = tower.gameObject()->name();
+  std::size_t digits = name.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+  if (digits == name.size() || name.size() - digits > 3) return 1;
+  return std::max(1, std::stoi(name.substr(digits)));
+}
+
+int UIController::TowerLevels(Component& tower) {
+  int levels = TowerLevel(tower);
+  // Along the upgrade chain, and one more where it forks into branches; a chain that comes
+  // round again is cut short.
+  const Component* last = &tower;
+  Prefab next = NextLevelOf(tower);
+  for (int steps = 0; next && steps < 16; ++steps) {
+    ++levels;
+    Component* up = next.root->GetComponent<Tower>();
+    if (!up) up = next.root->GetComponentInChildren<Tower>(true);
+    last = up;
+    next = up ? NextLevelOf(*up) : Prefab{};
+  }
+  if (const auto* t = dynamic_cast<const Tower*>(last); t && !t->branches.empty()) ++levels;
+  return levels;
+}
+
+std::string UIController::LevelMarks(int level, int levels) {
+  std::string marks;
+  for (int i = 1; i <= std::max(level, levels); ++i) marks += i <= level ? "\u25CF" : "\u25CB";
+  return marks;
+}
+
+std::string UIController::TowerTitle(const Component& tower) {
   const char* kind = KindName(tower);
   const std::string title = kind ? std::string(kind) + " tower" : std::string("Tower");
   // A branch is the line's fourth level under its own name.
   if (const auto* t = dynamic_cast<const Tower*>(&tower); t && !t->branch.empty())
     return title + ", level 4 · " + t->branch;
-  const std::string& name = tower.gameObject()->name();
-  std::size_t digits = name.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
-  const std::string level = digits < name.size() ? name.substr(digits) : "1";
-  return title + ", level " + level;
+  return title + ", level " + std::to_string(TowerLevel(tower));
 }
 
 std::string UIController::TowerFacts(Component& tower) {

@@ -56,6 +56,7 @@ class UIController : public Component {
   Prefab missingMessage;               // pop-up of a missed hit
   Prefab criticalMessage;              // pop-up of a critical hit
   Prefab refusalMessage;               // pop-up of a refused drop; its Text takes the reason
+  Prefab coinMessage;                  // pop-up of a sale's refund; its Text takes "+30"
   Ref<GameObject> startPanel;          // before play
   Ref<GameObject> gamePanel;           // while playing
   Ref<GameObject> enemyPanelParent;    // parent of the enemies' overhead panels
@@ -70,6 +71,7 @@ class UIController : public Component {
   Ref<GameObject> wavePreview;         // a row of the next wave's kinds and counts
   Prefab wavePreviewItem;              // one entry of the row: an Image and a Text inside
   Ref<Text> editTitle;                 // edit panel: the tower's name and level
+  Ref<Text> editLevel;                 // edit panel: the level as marks, "●●○"
   Ref<Text> editFacts;                 // edit panel: its figures, and after the upgrade
   Ref<Text> editTarget;                // edit panel: the label of the targeting button
   Ref<Text> speedLabel;                // the game speed toggle's "x1", "x2", "x4"
@@ -108,6 +110,9 @@ class UIController : public Component {
   // Takes back the latest placement or upgrade, before the first enemy (Ctrl+Z).
   void UndoBtnClick();
   void SpeedBtnClick();
+  // The bestiary page, in place of the start or pause card it is opened from; Back returns.
+  void BestiaryBtnClick();
+  void BestiaryBackBtnClick();
   // Space: Play on the start panel, else the next wave now.
   void PlayOrNextWave();
   // Esc: gives up a drag picked by key, else closes the edit panel, else pauses or resumes.
@@ -141,6 +146,13 @@ class UIController : public Component {
   // "Archer tower, level 2" and the figures of the edit panel ("Damage 10 > 14", ...).
   [[nodiscard]] static std::string TowerTitle(const Component& tower);
   [[nodiscard]] static std::string TowerFacts(Component& tower);
+  // The tower's level among its kind's levels (1 and 3 for "ArcherTower1" of three).
+  [[nodiscard]] static int TowerLevel(const Component& tower);
+  [[nodiscard]] static int TowerLevels(Component& tower);
+  // The level as filled marks and the levels still to come as open ones: "●●○".
+  [[nodiscard]] static std::string LevelMarks(int level, int levels);
+  // The colour an enemy kind's marks wear on the HUD (the wave preview, the bestiary).
+  [[nodiscard]] static glm::vec4 EnemyColor(const std::string& kind);
   // The next wave's kinds and counts, in order of first appearance: ("Goblin", 5), ...
   [[nodiscard]] static std::vector<std::pair<std::string, int>> NextWaveKinds();
   // A wave's kinds and counts, in order of first appearance.

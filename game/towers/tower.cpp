@@ -59,6 +59,7 @@ void Tower::Reflect(FieldVisitor& v) {
   GK_FIELD(v, branches);
   GK_FIELD(v, branch);
   GK_FIELD(v, shotSound);
+  GK_FIELD(v, role);
   GK_FIELD(v, isStand);
   GK_FIELD(v, nextAttack);
 }

@@ -40,6 +40,8 @@ class Tower : public Component, public BuildableTower {
   std::vector<TowerBranch> branches;  // at the line's last level: the ways on, one to choose
   std::string branch;                 // the branch this tower is ("Marksman"), empty on the line
   Prefab shotSound;      // copied at the tower at every attack (a sound that removes itself)
+  // What the kind is good and bad against, in the player's words (its button's tooltip).
+  std::string role;
   bool isStand = false;  // true once the tower stands on the field
   float nextAttack = 0;  // the game time that must be passed before the next attack
 

@@ -16,7 +16,11 @@
 
 #include "engine/app/scene_file_source.h"
 #include "engine/data/template_library.h"
+#include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
+#include "game/battlefield/tower_builder.h"
+#include "game/level/ui_controller.h"
+#include "game/towers/tower.h"
 #include "game/enemies/enemy.h"
 #include "game/level/level_check.h"
 #include "game/register_components.h"
@@ -286,6 +290,51 @@ TEST(LevelRun, AtTheForkAnUpgradeNamesItsBranchAndPaysItsPrice) {
     EXPECT_NE(r.errors.find(why), std::string::npos) << why << "\n" << r.errors;
   }
   EXPECT_EQ(r.summary.failedActions, 4);
+}
+
+TEST(LevelRun, SelectOpensTheEditPanelAndHoverAndClickMoveAndPressTheMouse) {
+  const std::string assets = std::string(GK_SOURCE_DIR) + "/tests/fixtures/runner";
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(assets)), ReadSceneList(assets).scenes);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<PreferenceStore>();
+  Input& input = engine.context().Own<Input>();
+  input.SetScreenSize(1280, 720);
+  std::ostringstream out, err;
+  LevelRun run(engine, out, err);
+  // As a window does: the frame's pointers read after the run's turn, the edges cleared last.
+  std::vector<std::int64_t> clicks;  // frames in which the left button went down
+  engine.frameStart.push_back([&](Scene& scene) {
+    if (input.GetMouseButtonDown(0)) clicks.push_back(scene.time().frameCount());
+  });
+  engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+  ASSERT_EQ(run.Load("Level1"), "");
+  const LevelScript script = LevelScript::Parse(
+      "0 play\n0.5 place archer 7 9\n1 select 7 9\n1.5 click 640 200\n2 hover 300 100\n", "s");
+  ASSERT_EQ(script.error, "");
+  run.Run(script, 2.2);
+  EXPECT_EQ(err.str(), "");
+  const UIController& hud = *UIController::current;
+  ASSERT_TRUE(hud.towerEditPanel);
+  EXPECT_TRUE(hud.towerEditPanel->gameObject()->activeInHierarchy()) << "select opened it";
+  const auto* tower = dynamic_cast<const Tower*>(TowerBuilder::current->curSelectedTower.get());
+  ASSERT_NE(tower, nullptr);
+  EXPECT_FLOAT_EQ(tower->transform().position().x, 7.5f);
+  // Window pixels count from the top-left corner; the screen's from the bottom-left.
+  EXPECT_EQ(input.mousePosition(), glm::vec2(300, 620));
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], 90) << "the click at 1.5 s";
+
+  // Without a mouse the pointer's actions are skipped, and said so.
+  std::ostringstream out2, err2;
+  Engine bare(CheckedLevelSource(MakeFileSceneSource(assets)), ReadSceneList(assets).scenes);
+  RegisterAllComponents(bare.context());
+  bare.context().Own<PreferenceStore>();
+  LevelRun mouseless(bare, out2, err2);
+  ASSERT_EQ(mouseless.Load("Level1"), "");
+  mouseless.Run(LevelScript::Parse("0.5 hover 10 10\n", "s"), 1);
+  EXPECT_NE(err2.str().find("script line 1 (hover at 0.5 s): this run has no mouse; skipped"),
+            std::string::npos)
+      << err2.str();
 }
 
 TEST(LevelRun, ARefusedPlacementNamesItsReasonAndAnAcceptedOneNone) {

@@ -62,6 +62,9 @@ TEST(LevelScript, RefusesBadLinesNamingTheLine) {
       {"1 target 3 4\n", "s.txt line 1: target takes 3 argument(s): target X Y MODE"},
       {"1 target 3 4 nearest\n",
        "s.txt line 1: targeting \"nearest\" is not closest, first, strongest or weakest"},
+      {"1 hover 300\n", "s.txt line 1: hover takes 2 argument(s): hover PX PY"},
+      {"1 click -1 20\n", "s.txt line 1: window pixel \"-1 20\" is not two whole numbers from 0"},
+      {"1 select 3\n", "s.txt line 1: select takes 2 argument(s): select X Y"},
   };
   for (const Case& c : cases) {
     const LevelScript s = LevelScript::Parse(c.text, "s.txt");
