@@ -5,6 +5,7 @@
 # wins, and each tower kind's share of the damage dealt in the wins.
 #
 #   bench/balance_table.sh [SIM] [SEEDS] [PLAYERS] > table.md
+#   BALANCE_VARIANT=1 bench/balance_table.sh ...    (the levels' variants instead)
 #
 # SIM defaults to build/apps/gridkeep-sim, SEEDS to 25, PLAYERS to every built-in player but
 # greedy (the one that plays from a wide view in the first frame); LEVELS (a list of scene
@@ -19,6 +20,7 @@ players=${3:-$("$sim" --help | sed -n 's/.*--bot[^:]*built-in player: none or //
   tr ',|/' '   ' | tr -s ' ' '\n' | grep -v '^greedy$' | grep -v '^$' | tr '\n' ' ')}
 levels=${LEVELS:-$(tr -d '[]" \n' < "$here/assets/scenes/scenes.json" | tr ',' '\n' | grep -v '^MainMenu$')}
 jobs=$(nproc 2>/dev/null || echo 2)
+export BALANCE_VARIANT="${BALANCE_VARIANT:-}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -32,7 +34,7 @@ for level in $levels; do
   done
 done | xargs -P "$jobs" -L 1 sh -c '
   dir=$(mktemp -d "$0/run.XXXXXX")
-  "$1" --level "$2" --bot "$3" --seed "$4" --data-dir "$dir" --expect any > "$dir/out" 2>/dev/null || true
+  "$1" --level "$2" --bot "$3" --seed "$4" --data-dir "$dir" --expect any ${BALANCE_VARIANT:+--variant} > "$dir/out" 2>/dev/null || true
   mv "$dir/out" "$0/$2.$3.$4.out"; rm -rf "$dir"' "$tmp" "$sim"
 
 # One line a run: level player result stars unspent-share damage of each kind.

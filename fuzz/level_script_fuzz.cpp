@@ -48,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (word == "upgrades" && !script.upgrades) Fail("a \"# upgrades\" line was taken for a comment");
   }
   if (script.seed) {
-    std::string header = gk::ScriptHeader(*script.seed, script.level, script.endless) + "\n";
+    std::string header =
+        gk::ScriptHeader(*script.seed, script.level, script.endless, script.variant) + "\n";
     if (script.upgrades) header += gk::ScriptUpgradesLine(*script.upgrades) + "\n";
     const gk::LevelScript again = gk::LevelScript::Parse(header, "again.txt");
-    if (!again.error.empty() || again.seed != script.seed || again.level != script.level)
+    if (!again.error.empty() || again.seed != script.seed || again.level != script.level ||
+        again.endless != script.endless || again.variant != script.variant)
       Fail("a header read does not write back as the same header");
     if (script.upgrades &&
         (!again.upgrades || gk::ScriptUpgradesLine(*again.upgrades) !=

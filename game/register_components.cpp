@@ -25,6 +25,7 @@
 #include "game/campaign/menu_button.h"
 #include "game/campaign/upgrade_purchasing.h"
 #include "game/campaign/upgrades_data.h"
+#include "game/campaign/variant_offer.h"
 #include "game/campaign/volume_settings.h"
 #include "game/enemies/buff_panel.h"
 #include "game/enemies/buff_ui.h"
@@ -37,6 +38,7 @@
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
+#include "game/level/level_variant.h"
 #include "game/level/save_replay_button.h"
 #include "game/level/placement_view.h"
 #include "game/level/sound_cues.h"
@@ -87,6 +89,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<MenuButton>();
   r.Add<UpgradePurchasing>();
   r.Add<UpgradesData>();
+  r.Add<VariantOffer>();
   r.Add<BuffPanel>();
   r.Add<BuffUI>();
   r.Add<Enemy>();
@@ -98,6 +101,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<EnemyFactory>();
   r.Add<GameManager>();
   r.Add<HudButton>();
+  r.Add<LevelVariant>();
   r.Add<SaveReplayButton>();
   r.Add<PlacementView>();
   r.Add<SoundCues>();

@@ -1,7 +1,7 @@
 // gridkeep-sim: headless play of a level at full speed with a fixed frame time.
 //
 //   gridkeep-sim [--level NAME] [--seed N] [--script FILE] [--bot NAME] [--data-dir DIR]
-//                [--assets DIR] [--max-seconds S] [--expect RESULT] [--endless]
+//                [--assets DIR] [--max-seconds S] [--expect RESULT] [--endless] [--variant]
 //   gridkeep-sim --campaign [--bot NAME] [--seed N] [--data-dir DIR] [--assets DIR]
 //
 // Prints one JSON line per event on standard output and a summary line last; diagnostics go
@@ -12,6 +12,10 @@
 // --endless plays the level in Endless:
 // its waves come round again, stronger, until the keep falls, and the summary line adds
 // "endless":true,"wave":N (the last wave that began) and "best":N (the level's best in the store).
+//
+// --variant plays the level's variant (its file's harder second way to play, with its own
+// star): the summary line adds "variant":true,"variantStar":B (the star in the store after the
+// run). A recording whose first line ends in "variant" is played so without the option.
 //
 // --campaign starts on the main menu and lets the bot (greedy unless named) play every level
 // of the campaign map in order through the menu; each level's lines follow a line
@@ -55,6 +59,7 @@
 #include "game/campaign/progress_keys.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
+#include "game/level/level_variant.h"
 #include "game/register_components.h"
 
 namespace fs = std::filesystem;
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
   std::string seedText = "1", maxSecondsText = "3600";
   std::uint64_t seed = 1;
   double maxSeconds = 3600;
-  bool campaign = false, readable = false, endless = false;
+  bool campaign = false, readable = false, endless = false, variant = false;
   // Values are taken as text and read by the checks below, which refuse what CLI11's own
   // conversions let through (a seed of -1 wraps, "nan" passes a range).
   CLI::Option* levelOption = app.add_option("--level", level, "the level to play (a scene name)");
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
                "falls; the summary gives the wave reached and the best kept");
   CLI::Option* rateOption = app.add_option(
       "--rate", rateFile, "rate the level file by the built-in players and print the rating");
+  app.add_flag("--variant", variant,
+               "play the level's variant, its harder second way to play with its own star");
   CLI::Option* dataDirOption = app.add_option(
       "--data-dir", dataDir, "folder for prefs.db (default: $XDG_DATA_HOME/gridkeep)");
   CLI::Option* assetsOption =
@@ -144,6 +151,8 @@ int main(int argc, char** argv) {
   // What a player plays for; Endless has no victory, only the keep's fall.
   if (player && expectOption->count() == 0) expect = endless ? "defeat" : "victory";
   if (endless && campaign) return Fail("--endless: plays one level; not with --campaign");
+  if (variant && campaign) return Fail("--variant: plays one level; not with --campaign");
+  if (variant && endless) return Fail("--variant: a variant has no Endless; not with --endless");
   if (campaign && !player) {
     std::string ignored;
     player = gk::Bot::Make("greedy", ignored);  // the campaign's default player
@@ -168,6 +177,8 @@ int main(int argc, char** argv) {
       endless = true;
       if (campaign) return Fail("--endless: plays one level; not with --campaign");
     }
+    // A recording of a variant replays the variant: its actions were made for that play.
+    if (script.variant && levelOption->count() == 0) variant = true;
   }
   if (assets.empty()) assets = gk::options::FindAssetsFolder(gk::options::ThisProgram());
   if (assets.empty()) return Fail(gk::options::AssetsSearchedWhere());
@@ -234,10 +245,15 @@ int main(int argc, char** argv) {
     if (bought > 0) out << "{\"event\":\"shop\",\"bought\":" << bought << "}\n";
   }
   gk::LevelRun run(engine, out, std::cerr);
+  run.SetVariant(variant);
   if (std::string error = run.Load(level); !error.empty()) return 2;  // the manager said why
   if (!engine.activeScene() || !engine.activeScene()->FindObjectOfType<gk::GameManager>()) {
     return Fail("--level " + opt::Quote(level) + ": that scene is no level (the main menu is " +
                 "played with --campaign)");
+  }
+  if (variant && !gk::LevelVariant::PlayedIn(*engine.activeScene())) {
+    return Fail("--variant: level " + opt::Quote(level) + " has no variant (no LevelVariant in " +
+                "its file)");
   }
   gk::LevelRun::Player live;
   if (player) {

@@ -2,7 +2,10 @@
 //
 //   gridkeep [--level NAME] [--data-dir DIR] [--assets DIR] [--seed N] [--windowed WxH]
 //            [--screenshot FILE --frames N] [--script FILE | --bot NAME | --record FILE]
-//            [--shop] [--endless]
+//            [--shop] [--endless] [--variant]
+//
+// --variant starts in the --level's variant (its harder second way to play, with its own star);
+// a recording of a variant says so in its first line and is watched so without the option.
 //
 // --script and --bot play the level started in as gridkeep-sim does (the same actions through
 // the HUD's buttons and the placement tool's pointer) while the window shows it, and print the
@@ -63,6 +66,8 @@
 #include "game/campaign/player_settings.h"
 #include "game/gamepad/gamepad_cursor.h"
 #include "game/level/game_manager.h"
+#include "game/level/level_variant.h"
+#include "game/campaign/play_choice.h"
 #include "game/level/replay_saver.h"
 #include "game/register_components.h"
 
@@ -107,6 +112,10 @@ int main(int argc, char** argv) {
                      "replays it); later plays go to FILE-2, FILE-3...")
           ->excludes(scripted)
           ->excludes(botOption);
+  bool playVariant = false;
+  app.add_flag("--variant", playVariant,
+               "play the --level's variant, its harder second way to play with its own star")
+      ->needs(levelOption);
   bool openShop = false;
   app.add_flag("--shop", openShop,
                "start on the campaign map with the upgrades shop open (for a picture of it)")
@@ -191,7 +200,13 @@ int main(int argc, char** argv) {
       }
     }
     if (seedOption->count() == 0 && script.seed) seed = *script.seed;
+    // A recording of a variant replays the variant: its actions were made for that play.
+    if (script.variant && levelOption->count() == 0) playVariant = true;
     endless = endless || script.endless;
+  }
+  if (endless && playVariant) {
+    std::fprintf(stderr, "gridkeep: --variant: a variant has no Endless; not with --endless\n");
+    return 2;
   }
   if (endless && level.empty()) {
     std::fprintf(stderr, "gridkeep: --endless: name the level to play with --level\n");
@@ -342,8 +357,14 @@ int main(int argc, char** argv) {
 
   // Endless is the level's way of play from its load on (the recording's first line says so).
   if (endless) gk::PlayChoice::Of(context).endlessLevel = setup.firstScene;
+  if (playVariant) gk::PlayChoice::Of(context).variantLevel = setup.firstScene;
   // The scene manager prints what failed and where; nothing half-loaded runs.
   if (!engine.scenes().LoadNow(setup.firstScene).empty()) return 2;
+  if (playVariant && !(engine.activeScene() && gk::LevelVariant::PlayedIn(*engine.activeScene()))) {
+    std::fprintf(stderr, "gridkeep: --variant: level %s has no variant\n",
+                 opt::Quote(setup.firstScene).c_str());
+    return 2;
+  }
   if (openShop && !(engine.activeScene() && gk::PressMenu(*engine.activeScene(), "Shop"))) {
     std::fprintf(stderr, "gridkeep: --shop: scene \"%s\" has no Upgrades button to press\n",
                  setup.firstScene.c_str());

@@ -16,6 +16,8 @@
 #include "game/enemies/enemy.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
+#include "game/level/level_variant.h"
+#include "game/campaign/play_choice.h"
 #include "game/level/tower_button.h"
 #include "game/level/ui_controller.h"
 #include "game/towers/tower.h"
@@ -155,6 +157,7 @@ void LevelRun::Watch() {
 
 std::string LevelRun::Load(const std::string& level) {
   level_ = level;
+  PlayChoice::Of(engine_.context()).variantLevel = variant_ ? level : "";
   std::string error = engine_.scenes().LoadNow(level);
   if (error.empty() && GameManager::current) summary_.coins = GameManager::current->GetCoins();
   return error;
@@ -386,6 +389,8 @@ void LevelRun::Begin(const LevelScript& script, const Player& player) {
   // A recording of a play in Endless says so in its first line.
   if (script.endless) summary_.endless = true;
   ApplyEndless();
+  Scene* scene = engine_.activeScene();
+  summary_.variant = scene && LevelVariant::PlayedIn(*scene);
   script_ = script;
   player_ = player;
   next_ = 0;
@@ -461,6 +466,11 @@ LevelRunSummary LevelRun::Finish() {
       summary_.bestWave = RecordEndlessWave(*store, level_, summary_.wave);
     }
     out_ << ",\"endless\":true,\"wave\":" << summary_.wave << ",\"best\":" << summary_.bestWave;
+  }
+  if (summary_.variant) {
+    const auto* store = engine_.context().Find<PreferenceStore>();
+    summary_.variantStar = store && HasVariantStar(*store, level_);
+    out_ << ",\"variant\":true,\"variantStar\":" << (summary_.variantStar ? "true" : "false");
   }
   out_ << "}\n";
   out_.flush();

@@ -36,6 +36,8 @@ struct LevelRunSummary {
   bool endless = false;   // played in Endless
   int wave = 0;           // the highest wave number that began
   int bestWave = 0;       // in Endless: the level's best wave in the store after the run
+  bool variant = false;   // the level's variant was played
+  bool variantStar = false;  // and its star is in the store after the run
 };
 
 // The placement tool's pointer during a headless run: straight down onto a world point, the
@@ -100,6 +102,9 @@ class LevelRun {
   // Plays the level in Endless: its waves come round again, stronger, until the keep falls
   // (see EndlessWaves). Set before Begin.
   void SetEndless(bool endless) { summary_.endless = endless; }
+  // Load plays the level's variant (see LevelVariant). Set before Load; Attach takes the
+  // level as it was loaded.
+  void SetVariant(bool variant) { variant_ = variant; }
   // The live player presses Play itself, when it has read the start card, as a person does.
   void SetPlayerPressesPlay(bool presses) { playerPlays_ = presses; }
   // The event lines of the player's tower actions, as the run writes them for a script's:
@@ -159,6 +164,7 @@ class LevelRun {
   std::size_t next_ = 0;            // the script's next action
   int frame_ = 0;                   // the frame about to run, counted from Begin
   bool watchOnly_ = false;          // a person plays: no Play at 0, no scripted pointer
+  bool variant_ = false;            // Load asks for the level's variant
   bool playerPlays_ = false;        // the live player presses Play: no Play at 0
 };
 

@@ -71,8 +71,11 @@ bool ParseCell(const std::string& word, int& out) {
 }
 }  // namespace
 
-std::string ScriptHeader(std::uint64_t seed, const std::string& level, bool endless) {
-  return "# seed " + std::to_string(seed) + " level " + level + (endless ? " endless" : "");
+std::string ScriptHeader(std::uint64_t seed, const std::string& level, bool endless,
+                         bool variant) {
+  // One way of play at most: Endless and a variant are chosen apart.
+  return "# seed " + std::to_string(seed) + " level " + level +
+         (endless ? " endless" : variant ? " variant" : "");
 }
 
 std::string ScriptUpgradesLine(const TowerUpgrades& upgrades) {
@@ -161,12 +164,16 @@ bool ScriptParser::Header(const std::string& raw) {
   const std::string word = CommentWord(raw);
   if (word == "seed") {
     constexpr const char* kForm =
-        "expected \"# seed N level NAME\" (or \"... endless\") as the first line";
+        "expected \"# seed N level NAME\" (or \"... endless\" or \"... variant\") as the first "
+        "line";
     if (number_ != 1) return Fail(std::string("a \"# seed\" line belongs first: ") + kForm);
     std::istringstream words(raw.substr(raw.find("seed") + 4));
     std::string seedWord, levelWord, name, mode, extra;
     if (!(words >> seedWord >> levelWord >> name) || levelWord != "level") return Fail(kForm);
-    if ((words >> mode) && (mode != "endless" || (words >> extra))) return Fail(kForm);
+    // A play in Endless or of the level's variant says so last; nothing else may follow.
+    if ((words >> mode) && ((mode != "endless" && mode != "variant") || (words >> extra))) {
+      return Fail(kForm);
+    }
     std::uint64_t seed = 0;
     if (!ParseSeed(seedWord, seed)) {
       return Fail("seed " + Excerpt(seedWord) +
@@ -178,6 +185,7 @@ bool ScriptParser::Header(const std::string& raw) {
     script_.seed = seed;
     script_.level = name;
     script_.endless = mode == "endless";
+    script_.variant = mode == "variant";
     return true;
   }
   if (word == "upgrades") {

@@ -16,7 +16,8 @@
 //
 // The time counts seconds since the level started, in fixed frames of 1/60 s, paused or not.
 // A bad line is refused with its line number before anything runs. A first line
-//   # seed N level NAME            (or, for a play in Endless:  # seed N level NAME endless)
+//   # seed N level NAME            (or, for a play in Endless:  # seed N level NAME endless;
+//                                   for a play of the level's variant:  ... level NAME variant)
 // (as a recording starts) gives the run's seed and level, for when the options do not, and a
 // second line after it
 //   # upgrades archer 11000 wizard 00000 mortar 10000 sorcerer 00000
@@ -61,6 +62,7 @@ struct LevelScript {
   std::optional<std::uint64_t> seed;      // from a first line "# seed N level NAME"
   std::string level;                      // from that line; empty without one
   bool endless = false;                   // that line ends in "endless": a play in Endless
+  bool variant = false;                   // that line ends in "variant": the level's variant
   std::optional<TowerUpgrades> upgrades;  // from the line after it, if there is one
 
   // Parses a script's text; `file` labels the messages ("run.txt line 3: ...").
@@ -71,9 +73,10 @@ struct LevelScript {
   [[nodiscard]] bool HasPlay() const;
 };
 
-// The first line of a recording: "# seed N level NAME", with " endless" for a play in Endless.
+// The first line of a recording: "# seed N level NAME", with " endless" for a play in Endless
+// or " variant" for a play of the level's variant.
 [[nodiscard]] std::string ScriptHeader(std::uint64_t seed, const std::string& level,
-                                       bool endless = false);
+                                       bool endless = false, bool variant = false);
 
 // The second line of a recording: "# upgrades archer 11000 wizard 00000 ...".
 [[nodiscard]] std::string ScriptUpgradesLine(const TowerUpgrades& upgrades);

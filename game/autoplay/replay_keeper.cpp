@@ -16,6 +16,7 @@
 #include "game/autoplay/replay_recorder.h"
 #include "game/campaign/play_choice.h"
 #include "game/level/game_manager.h"
+#include "game/level/level_variant.h"
 #include "game/towers/tower_upgrades.h"
 
 namespace gk {
@@ -189,7 +190,7 @@ void ReplayKeeper::BeginPlay(Scene& scene) {
   recorder_ = std::make_unique<ReplayRecorder>(engine_, *run_, *script_);
   // The upgrades the level reads from the store as it wakes, written down for its replay.
   recorder_->Begin(seed, level_, TowerUpgrades::Read(engine_.context().Find<PreferenceStore>()),
-                   endless);
+                   endless, LevelVariant::AskedFor(scene));
   run_->Begin({}, {});
   run_->BeforeFrame();
 }

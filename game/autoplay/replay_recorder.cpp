@@ -73,8 +73,9 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 void ReplayRecorder::Begin(std::uint64_t seed, const std::string& level,
-                           const TowerUpgrades& upgrades, bool endless) {
-  script_ << ScriptHeader(seed, level, endless) << "\n" << ScriptUpgradesLine(upgrades) << "\n";
+                           const TowerUpgrades& upgrades, bool endless, bool variant) {
+  script_ << ScriptHeader(seed, level, endless, variant) << "\n"
+          << ScriptUpgradesLine(upgrades) << "\n";
   script_.flush();
 }
 

@@ -44,7 +44,7 @@ class ReplayRecorder {
   // The header lines: the seed and level, and the shop's upgrades the level plays with. Once,
   // before the level's first frame.
   void Begin(std::uint64_t seed, const std::string& level, const TowerUpgrades& upgrades,
-             bool endless = false);
+             bool endless = false, bool variant = false);
   // At every frame's start, right after the interface's pointer pass.
   void AfterInput();
   // At every frame's end, before the run counts the frame: what the edit panel acts on.

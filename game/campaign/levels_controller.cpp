@@ -69,6 +69,7 @@ void LevelsController::Start() {
   PlayChoice& choice = PlayChoice::Of(context());
   const std::string lastEndless = choice.endlessLevel;
   choice.endlessLevel.clear();
+  choice.variantLevel.clear();  // a variant is chosen again by its own button
   if (playBtn) playLabel_ = playBtn->gameObject()->GetComponentInChildren<Text>(true);
   if (playLabel_) playWord_ = playLabel_->text;
   InitializeLevels();
@@ -326,12 +327,16 @@ void LevelsController::LevelBtnClick(const std::string& levelId) {
   if (target) MovePanelOnto(*target);
 }
 
-void LevelsController::PlayBtnClick() {
+void LevelsController::PlayBtnClick() { PlaySelected(false); }
+
+void LevelsController::PlaySelected(bool variant) {
   if (selectedLvlId.empty()) {
     std::fprintf(stderr, "gridkeep: no level is selected; Play does nothing\n");
     return;
   }
-  PlayChoice::Of(context()).endlessLevel = endlessSelected ? selectedLvlId : std::string();
+  PlayChoice& choice = PlayChoice::Of(context());
+  choice.endlessLevel = endlessSelected && !variant ? selectedLvlId : std::string();
+  choice.variantLevel = variant ? selectedLvlId : std::string();
   StartRoutine(LoadAsync());
 }
 

@@ -87,8 +87,10 @@ class LevelsController : public Component {
   void EndlessBtnClick(const std::string& levelId);
   // The words of a won level's Endless line: the best wave reached there, if any.
   [[nodiscard]] static std::string EndlessLine(int bestWave);
-  // Starts loading the selected level in the background.
+  // Starts loading the selected level in the background, to be played as it is.
   void PlayBtnClick();
+  // The same for its variant (`variant` true) or as it is.
+  void PlaySelected(bool variant);
 
   [[nodiscard]] const std::vector<Level>& levels() const { return levels_; }
   std::vector<Level>& levels() { return levels_; }

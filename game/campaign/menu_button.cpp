@@ -12,6 +12,7 @@
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/main_menu_manager.h"
 #include "game/campaign/upgrade_purchasing.h"
+#include "game/campaign/variant_offer.h"
 #include "game/editor/user_levels.h"
 
 namespace gk {
@@ -37,8 +38,9 @@ struct Binding {
   std::string_view action;
   bool (*run)(Scene&);
 };
-constexpr std::array<Binding, 9> kBindings{{
+constexpr std::array<Binding, 10> kBindings{{
     {"Play", &On<LevelsController, &LevelsController::PlayBtnClick>},
+    {"PlayVariant", &On<VariantOffer, &VariantOffer::Play>},
     {"Shop", &On<LMUIController, &LMUIController::ShowUpgradesPanel>},
     {"CloseShop", &On<LMUIController, &LMUIController::HideUpgradesPanel>},
     {"Settings", &On<LMUIController, &LMUIController::ShowSettingsPanel>},
@@ -65,7 +67,8 @@ bool MenuButton::IsKnownAction(const std::string& name) { return Find(name) != n
 std::string MenuButton::CheckLoaded() const {
   if (IsKnownAction(action)) return {};
   return "field \"action\": unknown action \"" + action +
-         "\" (expected Play, Shop, CloseShop, Settings, CloseSettings, Buy, Quit, MainMenu or Create)";
+         "\" (expected Play, PlayVariant, Shop, CloseShop, Settings, CloseSettings, Buy, Quit, "
+         "MainMenu or Create)";
 }
 
 bool MenuButton::Run(Scene& scene, const std::string& action) {

@@ -1,7 +1,8 @@
 // MenuButton: binds a main-menu button to its handler by name, since scene files bind no
-// listeners: "Play" (load the selected level), "Shop" and "CloseShop" (the upgrade panel),
-// "Settings" and "CloseSettings" (the sound settings panel), "Buy" (the selected upgrade),
-// "Quit", "MainMenu" (back to the menu scene) and "Create" (the level editor).
+// listeners: "Play" (load the selected level), "PlayVariant" (the same, for its variant), "Shop"
+// and "CloseShop" (the upgrade panel), "Settings" and "CloseSettings" (the sound settings panel),
+// "Buy" (the selected upgrade), "Quit", "MainMenu" (back to the menu scene) and "Create" (the
+// level editor).
 #pragma once
 
 #include <string>

@@ -2,7 +2,9 @@
 #include "game/campaign/progress_keys.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/context.h"
 #include "engine/prefs/preference_store.h"
@@ -24,8 +26,28 @@ int RecordEndlessWave(PreferenceStore& store, const std::string& level, int wave
   return wave;
 }
 
+std::string VariantStarKey(const std::string& level) { return kVariantKeyPrefix + level; }
+
+bool HasVariantStar(const PreferenceStore& store, const std::string& level) {
+  return store.GetInt(VariantStarKey(level)) == 1;
+}
+
+bool RecordVariantStar(PreferenceStore& store, const std::string& level) {
+  if (HasVariantStar(store, level)) return false;
+  store.SetInt(VariantStarKey(level), 1);
+  return true;
+}
+
+void AddToWallet(PreferenceStore& store, int stars) {
+  const bool isNumber = store.GetInt(kStarsKey, 0) == store.GetInt(kStarsKey, -1);
+  const int wallet = isNumber ? store.GetInt(kStarsKey, 0) : 0;
+  const std::int64_t sum = std::int64_t{wallet} + std::max(stars, 0);
+  store.SetInt(kStarsKey, static_cast<std::int32_t>(std::min<std::int64_t>(
+                              sum, std::numeric_limits<std::int32_t>::max())));
+}
+
 bool IsReservedProgressKey(std::string_view key) {
-  if (key.starts_with(kEndlessKeyPrefix)) return true;
+  if (key.starts_with(kEndlessKeyPrefix) || key.starts_with(kVariantKeyPrefix)) return true;
   for (const char* fixed : {kStarsKey, kArcherUpgradesKey, kWizardUpgradesKey, kMortarUpgradesKey,
                             kSorcererUpgradesKey, kInterfaceScaleKey, kFullscreenKey,
                             kWindowSizeKey, kQualityKey}) {

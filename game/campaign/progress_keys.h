@@ -27,9 +27,20 @@ inline constexpr const char* kEndlessKeyPrefix = "endless:";
 // Returns the best after it.
 int RecordEndlessWave(PreferenceStore& store, const std::string& level, int wave);
 
+// A level's variant star, won by winning its variant once, is kept under "variant:LEVEL" as 1.
+inline constexpr const char* kVariantKeyPrefix = "variant:";
+[[nodiscard]] std::string VariantStarKey(const std::string& level);
+// True once the variant of `level` has been won (a stored 1; anything else reads as not won).
+[[nodiscard]] bool HasVariantStar(const PreferenceStore& store, const std::string& level);
+// Keeps the variant star of `level`; true when it is new (the store did not hold it yet).
+bool RecordVariantStar(PreferenceStore& store, const std::string& level);
+// Adds `stars` (0 or more) to the star wallet, held to the int range; a wallet stored as
+// text counts as 0, as the menu reads it.
+void AddToWallet(PreferenceStore& store, int stars);
+
 // Level ids share the key space with the fixed keys (the wallet, the upgrade records, the
 // quality level and the volumes), so a level may not be named like one (nor start like the
-// Endless keys).
+// Endless or variant keys).
 [[nodiscard]] bool IsReservedProgressKey(std::string_view key);
 
 // "" when no scene of the list is named like a fixed key; else which one is, for a message

@@ -69,9 +69,13 @@ std::string EnemyFactory::CheckLoaded() const {
   }
   if (std::string e = Seconds("buildPeriod", buildPeriod); !e.empty()) return e;
   if (std::string e = ArcProblem("spawnArc", spawnArc); !e.empty()) return e;
+  return CheckWaves(waves, "waves");
+}
+
+std::string EnemyFactory::CheckWaves(const std::vector<Wave>& waves, const std::string& name) {
   for (std::size_t w = 0; w < waves.size(); ++w) {
     const Wave& wave = waves[w];
-    const std::string at = "waves[" + std::to_string(w) + "]";
+    const std::string at = name + "[" + std::to_string(w) + "]";
     if (std::string e = Seconds(at + ".relaxPeriod", wave.relaxPeriod); !e.empty()) return e;
     // Set by play when the wave has spawned everyone; a file saying so would win the level
     // before its last enemy came.
@@ -225,10 +229,17 @@ Routine Wave::StartWave(EnemyFactory& factory, std::size_t index) {
     const EnemyWave& next = wave()->enemyList.front();
     const Prefab enemy = next.enemy;
     const float healthScale = next.healthScale;
+    const float speedScale = next.speedScale;
+    const float payScale = next.payScale;
     GameObject* copy =
         factory.Generate(enemy, factory.RandomPosition(next.ownArc() ? next.spawnArc : factory.spawnArc));
-    if (Enemy* e = copy ? copy->GetComponent<Enemy>() : nullptr; e && healthScale != 1) {
-      e->health *= healthScale;  // before its Start, which takes it as the starting health
+    if (Enemy* e = copy ? copy->GetComponent<Enemy>() : nullptr) {
+      // Before its Start, which takes them as the ones it came with.
+      if (healthScale != 1) e->health *= healthScale;
+      if (speedScale != 1) e->velocity *= speedScale;
+      if (payScale != 1) {
+        e->deathCost = static_cast<int>(std::lround(static_cast<float>(e->deathCost) * payScale));
+      }
     }
     Wave* w = wave();  // the enemy's own start-up code ran in between
     if (!w || w->enemyList.empty()) continue;

@@ -36,6 +36,10 @@ class EnemyFactory : public Component {
   void Reflect(FieldVisitor& v) override;
   // Refuses a level without waves, negative delays and groups without an enemy template.
   [[nodiscard]] std::string CheckLoaded() const override;
+  // The checks of every wave's pause and groups, the messages naming the list as `name`
+  // ("waves"); "" when they pass.
+  [[nodiscard]] static std::string CheckWaves(const std::vector<Wave>& waves,
+                                              const std::string& name);
   void Awake() override;
 
   // Runs the wave at `waveCounter` and shows its number, after the build period if there is

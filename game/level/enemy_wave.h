@@ -21,6 +21,10 @@ struct EnemyWave : Reflectable {
   [[nodiscard]] bool ownArc() const { return spawnArc.x != 0 || spawnArc.y != 0; }
   float healthScale = 1;  // each copy's health is its template's times this (Endless rounds);
                           // not read from level files
+  float speedScale = 1;   // each copy's walking speed is its template's times this (a
+                          // variant's rule); not read from level files
+  float payScale = 1;     // each copy pays its template's coins times this at death (rounded;
+                          // a variant's rule); not read from level files
 
   void Reflect(FieldVisitor& v) override {
     GK_FIELD(v, amount);

@@ -18,6 +18,8 @@
 #include "game/enemies/enemy.h"
 #include "game/level/game_camera.h"
 #include "game/level/level_events.h"
+#include "game/level/level_variant.h"
+#include "game/campaign/play_choice.h"
 #include "game/level/sound_cues.h"
 #include "game/level/ui_controller.h"
 #include "game/towers/tower.h"
@@ -160,12 +162,14 @@ void GameManager::RetryGame() {
 }
 
 void GameManager::GoToMenu() {
+  PlayChoice::Of(context()).variantLevel.clear();
   if (auto* scenes = context().Find<SceneManager>()) scenes->LoadScene(kMenuScene);
 }
 
 void GameManager::GoToNextLevel() {
   auto* scenes = context().Find<SceneManager>();
   if (!scenes || nextLevel_.empty()) return;
+  PlayChoice::Of(context()).variantLevel.clear();  // the next level is played as it is
   scenes->LoadScene(nextLevel_);
 }
 
@@ -195,7 +199,10 @@ void GameManager::Victory() {
   SceneManager* scenes = context().Find<SceneManager>();
   const LevelsController::Campaign campaignBefore =
       scenes ? LevelsController::ReadCampaign(*scenes) : LevelsController::Campaign{};
-  if (data) {
+  // A variant's win keeps the variant star alone: the level's own record and rating stay.
+  if (LevelVariant* variant = LevelVariant::PlayedIn(scene())) {
+    variantLine_ = variant->RecordWin();
+  } else if (data) {
     const int before = StoredStars(*data, scene().name());
     // The record keeps the best rating: a poorer replay must not take back stars that may
     // already have opened other levels.
@@ -243,13 +250,7 @@ void GameManager::CreditWallet(const std::string& levelId, int stars, int stored
   const int paid = std::max(storedStars, std::clamp(store->GetInt(paidKey, 0), 0, 3));
   if (stars <= paid) return;
   store->SetInt(paidKey, stars);
-  // A wallet stored as text reads as 0, as the menu's wallet reads it.
-  const bool isNumber = store->GetInt(kStarsKey, 0) == store->GetInt(kStarsKey, -1);
-  const int wallet = isNumber ? store->GetInt(kStarsKey, 0) : 0;
-  // Held to the int range, so a hand-edited wallet near the top cannot wrap to a debt.
-  const std::int64_t sum = std::int64_t{wallet} + (stars - paid);
-  store->SetInt(kStarsKey, static_cast<std::int32_t>(std::min<std::int64_t>(
-                               sum, std::numeric_limits<std::int32_t>::max())));
+  AddToWallet(*store, stars - paid);
 }
 
 void GameManager::FPSMeter() {

@@ -135,6 +135,9 @@ class GameManager : public Component {
   [[nodiscard]] int starsGained() const { return starsGained_; }
   [[nodiscard]] int starsInAll() const { return starsInAll_; }
   [[nodiscard]] const std::vector<std::string>& unlockedLevels() const { return unlocked_; }
+  // After a win of the level's variant: what became of its star ("Variant star earned..."); ""
+  // in plain play.
+  [[nodiscard]] const std::string& variantLine() const { return variantLine_; }
 
   // Enemies register and leave through these (an enemy leaves once, however often asked).
   void AddEnemy(Enemy* enemy);
@@ -163,6 +166,7 @@ class GameManager : public Component {
   int starsGained_ = 0;
   int starsInAll_ = 0;
   std::vector<std::string> unlocked_;
+  std::string variantLine_;  // see variantLine()
   KindFigures* FiguresOf(const std::string& kind);
   TowerUpgrades upgrades_;  // the shop's upgrades of this level, see upgrades()
 };

@@ -19,6 +19,7 @@
 #include "game/level/bestiary.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/level/level_variant.h"
 #include "game/level/ui_controller.h"
 
 namespace gk {
@@ -164,16 +165,22 @@ std::string CheckSpawnCircle(const Scene& scene, const EnemyFactory& factory,
     return e;
   }
   std::vector<glm::vec2> checked{factory.spawnArc};
-  for (std::size_t w = 0; w < factory.waves.size(); ++w) {
-    const auto& groups = factory.waves[w].enemyList;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      if (!groups[g].ownArc()) continue;
-      const glm::vec2 arc = groups[g].spawnArc;
-      if (std::find(checked.begin(), checked.end(), arc) != checked.end()) continue;
-      checked.push_back(arc);
-      const std::string field = "waves[" + std::to_string(w) + "].enemyList[" +
-                                std::to_string(g) + "].spawnArc";
-      if (std::string e = CheckSpawnArc(scene, factory, tower, arc, field); !e.empty()) return e;
+  const LevelVariant* variant = scene.FindObjectOfType<LevelVariant>();
+  for (const auto& [waves, name] :
+       {std::pair{&factory.waves, std::string("waves")},
+        std::pair{variant ? &variant->waves : nullptr, std::string("variant's waves")}}) {
+    if (!waves) continue;
+    for (std::size_t w = 0; w < waves->size(); ++w) {
+      const auto& groups = (*waves)[w].enemyList;
+      for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (!groups[g].ownArc()) continue;
+        const glm::vec2 arc = groups[g].spawnArc;
+        if (std::find(checked.begin(), checked.end(), arc) != checked.end()) continue;
+        checked.push_back(arc);
+        const std::string field =
+            name + "[" + std::to_string(w) + "].enemyList[" + std::to_string(g) + "].spawnArc";
+        if (std::string e = CheckSpawnArc(scene, factory, tower, arc, field); !e.empty()) return e;
+      }
     }
   }
   return {};
@@ -190,13 +197,14 @@ std::string CheckOneOf(const Scene& scene, const char* what) {
 }
 
 std::string CheckRoles(const Scene& scene) {
-  for (std::string e : {CheckOneOf<GameManager>(scene, "GameManager"),
-                        CheckOneOf<UIController>(scene, "UIController"),
-                        CheckOneOf<EnemyFactory>(scene, "EnemyFactory"),
-                        CheckOneOf<MainTower>(scene, "MainTower"),
-                        CheckOneOf<GraphBuilder>(scene, "GraphBuilder"),
-                        CheckOneOf<CameraController>(scene, "CameraController"),
-                        CheckOneOf<TowerBuilder>(scene, "TowerBuilder")}) {
+  for (std::string e :
+       {CheckOneOf<GameManager>(scene, "GameManager"),
+        CheckOneOf<UIController>(scene, "UIController"),
+        CheckOneOf<EnemyFactory>(scene, "EnemyFactory"), CheckOneOf<MainTower>(scene, "MainTower"),
+        CheckOneOf<GraphBuilder>(scene, "GraphBuilder"),
+        CheckOneOf<CameraController>(scene, "CameraController"),
+        CheckOneOf<TowerBuilder>(scene, "TowerBuilder"),
+        CheckOneOf<LevelVariant>(scene, "LevelVariant")}) {
     if (!e.empty()) return e;
   }
   return {};
@@ -240,11 +248,16 @@ class TemplateFields final : public FieldVisitor {
 // do, and the victory check would wait for it for ever.
 std::string CheckTemplates(const Scene& scene, const EnemyFactory& factory) {
   std::set<const GameObject*> enemyRoots;
-  for (const Wave& wave : factory.waves) {
-    for (const EnemyWave& group : wave.enemyList) {
-      if (group.enemy) enemyRoots.insert(group.enemy.root);
+  const auto spawned = [&enemyRoots](const std::vector<Wave>& waves) {
+    for (const Wave& wave : waves) {
+      for (const EnemyWave& group : wave.enemyList) {
+        if (group.enemy) enemyRoots.insert(group.enemy.root);
+      }
     }
-  }
+  };
+  spawned(factory.waves);
+  // The variant's waves take the level's place when it is played.
+  if (const auto* variant = scene.FindObjectOfType<LevelVariant>()) spawned(variant->waves);
   std::vector<Prefab> pending;
   const auto gather = [&pending](Component& c) {
     TemplateFields fields;

@@ -627,7 +627,9 @@ void UIController::ShowVictoryPanel() {
   if (const GameManager* gm = GameManager::current.get()) {
     Write(victoryNeeds, EndCard::StarNeeds(starsToShow_, percent, gm->leakedCount()));
     Write(victoryEarned,
-          EndCard::Earned(gm->starsGained(), gm->starsInAll(), gm->unlockedLevels()));
+          !gm->variantLine().empty()
+              ? gm->variantLine()
+              : EndCard::Earned(gm->starsGained(), gm->starsInAll(), gm->unlockedLevels()));
   }
   starsShown_ = 0;
   nextStarAt_ = time().unscaledTime() + 0.4;

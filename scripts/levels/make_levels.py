@@ -430,6 +430,150 @@ def ogre_road():
 BUILD_PERIOD = 20  # seconds from Play to the first wave
 
 # ---------------------------------------------------------------------------------------------
+# Variants: each level's harder second way to play, offered on the map once the level is won,
+# with a star of its own. Each is a rule of its own, worked out from the level's finished waves
+# (after `stronger`), so a re-tuned level carries its variant along. A variant gives a name, its
+# rule in a line, and what it changes: "waves" (groups (count, seconds, enemy) or, to come from
+# an arc of their own, (count, seconds, enemy, (from, to))), "coins", "keepHealth" (of 100),
+# "enemySpeed" or "killPay" (factors).
+
+VARIANTS = {}
+
+
+def variant(name):
+    def wrap(fn):
+        VARIANTS[name] = fn
+        return fn
+    return wrap
+
+
+@variant("Level1")
+def double_trouble(d):
+    return {"name": "Double trouble", "rule": "Every group comes twice over, packed close.",
+            "waves": [([(g[0] * 2, round(g[1] * 0.35, 2)) + tuple(g[2:]) for g in groups], relax)
+                      for groups, relax in d["waves"]]}
+
+
+@variant("Level2")
+def thin_purse(d):
+    return {"name": "Thin purse", "rule": "You start with a quarter of the coins.",
+            "coins": d["coins"] // 4}
+
+
+@variant("Level3")
+def swift(d):
+    return {"name": "Swift", "rule": "Every enemy runs 20% faster.", "enemySpeed": 1.2}
+
+
+def in_place_of(waves, kinds, kind, factor=1.0, every=None):
+    """The waves with the groups of `kinds` turned into `kind`, `factor` times as many, each
+    from where its group came."""
+    out = []
+    for groups, relax in waves:
+        turned = []
+        for g in groups:
+            if g[2] in kinds:
+                t = max(g[1], every) if every else g[1]
+                turned.append((int(math.ceil(g[0] * factor)), t, kind) + tuple(g[3:]))
+            else:
+                turned.append(g)
+        out.append((turned, relax))
+    return out
+
+
+@variant("Level4")
+def wolf_pack(d):
+    return {"name": "Wolf pack", "rule": "Wolves run in the goblins' place, half again as many.",
+            "waves": in_place_of(d["waves"], ("Goblin", "Wolf"), "Wolf", 1.5)}
+
+
+@variant("Level5")
+def two_gates(d):
+    # Every group comes near twice as strong, its enemies one by one from the east and the west
+    # ends of the arc by turns, so both gates are busy at once.
+    a0, a1 = d["arc"]
+    third = (a1 - a0) // 3
+    east, west = (a0, a0 + third), (a1 - third, a1)
+    waves = []
+    for groups, relax in d["waves"]:
+        out = []
+        for g in groups:
+            n = int(math.ceil(g[0] * 1.75))
+            out += [(1, round(g[1] * 0.6, 2), g[2], east if k % 2 == 0 else west)
+                    for k in range(n)]
+        waves.append((out, relax))
+    return {"name": "Two gates", "rule": "Near twice the enemies, by turns at both gates.",
+            "waves": waves}
+
+
+@variant("Level6")
+def iron_tide(d):
+    return {"name": "Iron tide", "rule": "Shieldbearers march in the goblins' and wolves' place.",
+            "waves": in_place_of(d["waves"], ("Goblin", "Wolf"), "Shieldbearer", every=1.2)}
+
+
+@variant("Level7")
+def night_flight(d):
+    waves = []
+    for i, (groups, relax) in enumerate(d["waves"]):
+        bats = [(4 + 2 * i, 0.45, "Bat")] if i > 0 else []
+        waves.append((groups + bats, relax))
+    return {"name": "Night flight", "rule": "Bat flocks follow every wave after the first, "
+            "straight over the maze for the keep.", "waves": waves}
+
+
+@variant("Level8")
+def lean_pickings(d):
+    return {"name": "Lean pickings", "rule": "The warband carries little: kills pay half.",
+            "killPay": 0.5}
+
+
+def waves_json(waves):
+    out = []
+    for groups, relax in waves:
+        enemy_list = []
+        for g in groups:
+            c, t, e = g[:3]
+            group = {"amount": c, "timeBetween": t, "enemy": "$" + e}
+            if len(g) > 3:
+                group["spawnArc"] = list(g[3])
+            enemy_list.append(group)
+        out.append({"enemyList": enemy_list, "relaxPeriod": relax})
+    return out
+
+
+def variant_of(d):
+    """The level's variant, checked, as the LevelVariant's fields; None when it has none."""
+    fn = VARIANTS.get(d["name"])
+    if not fn:
+        return None
+    v = fn(d)
+    fields = {"name": v["name"], "rule": v["rule"]}
+    if "waves" in v:
+        check_variant_arcs(d, v["waves"])
+        fields["waves"] = waves_json(v["waves"])
+    for key in ("coins", "keepHealth", "enemySpeed", "killPay"):
+        if key in v:
+            fields[key] = v[key]
+    return fields
+
+
+def check_variant_arcs(d, waves):
+    """The level's checks over the variant's waves: every arc a group names is on the grid,
+    outside the building rectangle and open to the keep."""
+    own = sorted({tuple(g[3]) for groups, _ in waves for g in groups if len(g) > 3})
+    check(dict(d, waves=waves, arcs=list(d.get("arcs", [])) + own))
+
+
+def variant_object(d):
+    fields = variant_of(d)
+    if not fields:
+        return []
+    return [{"id": "variant", "name": "Variant",
+             "components": [{"type": "LevelVariant", "fields": fields}]}]
+
+
+# ---------------------------------------------------------------------------------------------
 # Geometry shared by every level.
 
 
@@ -702,8 +846,13 @@ def build_scene(d):
             "bColor": [0.6, 0.05, 0.05, 0.65], "rectMaterial": "PlacementIndicator",
             "rect": "@ui/PlacementIndicator", "restrictedArea": "@buildArea"}}]},
         {"id": "ui", "template": "$LevelInterface"},
-    ]
+    ] + variant_object(d)
     return {"objects": objects}
+
+
+def variant_line(d):
+    fields = variant_of(d)
+    return ["// Variant \"%s\": %s" % (fields["name"], fields["rule"])] if fields else []
 
 
 def write(d):
@@ -715,6 +864,7 @@ def write(d):
             % (len(d["waves"]), count, ", ".join(enemies), d["coins"],
                d.get("build_period", BUILD_PERIOD)),
             "// Written by scripts/levels/make_levels.py: change the design there and run it again.",
+            ] + variant_line(d) + [
             "// The field, far side up (K keep, * spawn arc, : building rectangle, ~ water,",
             "// = bridge, # cliff, T P trees, R ruin, o boulder):"]
     head += ["//   " + row for row in ascii_map(d)]

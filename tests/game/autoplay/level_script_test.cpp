@@ -102,6 +102,8 @@ TEST(LevelScript, RefusesHeaderLinesThatDoNotReadWholeNamingTheLine) {
   const Case cases[] = {
       {"# seed 99999999999999999999999 level Level2\n0 play\n", "s.txt line 1: seed"},
       {"# seed 5 level Level2 extra\n", "s.txt line 1: expected \"# seed N level NAME\""},
+      {"# seed 5 level Level2 varient\n", "s.txt line 1: expected \"# seed N level NAME\""},
+      {"# seed 5 level Level2 variant extra\n", "s.txt line 1: expected"},
       {"# seed -1 level Level2\n", "s.txt line 1: seed \"-1\""},
       {"# seed 5\n", "s.txt line 1: expected"},
       {"#seed 5 level ../Level2\n", "s.txt line 1: level \"../Level2\" is no level name"},

@@ -258,6 +258,12 @@ TEST(LevelCheck, BrokenLevelFilesAreRefusedWithTheFileObjectAndField) {
       {"StillWalker",
        "Statue.json: object \"Statue\", component \"Enemy\": field \"velocity\": expected a "
        "walking speed above 0, got 0"},
+      {"IdleVariant",
+       "IdleVariant.json: object \"Variant\" (id \"variant\"), component \"LevelVariant\": the "
+       "variant changes nothing"},
+      {"VariantBadGroup",
+       "VariantBadGroup.json: object \"Variant\" (id \"variant\"), component \"LevelVariant\": "
+       "field \"waves[1].enemyList[0].enemy\": expected an enemy template"},
   };
   for (const Case& c : cases) {
     Engine engine(MakeFileSceneSource(std::string(GK_SOURCE_DIR) + "/tests/fixtures/level"),

@@ -1,0 +1,83 @@
+// The campaign map's variant offer: a level offers its variant only once it is won, the offer
+// plays the variant (and Play the level as it is), and a won variant star shows by the level.
+#include "game/campaign/variant_offer.h"
+
+#include <gtest/gtest.h>
+
+#include "game/level/game_manager.h"
+#include "game/level/level_variant.h"
+#include "tests/game/campaign/test_menu.h"
+
+namespace gk::testing {
+namespace {
+
+class VariantOfferOnMap : public MenuFromFiles {
+ protected:
+  VariantOffer& offer() { return *scene().FindObjectOfType<VariantOffer>(); }
+  LevelsController& map() { return *scene().FindObjectOfType<LevelsController>(); }
+  bool Shown() { return scene().Find("MainPanel/VariantOffer/VariantButton")->activeSelf(); }
+  void Select(const std::string& level) {
+    map().LevelBtnClick(level);
+    driver_.RunFrames(1);
+  }
+  // Runs frames until a level is the running scene; the name of the scene then.
+  std::string UntilLevel() {
+    driver_.RunUntil([&] { return scene().name() != "MainMenu"; }, 600);
+    return scene().name();
+  }
+};
+
+TEST_F(VariantOfferOnMap, ALevelOffersItsVariantOnlyOnceWonAndTheOfferPlaysIt) {
+  prefs_->SetString("Level1", R"({"starAmount":2,"isPassed":true})");
+  Load();
+  Select("Level2");  // open (Level1's stars pay for it) but not won
+  EXPECT_EQ(offer().offered(), "");
+  EXPECT_FALSE(Shown());
+  Select("Level1");
+  EXPECT_EQ(offer().offered(), "Double trouble");
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Get<Text>("MainPanel/VariantOffer/VariantButton/variantButtonText").text,
+            "Variant: Double trouble");
+
+  PressAt("MainPanel/VariantOffer/VariantButton");
+  ASSERT_EQ(UntilLevel(), "Level1");
+  EXPECT_NE(LevelVariant::PlayedIn(scene()), nullptr);
+  EXPECT_EQ(scene().FindObjectOfType<GameManager>()->hint.rfind("Variant: Double trouble. ", 0),
+            0u);
+}
+
+TEST_F(VariantOfferOnMap, PlayStartsTheLevelAsItIsAfterAVariant) {
+  prefs_->SetString("Level1", R"({"starAmount":2,"isPassed":true})");
+  Load();
+  Select("Level1");
+  offer().Play();
+  ASSERT_EQ(UntilLevel(), "Level1");
+  ASSERT_NE(LevelVariant::PlayedIn(scene()), nullptr);
+  ASSERT_EQ(engine_.scenes().LoadNow("MainMenu"), "");  // back on the map
+  driver_.RunFrames(1);
+  Select("Level1");
+  map().PlayBtnClick();
+  ASSERT_EQ(UntilLevel(), "Level1");
+  EXPECT_EQ(LevelVariant::PlayedIn(scene()), nullptr) << "Play plays the level as it is";
+}
+
+TEST_F(VariantOfferOnMap, AWonVariantStarShowsBesideTheLevelsOwnStars) {
+  prefs_->SetString("Level1", R"({"starAmount":3,"isPassed":true})");
+  prefs_->SetString("Level2", R"({"starAmount":1,"isPassed":true})");
+  prefs_->SetInt("variant:Level2", 1);
+  Load();
+  int marked = 0;
+  for (const auto& level : map().levels()) {
+    const GameObject* button = level.levelButton->gameObject();
+    bool has = false;
+    for (const auto& child : button->children()) has = has || child->name() == "VariantStar";
+    EXPECT_EQ(has, level.levelId == "Level2") << level.levelId;
+    marked += has ? 1 : 0;
+  }
+  EXPECT_EQ(marked, 1);
+  EXPECT_EQ(Get<Text>("MainPanel/starBadge/totalStars").text, "4")
+      << "the map's total counts level stars: the variant star opens nothing";
+}
+
+}  // namespace
+}  // namespace gk::testing
