@@ -32,6 +32,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_panel.h"
 #include "game/enemies/enemy_card.h"
+#include "game/enemies/panel_crowd.h"
 #include "game/enemies/hp_bar.h"
 #include "game/enemies/poison.h"
 #include "game/enemies/weakness.h"
@@ -95,6 +96,7 @@ void RegisterGameComponents(Context& context) {
   r.Add<Enemy>();
   r.Add<EnemyPanel>();
   r.Add<EnemyCard>();
+  r.Add<PanelCrowd>();
   r.Add<HPBar>();
   r.Add<Poison>();
   r.Add<Weakness>();

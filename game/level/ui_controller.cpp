@@ -22,6 +22,7 @@
 #include "game/campaign/progress_keys.h"
 #include "game/enemies/enemy.h"
 #include "game/level/bestiary.h"
+#include "game/level/edit_panel_place.h"
 #include "game/level/end_card.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
@@ -929,8 +930,51 @@ void UIController::KeepEditPanelOnScreen() {
   const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
   const glm::vec3 at = camera->WorldToScreenPoint(panel.transform().position());
   if (screen.x <= 0 || screen.y <= 0 || at.z <= 0) return;
-  panel.anchoredPosition = EditPanelOffset(glm::vec2(at), screen, canvas->ScaleFor(screen),
-                                           panel.sizeDelta, panel.pivot, *panelOffset_);
+  const float scale = canvas->ScaleFor(screen);
+  const auto* tower = dynamic_cast<const Tower*>(selectedTwr.get());
+  if (!panelTowerShown_ || !tower || tower->destroyed() || scale <= 0) {
+    panel.anchoredPosition = EditPanelOffset(glm::vec2(at), screen, scale, panel.sizeDelta,
+                                             panel.pivot, *panelOffset_);
+    return;
+  }
+  // The ring of the tower's range on the ground, and the tower's figure, as the screen shows
+  // them; the keep's bar; the HUD's cards along the top and its tower buttons along the foot.
+  glm::vec3 foot = tower->transform().position();
+  foot.y = 0;
+  const float range = EffectiveFigures(*tower).range;
+  glm::vec2 lo(at), hi(at);
+  auto take = [&](const glm::vec3& world) {
+    const glm::vec3 p = camera->WorldToScreenPoint(world);
+    if (p.z <= 0) return;
+    lo = glm::min(lo, glm::vec2(p));
+    hi = glm::max(hi, glm::vec2(p));
+  };
+  take(foot);
+  constexpr int kRingPoints = 24;
+  for (int i = 0; i < kRingPoints; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kRingPoints;
+    take(foot + glm::vec3(std::cos(a) * range, 0, std::sin(a) * range));
+  }
+  std::vector<Rect> keepClear;
+  if (const MainTower* keep = MainTower::current.get(); keep && keep->healthBar) {
+    const RectTransform& bar = *keep->healthBar;
+    const auto* barCanvas = bar.GetComponent<Canvas>();
+    const glm::vec3 p = camera->WorldToScreenPoint(bar.transform().position());
+    if (barCanvas && p.z > 0) {
+      const float s = barCanvas->ScaleFor(screen);
+      const glm::vec2 size = bar.sizeDelta * s;
+      keepClear.push_back({glm::vec2(p) + bar.anchoredPosition * s - bar.pivot * size, size});
+    }
+  }
+  const auto* hud = GetComponent<Canvas>();
+  const float hudScale = hud ? hud->ScaleFor(screen) : 1;
+  constexpr float kTopBand = 140;    // the coin, health and wave cards along the top
+  constexpr float kBottomBand = 90;  // the tower buttons along the foot
+  const EditPanelRoom room{screen, kTopBand * hudScale, kBottomBand * hudScale, 8 * hudScale,
+                           10 * hudScale};
+  const glm::vec2 size = panel.sizeDelta * scale;
+  const Rect place = PlaceEditPanel(size, glm::vec2(at), Rect::FromCorners(lo, hi), keepClear, room);
+  panel.anchoredPosition = (place.min + panel.pivot * size - glm::vec2(at)) / scale;
 }
 
 glm::vec2 UIController::EditPanelOffset(glm::vec2 point, glm::vec2 screen, float scale,
