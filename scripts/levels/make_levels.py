@@ -488,22 +488,9 @@ def wolf_pack(d):
 
 
 @variant("Level5")
-def two_gates(d):
-    # Every group comes near twice as strong, its enemies one by one from the east and the west
-    # ends of the arc by turns, so both gates are busy at once.
-    a0, a1 = d["arc"]
-    third = (a1 - a0) // 3
-    east, west = (a0, a0 + third), (a1 - third, a1)
-    waves = []
-    for groups, relax in d["waves"]:
-        out = []
-        for g in groups:
-            n = int(math.ceil(g[0] * 1.75))
-            out += [(1, round(g[1] * 0.6, 2), g[2], east if k % 2 == 0 else west)
-                    for k in range(n)]
-        waves.append((out, relax))
-    return {"name": "Two gates", "rule": "Near twice the enemies, by turns at both gates.",
-            "waves": waves}
+def last_stand(d):
+    return {"name": "Last stand", "rule": "The keep stands with half its walls: every leak hurts twice.",
+            "keepHealth": 50}
 
 
 @variant("Level6")
@@ -516,7 +503,7 @@ def iron_tide(d):
 def night_flight(d):
     waves = []
     for i, (groups, relax) in enumerate(d["waves"]):
-        bats = [(4 + 2 * i, 0.45, "Bat")] if i > 0 else []
+        bats = [(6 + 3 * i, 0.4, "Bat")] if i > 0 else []
         waves.append((groups + bats, relax))
     return {"name": "Night flight", "rule": "Bat flocks follow every wave after the first, "
             "straight over the maze for the keep.", "waves": waves}
@@ -524,8 +511,8 @@ def night_flight(d):
 
 @variant("Level8")
 def lean_pickings(d):
-    return {"name": "Lean pickings", "rule": "The warband carries little: kills pay half.",
-            "killPay": 0.5}
+    return {"name": "Lean pickings", "rule": "The warband carries little: kills pay a fifth less.",
+            "killPay": 0.8}
 
 
 def waves_json(waves):

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <sstream>
 
 #include "engine/app/scene_file_source.h"
@@ -112,17 +111,10 @@ TEST(LevelVariant, EachShippedLevelsVariantChangesItAsItsRuleSays) {
                    Count(plain.waves, "Goblin") + Count(plain.waves, "Wolf"));
          EXPECT_EQ(Count(v.waves, "Troll"), Count(plain.waves, "Troll")) << "the rest as it was";
        }},
-      {"Level5", "Two gates",
+      {"Level5", "Last stand",
        [](const Loaded& plain, const Loaded& v) {
-         EXPECT_GT(Total(v.waves), Total(plain.waves) * 3 / 2);
-         for (const Wave& w : v.waves) {
-           std::set<std::pair<float, float>> arcs;
-           for (const EnemyWave& g : w.enemyList) {
-             EXPECT_TRUE(g.ownArc());
-             arcs.insert({g.spawnArc.x, g.spawnArc.y});
-           }
-           EXPECT_EQ(arcs.size(), 2u) << "every wave comes at both gates";
-         }
+         EXPECT_FLOAT_EQ(v.keep, plain.keep / 2);
+         EXPECT_EQ(Total(v.waves), Total(plain.waves)) << "the same waves";
        }},
       {"Level6", "Iron tide",
        [](const Loaded& plain, const Loaded& v) {
@@ -141,7 +133,7 @@ TEST(LevelVariant, EachShippedLevelsVariantChangesItAsItsRuleSays) {
        }},
       {"Level8", "Lean pickings",
        [](const Loaded& plain, const Loaded& v) {
-         EXPECT_TRUE(EveryGroup(v.waves, [](const EnemyWave& g) { return g.payScale == 0.5f; }));
+         EXPECT_TRUE(EveryGroup(v.waves, [](const EnemyWave& g) { return g.payScale == 0.8f; }));
          EXPECT_TRUE(EveryGroup(plain.waves, [](const EnemyWave& g) { return g.payScale == 1; }));
          EXPECT_EQ(v.coins, plain.coins);
        }},
