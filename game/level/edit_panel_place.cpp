@@ -37,9 +37,9 @@ Rect PlaceEditPanel(glm::vec2 size, glm::vec2 tower, const Rect& ring,
   float bestCover = std::numeric_limits<float>::max();
   for (const glm::vec2& at : sides) {
     const Rect r = Inside({at, size}, room);
-    // The keep's bar counts more than the ring: it is what the player watches in a wave.
+    // The keep's bar weighs far more than the ring: it is what the player watches in a wave.
     float cover = Covered(r, ring);
-    for (const Rect& k : keepClear) cover += 4 * Covered(r, k);
+    for (const Rect& k : keepClear) cover += 100 * Covered(r, k);
     if (r.Contains(tower)) cover += size.x * size.y;  // never on the tower itself
     if (cover < bestCover - 0.5f) {
       bestCover = cover;
