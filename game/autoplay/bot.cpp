@@ -1,8 +1,6 @@
 // Bot: the built-in players and the greedy player's choice of towers, spots and upgrades.
 #include "game/autoplay/bot.h"
 
-#include "game/autoplay/maze_bot.h"
-
 #include <algorithm>
 #include <cmath>
 #include <glm/trigonometric.hpp>
@@ -10,6 +8,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "game/autoplay/maze_bot.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/obstacle_controller.h"
@@ -75,7 +74,8 @@ int BranchFor(const Tower& tower) {
 // it has neither.
 int UpgradePrice(const Tower& tower) {
   if (tower.nextLvlTower) return tower.UpgradeCost();
-  if (tower.BranchCount() > 0) return tower.BranchCost(std::min(BranchFor(tower), tower.BranchCount() - 1));
+  if (tower.BranchCount() > 0)
+    return tower.BranchCost(std::min(BranchFor(tower), tower.BranchCount() - 1));
   return -1;
 }
 
@@ -130,7 +130,8 @@ std::unique_ptr<Bot> Bot::Make(const std::string& name, std::string& error) {
   if (name == "paced") return std::make_unique<PacedBot>();
   // Players of one kind, at the paced player's pace and from its seat.
   for (const char* kind : {"archer", "wizard", "mortar", "sorcerer"}) {
-    if (name == std::string(kind) + "s") return std::make_unique<PacedBot>(std::vector<std::string>{kind});
+    if (name == std::string(kind) + "s")
+      return std::make_unique<PacedBot>(std::vector<std::string>{kind});
   }
   if (name == "maze") return std::make_unique<MazeBot>();
   error = "no built-in player \"" + name + "\"; the players are: " + Names();
@@ -262,10 +263,7 @@ std::optional<std::pair<int, int>> PacedBot::Spot(Scene& scene, float range) con
     }
   }
   for (const glm::vec2& arc : arcs) {
-    for (int d = static_cast<int>(arc.x); d < static_cast<int>(arc.y); d += kRouteEvery) {
-      const float theta = glm::radians(static_cast<float>(d));
-      const Node from(RoundToCell(keep.x + factory->respDistance * std::cos(theta)),
-                      RoundToCell(keep.z + factory->respDistance * std::sin(theta)));
+    for (const Node& from : factory->SpawnArcCells(keep, kRouteEvery, arc)) {
       if (!search.Search(GraphBuilder::obstaclesMap, from, goal)) continue;
       search.Restore(route);
       for (const Node& n : route) {
@@ -317,8 +315,7 @@ bool PacedBot::Shows(Scene& scene, int x, int y) {
   const CameraController* controller = CameraController::current.get();
   const Camera* camera = Camera::main(scene);
   if (!controller || !camera) return true;
-  const glm::vec3 p =
-      camera->WorldToScreenPoint({static_cast<float>(x), 0, static_cast<float>(y)});
+  const glm::vec3 p = camera->WorldToScreenPoint({static_cast<float>(x), 0, static_cast<float>(y)});
   const glm::vec2 band = controller->HudBand();  // pixels along the top and the bottom
   const float w = static_cast<float>(camera->pixelWidth());
   const float h = static_cast<float>(camera->pixelHeight());

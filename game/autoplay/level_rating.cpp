@@ -129,11 +129,7 @@ bool SpawnReachesBuildingArea(Scene& scene) {
   const Node goal(RoundToCell(keep.x), RoundToCell(keep.z));
   RouteSearch search;
   std::vector<Node> route;
-  for (int d = static_cast<int>(factory->spawnArc.x); d < static_cast<int>(factory->spawnArc.y);
-       d += PacedBot::kRouteEvery) {
-    const float theta = glm::radians(static_cast<float>(d));
-    const Node from(RoundToCell(keep.x + factory->respDistance * std::cos(theta)),
-                    RoundToCell(keep.z + factory->respDistance * std::sin(theta)));
+  for (const Node& from : factory->SpawnArcCells(keep, PacedBot::kRouteEvery)) {
     if (!search.Search(GraphBuilder::obstaclesMap, from, goal)) continue;
     search.Restore(route);
     for (const Node& n : route) {

@@ -17,19 +17,6 @@ namespace gk {
 
 namespace {
 
-// The cells the enemies start their walks from: points of the spawn arc, one every
-// MazeBot::kSampleEvery degrees.
-std::vector<Node> Starts(const EnemyFactory& factory, const glm::vec3& keep) {
-  std::vector<Node> starts;
-  for (int d = static_cast<int>(factory.spawnArc.x); d < static_cast<int>(factory.spawnArc.y);
-       d += MazeBot::kSampleEvery) {
-    const float theta = glm::radians(static_cast<float>(d));
-    starts.emplace_back(RoundToCell(keep.x + factory.respDistance * std::cos(theta)),
-                        RoundToCell(keep.z + factory.respDistance * std::sin(theta)));
-  }
-  return starts;
-}
-
 // The summed length of the walks from `starts` to `goal` on `map`, in cells; -1 when one of
 // them has no route. Fills `roads` (when given) with the cells the walks pass.
 double WalkLength(RouteSearch& search, const BoolGrid& map, const std::vector<Node>& starts,
@@ -63,7 +50,8 @@ std::optional<std::pair<int, int>> MazeBot::Spot(Scene& scene, float range) cons
   const int w = map.width(), h = map.height();
   const glm::vec3 keep = base->transform().position();
   const Node goal(RoundToCell(keep.x), RoundToCell(keep.z));
-  const std::vector<Node> starts = Starts(*factory, keep);
+  // The cells the enemies start their walks from: points of the spawn arc.
+  const std::vector<Node> starts = factory->SpawnArcCells(keep, MazeBot::kSampleEvery);
   if (starts.empty()) return PacedBot::Spot(scene, range);
 
   RouteSearch search;

@@ -206,6 +206,24 @@ GameObject* EnemyFactory::Generate(const Prefab& enemy, const glm::vec3& positio
   return copy;
 }
 
+EnemyFactory::SpawnPoint EnemyFactory::SpawnPointAt(const glm::vec3& centre, int degrees) const {
+  const float theta = glm::radians(static_cast<float>(degrees));
+  SpawnPoint p;
+  p.at = centre + respDistance * glm::vec3(std::cos(theta), 0, std::sin(theta));
+  p.cell = Node(RoundToCell(p.at.x), RoundToCell(p.at.z));
+  return p;
+}
+
+std::vector<Node> EnemyFactory::SpawnArcCells(const glm::vec3& centre, int everyDegrees,
+                                              const glm::vec2& arc) const {
+  std::vector<Node> cells;
+  if (everyDegrees <= 0) return cells;
+  for (int d = static_cast<int>(arc.x); d < static_cast<int>(arc.y); d += everyDegrees) {
+    cells.push_back(SpawnPointAt(centre, d).cell);
+  }
+  return cells;
+}
+
 glm::vec3 EnemyFactory::RandomPosition() { return RandomPosition(spawnArc); }
 
 glm::vec3 EnemyFactory::RandomPosition(glm::vec2 arc) {
@@ -253,7 +271,8 @@ Routine Wave::StartWave(EnemyFactory& factory, std::size_t index) {
   if (factory.endless && index + 1 == factory.waves.size()) {
     std::vector<EndlessWaves::Damage> dealt;
     if (GameManager::current) {
-      for (const auto& f : GameManager::current->towerFigures()) dealt.push_back({f.kind, f.damage});
+      for (const auto& f : GameManager::current->towerFigures())
+        dealt.push_back({f.kind, f.damage});
     }
     factory.waves.push_back(factory.endless->Make(static_cast<int>(index) + 1, dealt));
   }

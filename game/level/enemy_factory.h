@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/battlefield/node.h"
 #include "game/level/endless_waves.h"
 #include "game/level/wave.h"
 
@@ -32,6 +33,23 @@ class EnemyFactory : public Component {
   glm::vec2 spawnArc{0, 360};
   // Set for a play in Endless (before Play): the waves after the level's own come from it.
   std::shared_ptr<const EndlessWaves> endless;
+
+  // A point of the spawn circle: where it lies and the cell it is in.
+  struct SpawnPoint {
+    glm::vec3 at{0};
+    Node cell;
+  };
+  // The spawn circle's point `degrees` round from +x towards +z, the circle laid around
+  // `centre` (the main tower's position).
+  [[nodiscard]] SpawnPoint SpawnPointAt(const glm::vec3& centre, int degrees) const;
+  // The cells of an arc of the spawn circle around `centre` (the level's spawnArc, or a group's
+  // own), one every `everyDegrees` degrees from its first (its last excluded): where the routes
+  // the enemies walk begin.
+  [[nodiscard]] std::vector<Node> SpawnArcCells(const glm::vec3& centre, int everyDegrees) const {
+    return SpawnArcCells(centre, everyDegrees, spawnArc);
+  }
+  [[nodiscard]] std::vector<Node> SpawnArcCells(const glm::vec3& centre, int everyDegrees,
+                                                const glm::vec2& arc) const;
 
   void Reflect(FieldVisitor& v) override;
   // Refuses a level without waves, negative delays and groups without an enemy template.
@@ -83,13 +101,13 @@ class EnemyFactory : public Component {
   // Waits out the build period, then BeginWaves unless EndBuildPeriod came first.
   Routine BuildPeriod();
 
-  bool building_ = false;  // between Play and the end of the build period
-  float buildEnds_ = 0;    // the game time at which the build period ends
-  bool started_ = false;   // the first wave has begun
+  bool building_ = false;    // between Play and the end of the build period
+  float buildEnds_ = 0;      // the game time at which the build period ends
+  bool started_ = false;     // the first wave has begun
   bool spawnedAny_ = false;  // the first enemy has spawned
-  bool relaxing_ = false;  // a wave's relax period runs
-  int relaxTicket_ = 0;    // numbers the relax periods, so a skipped one's end does nothing
-  double relaxEnds_ = 0;   // game time at which it ends
+  bool relaxing_ = false;    // a wave's relax period runs
+  int relaxTicket_ = 0;      // numbers the relax periods, so a skipped one's end does nothing
+  double relaxEnds_ = 0;     // game time at which it ends
 };
 
 inline thread_local Ref<EnemyFactory> EnemyFactory::current;

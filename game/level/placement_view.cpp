@@ -232,11 +232,9 @@ void PlacementView::DrawSpawnWays() {
   RouteSearch& search = PathFinder::SharedSearch();
   std::vector<Node> route;
   for (int k = 0; k < samples; ++k) {
-    const int degrees = from + (span - 1) * k / (samples - 1);
-    const float theta = glm::radians(static_cast<float>(degrees));
-    const glm::vec3 at =
-        centre + factory->respDistance * glm::vec3(std::cos(theta), 0, std::sin(theta));
-    if (!search.Search(GraphBuilder::obstaclesMap, Node(at), goal)) continue;
+    const EnemyFactory::SpawnPoint point = factory->SpawnPointAt(centre, from + (span - 1) * k / (samples - 1));
+    const glm::vec3& at = point.at;
+    if (!search.Search(GraphBuilder::obstaclesMap, point.cell, goal)) continue;
     search.RestoreThinned(route);
     if (std::find(wayRoutes_.begin(), wayRoutes_.end(), route) != wayRoutes_.end()) continue;
     wayRoutes_.push_back(route);
