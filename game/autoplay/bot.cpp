@@ -51,16 +51,6 @@ float RangeOf(const std::string& kind) {
   return tower ? EffectiveFigures(*tower).range : 0;
 }
 
-// A spot may not cover the keep, which the obstacle map does not mark: the cells whose centres
-// lie within a cell and a quarter of its position.
-bool OnKeep(const glm::vec3& keep, int x, int y) {
-  const auto on = [&keep](int i, int j) {
-    return std::abs(static_cast<float>(i) + 0.5f - keep.x) < 1.25f &&
-           std::abs(static_cast<float>(j) + 0.5f - keep.z) < 1.25f;
-  };
-  return on(x, y) || on(x + 1, y) || on(x, y + 1) || on(x + 1, y + 1);
-}
-
 std::pair<int, int> LowestCell(const Tower& tower);
 
 // The branch a bot takes at a tower's fork: A on cells whose lowest corner's x + y is even, B
@@ -400,6 +390,14 @@ std::optional<ScriptAction> PacedBot::Next(Scene& scene, int frame) {
   action.x = spot->first;
   action.y = spot->second;
   return action;
+}
+
+bool OnKeep(const glm::vec3& keep, int x, int y) {
+  const auto on = [&keep](int i, int j) {
+    return std::abs(static_cast<float>(i) + 0.5f - keep.x) < 1.25f &&
+           std::abs(static_cast<float>(j) + 0.5f - keep.z) < 1.25f;
+  };
+  return on(x, y) || on(x + 1, y) || on(x, y + 1) || on(x + 1, y + 1);
 }
 
 }  // namespace gk

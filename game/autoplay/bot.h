@@ -4,6 +4,7 @@
 // holds, which the run carries out through the HUD and the placement tool's pointer.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +17,10 @@
 namespace gk {
 
 class Scene;
+
+// Whether a tower on cells (x, y)..(x+1, y+1) would cover the keep at `keep`, which the obstacle
+// map does not mark: a cell counts when its centre lies within a cell and a quarter of it.
+[[nodiscard]] bool OnKeep(const glm::vec3& keep, int x, int y);
 
 class Bot {
  public:
@@ -92,12 +97,12 @@ class PacedBot : public Bot {
  private:
   [[nodiscard]] std::string NextKind() const;
 
-  std::vector<std::string> kinds_;            // the kinds built in turn; empty: the mix
+  std::vector<std::string> kinds_;  // the kinds built in turn; empty: the mix
 
-  int last_ = 0;                              // frame of the latest action; 0 before the first
-  int built_ = 0;                             // towers the bot saw standing after its drops
-  int upgrades_ = 0;                          // upgrades asked for
-  bool played_ = false;                       // Play pressed
+  int last_ = 0;                                  // frame of the latest action; 0 before the first
+  int built_ = 0;                                 // towers the bot saw standing after its drops
+  int upgrades_ = 0;                              // upgrades asked for
+  bool played_ = false;                           // Play pressed
   std::optional<std::pair<int, int>> pannedFor_;  // the spot the latest pan was to show
   // Shows the spot's cells now, or pans the camera to them and says no.
   [[nodiscard]] bool InView(Scene& scene, int x, int y, int cells);

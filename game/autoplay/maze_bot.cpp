@@ -30,8 +30,7 @@ double WalkLength(RouteSearch& search, const BoolGrid& map, const std::vector<No
         roads->Set(route[i].x(), route[i].y(), true);
       }
       if (i == 0) continue;
-      const bool diagonal =
-          route[i].x() != route[i - 1].x() && route[i].y() != route[i - 1].y();
+      const bool diagonal = route[i].x() != route[i - 1].x() && route[i].y() != route[i - 1].y();
       length += diagonal ? 1.41421356 : 1.0;
     }
   }
@@ -69,17 +68,6 @@ std::optional<std::pair<int, int>> MazeBot::Spot(Scene& scene, float range) cons
     }
     return false;
   };
-  const auto onKeep = [&](int x, int y) {
-    for (int i = x; i <= x + 1; ++i) {
-      for (int j = y; j <= y + 1; ++j) {
-        if (std::abs(static_cast<float>(i) + 0.5f - keep.x) < 1.25f &&
-            std::abs(static_cast<float>(j) + 0.5f - keep.z) < 1.25f) {
-          return true;
-        }
-      }
-    }
-    return false;
-  };
   const RestrictedArea* area = builder->restrictedArea.get();
   BoolGrid trial = map;
   double best = now + 0.5;  // a spot must lengthen the walk by half a cell at least
@@ -87,7 +75,7 @@ std::optional<std::pair<int, int>> MazeBot::Spot(Scene& scene, float range) cons
   for (int y = 0; y + 1 < h; ++y) {
     for (int x = 0; x + 1 < w; ++x) {
       if (Refused(x, y) || map.Get(x, y) || map.Get(x + 1, y) || map.Get(x, y + 1) ||
-          map.Get(x + 1, y + 1) || onKeep(x, y) || !nearRoad(x, y)) {
+          map.Get(x + 1, y + 1) || OnKeep(keep, x, y) || !nearRoad(x, y)) {
         continue;
       }
       const glm::vec3 centre(static_cast<float>(x) + 0.5f, 0, static_cast<float>(y) + 0.5f);

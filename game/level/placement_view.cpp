@@ -232,7 +232,8 @@ void PlacementView::DrawSpawnWays() {
   RouteSearch& search = PathFinder::SharedSearch();
   std::vector<Node> route;
   for (int k = 0; k < samples; ++k) {
-    const EnemyFactory::SpawnPoint point = factory->SpawnPointAt(centre, from + (span - 1) * k / (samples - 1));
+    const EnemyFactory::SpawnPoint point =
+        factory->SpawnPointAt(centre, from + (span - 1) * k / (samples - 1));
     const glm::vec3& at = point.at;
     if (!search.Search(GraphBuilder::obstaclesMap, point.cell, goal)) continue;
     search.RestoreThinned(route);
