@@ -41,6 +41,7 @@
 
 #include "apps/common/assets_folder.h"
 #include "apps/common/option_values.h"
+#include "apps/common/standard_output.h"
 #include "engine/app/engine.h"
 #include "engine/app/scene_file_source.h"
 #include "engine/core/input_file.h"
@@ -73,7 +74,9 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   CLI::App app{"gridkeep-sim: plays a Gridkeep level headless and prints its events"};
   std::string level = "Level1", scriptFile, rateFile, bot = "none", dataDir, assets, expect = "end";
   std::string seedText = "1", maxSecondsText = "3600";
@@ -184,13 +187,15 @@ int main(int argc, char** argv) {
   if (assets.empty()) return Fail(gk::options::AssetsSearchedWhere());
   if (rateOption->count() > 0) {
     if (campaign || readable || !scriptFile.empty() || levelOption->count() > 0 || bot != "none") {
-      return Fail("--rate plays its own players on its own seeds; no --campaign, --readable, "
-                  "--script, "
-                  "--level or --bot");
+      return Fail(
+          "--rate plays its own players on its own seeds; no --campaign, --readable, "
+          "--script, "
+          "--level or --bot");
     }
     const gk::LevelRating rating(assets, rateFile);
     const gk::LevelRatingResult result = rating.Rate();
-    if (!result.error.empty()) return Fail("--rate " + opt::Quote(rateFile, 4096) + ": " + result.error);
+    if (!result.error.empty())
+      return Fail("--rate " + opt::Quote(rateFile, 4096) + ": " + result.error);
     std::cout << rating.Lines(result);
     return 0;
   }
@@ -271,4 +276,10 @@ int main(int argc, char** argv) {
   if (expect == "victory" || expect == "defeat")
     asExpected = asExpected && summary.result == expect;
   return asExpected ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return gk::options::ExitCodeAfterOutput("gridkeep-sim", Main(argc, argv));
 }

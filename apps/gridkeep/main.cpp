@@ -35,6 +35,7 @@
 
 #include "apps/common/assets_folder.h"
 #include "apps/common/option_values.h"
+#include "apps/common/standard_output.h"
 #include "apps/gridkeep/game_setup.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
@@ -47,16 +48,14 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/prefs/data_folder.h"
-#include "game/editor/user_levels.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/display.h"
-#include "engine/ui/ui_scale.h"
 #include "engine/sdl/frontend.h"
 #include "engine/sdl/window.h"
+#include "engine/ui/ui_scale.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/level_run.h"
 #include "game/autoplay/level_script.h"
-#include "game/level/sign_palette.h"
 #include "game/autoplay/replay_keeper.h"
 #include "game/autoplay/shop_visit.h"
 #include "game/cameras/camera_controller.h"
@@ -64,14 +63,18 @@
 #include "game/campaign/lm_ui_controller.h"
 #include "game/campaign/play_choice.h"
 #include "game/campaign/player_settings.h"
+#include "game/editor/user_levels.h"
 #include "game/gamepad/gamepad_cursor.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_variant.h"
 #include "game/campaign/play_choice.h"
 #include "game/level/replay_saver.h"
+#include "game/level/sign_palette.h"
 #include "game/register_components.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   CLI::App app{"Gridkeep: a tower-defence game"};
   std::string level, dataDir, assets, windowed, screenshot, scriptFile, botName, recordFile;
   std::string seedText = "1";
@@ -140,8 +143,8 @@ int main(int argc, char** argv) {
   }
   // An empty value would quietly mean the default: the menu, the player's own folder, full
   // screen, or (for --screenshot) a window that never closes.
-  for (CLI::Option* given :
-       {levelOption, dataDirOption, assetsOption, windowedOption, shot, scripted, botOption, recordOption}) {
+  for (CLI::Option* given : {levelOption, dataDirOption, assetsOption, windowedOption, shot,
+                             scripted, botOption, recordOption}) {
     if (given->count() > 0 && given->as<std::string>().empty()) {
       std::fprintf(stderr, "gridkeep: %s: %s\n", given->get_name().c_str(),
                    opt::ReadNonEmpty("").c_str());
@@ -166,8 +169,8 @@ int main(int argc, char** argv) {
   }
   // Files and the folder are refused now rather than after the frames are drawn (a FIFO
   // would hang the game, a folder or a device would take the picture or the play nowhere).
-  for (const auto& [name, given] : {std::pair{"--screenshot", &screenshot},
-                                    std::pair{"--record", &recordFile}}) {
+  for (const auto& [name, given] :
+       {std::pair{"--screenshot", &screenshot}, std::pair{"--record", &recordFile}}) {
     if (given->empty()) continue;
     if (std::string problem = gk::OutputFileProblem(*given); !problem.empty()) {
       std::fprintf(stderr, "gridkeep: %s %s %s\n", name, opt::Quote(*given, 200).c_str(),
@@ -309,9 +312,10 @@ int main(int argc, char** argv) {
         std::snprintf(why, sizeof why, "default: the display's density is unknown");
       }
     }
-    const std::string window = display.fullscreen ? std::string("full screen")
-                                                  : "a window of " + std::to_string(options.windowSize.x) +
-                                                        "x" + std::to_string(options.windowSize.y);
+    const std::string window = display.fullscreen
+                                   ? std::string("full screen")
+                                   : "a window of " + std::to_string(options.windowSize.x) + "x" +
+                                         std::to_string(options.windowSize.y);
     std::fprintf(stderr, "gridkeep: interface scale %d %% (%s); %s (%s)\n", scale.percent, why,
                  window.c_str(), windowWhy.c_str());
   };
@@ -434,4 +438,10 @@ int main(int argc, char** argv) {
   if (!result.error.empty()) std::fprintf(stderr, "gridkeep: %s\n", result.error.c_str());
   if (result.exitCode == 0 && !recordError.empty()) return 1;
   return result.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return gk::options::ExitCodeAfterOutput("gridkeep", Main(argc, argv));
 }

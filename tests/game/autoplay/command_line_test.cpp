@@ -29,8 +29,8 @@ ProgramRun RunProgram(const std::string& program, const std::string& arguments,
   const std::string errPath =
       ::testing::TempDir() + "/gk_command_line_err_" + std::to_string(getpid()) + ".txt";
   const std::string command = "(" + before + " exec '" + std::string(GK_BINARY_DIR) + "/apps/" +
-                              program + "' " + arguments + ") </dev/null >/dev/null 2>'" +
-                              errPath + "'";
+                              program + "' " + arguments + ") </dev/null >/dev/null 2>'" + errPath +
+                              "'";
   ProgramRun run;
   const int status = std::system(command.c_str());
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -159,8 +159,8 @@ ProgramRun RunGame(const std::string& limits, const std::string& arguments) {
   const std::string command = "( (" + limits +
                               " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec '" +
                               std::string(GK_BINARY_DIR) + "/apps/gridkeep' " + arguments +
-                              " --windowed 320x200 </dev/null 2>&1 >/dev/null); echo $? >'" +
-                              base + ".status' ) | cat >'" + base + ".err'";
+                              " --windowed 320x200 </dev/null 2>&1 >/dev/null); echo $? >'" + base +
+                              ".status' ) | cat >'" + base + ".err'";
   (void)std::system(command.c_str());
   ProgramRun run;
   std::ifstream(base + ".status") >> run.status;
@@ -179,14 +179,13 @@ TEST(CommandLine, OnAFullDiskTheScreenshotAndTheRecordingFailTheRunNamingTheirFi
   const fs::path dir = mkdtemp(pattern.data());
   const std::string shot = (dir / "shot.png").string();
   const std::string record = (dir / "play.txt").string();
-  const ProgramRun run = RunGame("trap '' XFSZ; ulimit -f 0;",
-                                 "--level Level1 --frames 3 --screenshot '" + shot +
-                                     "' --record '" + record + "' --data-dir '" +
-                                     (dir / "data").string() + "'");
+  const ProgramRun run =
+      RunGame("trap '' XFSZ; ulimit -f 0;", "--level Level1 --frames 3 --screenshot '" + shot +
+                                                "' --record '" + record + "' --data-dir '" +
+                                                (dir / "data").string() + "'");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("--record: cannot write " + record), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("screenshot " + shot + ": could not write"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("screenshot " + shot + ": could not write"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(shot)) << "no empty picture is left under the name";
   std::error_code ec;
   fs::remove_all(dir, ec);
@@ -200,18 +199,17 @@ TEST(CommandLine, AScriptPlayedInTheGameReadsThePlayersStoreAndWritesNothingToIt
   const fs::path data = dir / "data";
   fs::create_directories(data);
   {
-    const ProgramRun made =
-        RunProgram("gridkeep-sim", "--max-seconds 0.1 --expect any --data-dir '" + data.string() + "'");
+    const ProgramRun made = RunProgram(
+        "gridkeep-sim", "--max-seconds 0.1 --expect any --data-dir '" + data.string() + "'");
     ASSERT_EQ(made.status, 0) << made.err;
   }
   fs::remove(data / "prefs.lock");
   ASSERT_FALSE(fs::exists(data / "prefs.db-wal"));
   const auto before = fs::last_write_time(data / "prefs.db");
   std::ofstream(dir / "watch.txt") << "# seed 5 level Level1\n0 play\n0.5 place archer 6 9\n";
-  const ProgramRun run = RunGame("", "--script '" + (dir / "watch.txt").string() +
-                                         "' --frames 40 --screenshot '" +
-                                         (dir / "shot.png").string() + "' --data-dir '" +
-                                         data.string() + "'");
+  const ProgramRun run =
+      RunGame("", "--script '" + (dir / "watch.txt").string() + "' --frames 40 --screenshot '" +
+                      (dir / "shot.png").string() + "' --data-dir '" + data.string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(fs::exists(data / "prefs.lock")) << "the game took the folder as the player's";
   // A reading connection may leave an empty journal; nothing is in it.
@@ -219,6 +217,32 @@ TEST(CommandLine, AScriptPlayedInTheGameReadsThePlayersStoreAndWritesNothingToIt
   EXPECT_FALSE(fs::file_size(data / "prefs.db-wal", ec) > 0 && !ec);
   EXPECT_EQ(fs::last_write_time(data / "prefs.db"), before);
   fs::remove_all(dir, ec);
+}
+
+// Before, what a program could not write to standard output (its event lines on a full disk)
+// was lost without a word and the run still exited 0.
+TEST(CommandLine, OutputThatCannotBeWrittenFailsTheRunAndSaysSo) {
+  std::string pattern = (fs::temp_directory_path() / "gk-stdout-XXXXXX").string();
+  const fs::path data = mkdtemp(pattern.data());
+  const std::string d = " --data-dir '" + data.string() + "'";
+  struct Case {
+    const char* program;
+    std::string arguments;
+  };
+  const Case cases[] = {{"gridkeep-sim", "--level Level1 --max-seconds 3 --expect any" + d},
+                        {"gridkeep", "--help" + d}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const ProgramRun ok = RunProgram(c.program, c.arguments);
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    const ProgramRun full = RunProgram(c.program, c.arguments + " >/dev/full");
+    EXPECT_EQ(full.status, 1) << full.err;
+    EXPECT_NE(full.err.find(std::string(c.program) + ": writing to standard output failed"),
+              std::string::npos)
+        << full.err;
+  }
+  std::error_code ec;
+  fs::remove_all(data, ec);
 }
 
 }  // namespace
