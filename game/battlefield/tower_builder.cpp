@@ -144,6 +144,12 @@ void TowerBuilder::OnDestroy() {
 }
 
 void TowerBuilder::Update() {
+  if (isPressed) {
+    // The level ended under a drag: the tower being carried goes, nothing is paid or placed.
+    const auto* manager = dynamic_cast<const GameManager*>(GM.get());
+    if (!manager) manager = GameManager::current.get();
+    if (manager && manager->IsOver()) CancelDrag();
+  }
   const BuilderPointer* p = Pointer();
   if (p->PrimaryButtonDown()) Raycasting();
   if (!isPressed) return;

@@ -80,7 +80,8 @@ class TowerBuilder : public Component {
   void PointerDown(const Prefab& tower);
   // The end of that press: drops the dragged tower, and always frees the camera.
   void PointerUp();
-  // Gives the drag up: the copy goes, nothing is placed or charged, the camera is freed.
+  // Gives the drag up: the copy goes, nothing is placed or charged, the camera is freed. A
+  // drag still open when the level ends is given up so.
   void CancelDrag();
   // Selects the tower under the pointer, or closes the edit panel when the press hit anything
   // else; nothing happens over the user interface.
