@@ -185,6 +185,13 @@ void PlacementView::LateUpdate() {
   DrawSpawnArc();
   DrawSpawnWays();
   DrawEnemyRoutes();
+  // Gone with the rest of the HUD's text once an end card shows.
+  if (routesLabel) {
+    const GameManager* gm = GameManager::current.get();
+    const bool shown = !(gm && gm->IsOver());
+    if (routesLabel->gameObject()->activeSelf() != shown)
+      routesLabel->gameObject()->SetActive(shown);
+  }
   if (routesLabel && labelSays_ != (showRoutes ? 1 : 0)) {
     labelSays_ = showRoutes ? 1 : 0;
     routesLabel->text = showRoutes ? "Routes: on (R)" : "Routes: off (R)";

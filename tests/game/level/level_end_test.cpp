@@ -1,5 +1,6 @@
 // What the field keeps of play once the level has ended: a tower still being dragged is given
-// up (it goes, no coins change, the indicator goes with it).
+// up (it goes, no coins change, the indicator goes with it), and the routes' label leaves with
+// the rest of the HUD's text under the end card.
 #include <gtest/gtest.h>
 
 #include "engine/app/engine.h"
@@ -19,7 +20,7 @@ namespace {
 
 const std::string kAssets = std::string(GK_SOURCE_DIR) + "/assets";
 
-TEST(LevelEnd, ADragStillOpenIsGivenUp) {
+TEST(LevelEnd, ADragStillOpenIsGivenUpAndTheRoutesLabelGoesWithTheHud) {
   Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), ReadSceneList(kAssets).scenes);
   engine.context().random().Seed(1);
   RegisterAllComponents(engine.context());
@@ -39,6 +40,7 @@ TEST(LevelEnd, ADragStillOpenIsGivenUp) {
   GameManager& gm = *GameManager::current;
   const int coins = gm.GetCoins();
   const PlacementView& view = *PlacementView::current;
+  ASSERT_TRUE(view.routesLabel->gameObject()->activeInHierarchy());
 
   gm.Defeat();
   driver.RunFrames(2);
@@ -51,6 +53,7 @@ TEST(LevelEnd, ADragStillOpenIsGivenUp) {
   driver.RunFrames(1);
   EXPECT_TRUE(engine.activeScene()->FindObjectsOfType<Tower>().empty());
   EXPECT_EQ(gm.GetCoins(), coins);
+  EXPECT_FALSE(view.routesLabel->gameObject()->activeSelf());
 }
 
 }  // namespace
