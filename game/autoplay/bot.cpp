@@ -243,15 +243,8 @@ std::optional<std::pair<int, int>> PacedBot::Spot(Scene& scene, float range) con
   std::vector<Node> route;
   const Node goal(RoundToCell(keep.x), RoundToCell(keep.z));
   // The level's arc and every arc of its own that a group of the waves comes from: a player
-  // reads them all off the wave cards and meets the second side's enemies before long.
-  std::vector<glm::vec2> arcs{factory->spawnArc};
-  for (const Wave& wave : factory->waves) {
-    for (const EnemyWave& group : wave.enemyList) {
-      if (group.ownArc() && std::find(arcs.begin(), arcs.end(), group.spawnArc) == arcs.end()) {
-        arcs.push_back(group.spawnArc);
-      }
-    }
-  }
+  // sees them all marked on the ground while building.
+  const std::vector<glm::vec2> arcs = factory->Arcs();
   for (const glm::vec2& arc : arcs) {
     for (const Node& from : factory->SpawnArcCells(keep, kRouteEvery, arc)) {
       if (!search.Search(GraphBuilder::obstaclesMap, from, goal)) continue;

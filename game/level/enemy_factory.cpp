@@ -233,6 +233,18 @@ glm::vec3 EnemyFactory::RandomPosition(glm::vec2 arc) {
   return {c.x + respDistance * std::cos(theta), c.y, c.z + respDistance * std::sin(theta)};
 }
 
+std::vector<glm::vec2> EnemyFactory::Arcs() const {
+  std::vector<glm::vec2> arcs{spawnArc};
+  for (const Wave& wave : waves) {
+    for (const EnemyWave& group : wave.enemyList) {
+      if (group.ownArc() && std::find(arcs.begin(), arcs.end(), group.spawnArc) == arcs.end()) {
+        arcs.push_back(group.spawnArc);
+      }
+    }
+  }
+  return arcs;
+}
+
 Routine Wave::StartWave(EnemyFactory& factory, std::size_t index) {
   // The wave is looked up by its index after every wait: the list of waves may be edited (the
   // inspector resizes it) while the routine sleeps, which would leave a pointer into it

@@ -91,6 +91,9 @@ class EnemyFactory : public Component {
   [[nodiscard]] glm::vec3 RandomPosition();
   // The same on `arc`, whole degrees [from, to).
   [[nodiscard]] glm::vec3 RandomPosition(glm::vec2 arc);
+  // The arcs the enemies still to come arrive from: the level's own, then each arc of its own
+  // that a group of the waves left comes from, once each in the waves' order.
+  [[nodiscard]] std::vector<glm::vec2> Arcs() const;
 
  private:
   friend struct Wave;

@@ -209,8 +209,10 @@ void PlacementView::DrawSpawnArc() {
   arcShown_ = shown;
   arc_.Begin();
   if (shown) {
-    arc_.Arc(factory->target->transform().position(), factory->respDistance, factory->spawnArc.x,
-             factory->spawnArc.y);
+    // The level's arc and those of its own that groups of the waves to come arrive from.
+    for (const glm::vec2& arc : factory->Arcs()) {
+      arc_.Arc(factory->target->transform().position(), factory->respDistance, arc.x, arc.y);
+    }
   }
   arc_.End();
 }
@@ -230,23 +232,25 @@ void PlacementView::DrawSpawnWays() {
   wayRoutes_.clear();
   const glm::vec3 centre = factory->target->transform().position();
   const Node goal(centre);
-  const int from = static_cast<int>(factory->spawnArc.x);
-  const int span = std::max(static_cast<int>(factory->spawnArc.y) - from, 1);
-  // A spawn point every ten degrees or so, the arc's two ends among them.
-  const int samples = std::clamp(span / 10, 2, 36);
   ways_.Begin();
   // The enemies' own search memory: the same map, so the same routes as theirs.
   RouteSearch& search = PathFinder::SharedSearch();
   std::vector<Node> route;
-  for (int k = 0; k < samples; ++k) {
-    const EnemyFactory::SpawnPoint point =
-        factory->SpawnPointAt(centre, from + (span - 1) * k / (samples - 1));
-    const glm::vec3& at = point.at;
-    if (!search.Search(GraphBuilder::obstaclesMap, point.cell, goal)) continue;
-    search.RestoreThinned(route);
-    if (std::find(wayRoutes_.begin(), wayRoutes_.end(), route) != wayRoutes_.end()) continue;
-    wayRoutes_.push_back(route);
-    ways_.Route(route, &at);
+  for (const glm::vec2& arc : factory->Arcs()) {
+    const int from = static_cast<int>(arc.x);
+    const int span = std::max(static_cast<int>(arc.y) - from, 1);
+    // A spawn point every ten degrees or so, the arc's two ends among them.
+    const int samples = std::clamp(span / 10, 2, 36);
+    for (int k = 0; k < samples; ++k) {
+      const EnemyFactory::SpawnPoint point =
+          factory->SpawnPointAt(centre, from + (span - 1) * k / (samples - 1));
+      const glm::vec3& at = point.at;
+      if (!search.Search(GraphBuilder::obstaclesMap, point.cell, goal)) continue;
+      search.RestoreThinned(route);
+      if (std::find(wayRoutes_.begin(), wayRoutes_.end(), route) != wayRoutes_.end()) continue;
+      wayRoutes_.push_back(route);
+      ways_.Route(route, &at);
+    }
   }
   ways_.End();
 }

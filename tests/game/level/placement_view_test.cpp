@@ -193,6 +193,72 @@ TEST(PlacementView, TheSpawnArcShowsBeforeTheWavesAndRShowsItsWaysToTheKeep) {
   EXPECT_EQ(view.spawnArc().shown(), 0);
 }
 
+// A level whose waves also come from arcs of their own (Level7: the north is the level's, the
+// south and the west are groups') marks every one of them before the first wave, and R shows
+// ways from each.
+TEST(PlacementView, EveryArcTheWavesComeFromIsMarked) {
+  const SceneList list = ReadSceneList(kAssets);
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
+  engine.context().random().Seed(1);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<PreferenceStore>();
+  Input& input = engine.context().Own<Input>();
+  input.SetScreenSize(1280, 720);
+  engine.endOfFrame.push_back([&input] { input.EndFrame(); });
+  ASSERT_EQ(engine.scenes().LoadNow("Level7"), "");
+  HeadlessDriver driver(engine);
+  driver.RunFrames(2);
+  PlacementView& view = *PlacementView::current;
+  const EnemyFactory& factory = *EnemyFactory::current;
+  const glm::vec3 keep = factory.target->transform().position();
+  const std::vector<glm::vec2> arcs = factory.Arcs();
+  ASSERT_EQ(arcs.size(), 3u);
+  EXPECT_EQ(arcs[0], factory.spawnArc);
+
+  // Every strip lies on one of the arcs, and every arc has strips.
+  const auto within = [](float degrees, glm::vec2 arc) {
+    for (const float d : {degrees - 360, degrees, degrees + 360}) {
+      if (d >= arc.x - 1 && d <= arc.y + 1) return true;
+    }
+    return false;
+  };
+  std::vector<int> strips(arcs.size(), 0);
+  GameObject* marks = engine.activeScene()->Find("SpawnArc");
+  ASSERT_NE(marks, nullptr);
+  for (std::size_t i = 0; i < marks->transform().childCount(); ++i) {
+    const GameObject& strip = marks->transform().GetChild(i)->gameObject();
+    if (!strip.activeSelf()) continue;
+    const glm::vec3 p = strip.transform().position() - keep;
+    const float degrees = glm::degrees(std::atan2(p.z, p.x));
+    bool onOne = false;
+    for (std::size_t a = 0; a < arcs.size(); ++a) {
+      if (within(degrees, arcs[a])) {
+        ++strips[a];
+        onOne = true;
+      }
+    }
+    EXPECT_TRUE(onOne) << "a strip at " << degrees << " degrees";
+  }
+  for (std::size_t a = 0; a < arcs.size(); ++a) {
+    EXPECT_GT(strips[a], 2) << "arc " << arcs[a].x << ".." << arcs[a].y;
+  }
+
+  // The ways start on each arc.
+  view.showRoutes = true;
+  driver.RunFrames(1);
+  std::vector<int> ways(arcs.size(), 0);
+  for (const std::vector<Node>& route : view.spawnRoutes()) {
+    ASSERT_FALSE(route.empty());
+    const float degrees = glm::degrees(std::atan2(static_cast<float>(route.front().y()) - keep.z,
+                                                  static_cast<float>(route.front().x()) - keep.x));
+    for (std::size_t a = 0; a < arcs.size(); ++a)
+      ways[a] += within(degrees, arcs[a] + glm::vec2(-5, 5));
+  }
+  for (std::size_t a = 0; a < arcs.size(); ++a) {
+    EXPECT_GT(ways[a], 0) << "no way from the arc " << arcs[a].x << ".." << arcs[a].y;
+  }
+}
+
 // Each level's start card speaks of where the enemies come from only as its spawn arc has it:
 // "from the north" only where every spawn direction lies within 45 degrees of north, "every
 // side" or "all round" only for the whole circle.
@@ -201,8 +267,10 @@ TEST(PlacementView, EachLevelsHintAgreesWithItsSpawnArc) {
   Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), list.scenes);
   RegisterAllComponents(engine.context());
   engine.context().Own<PreferenceStore>();
-  const std::pair<const char*, float> compass[] = {
-      {"from the east", 0}, {"from the north", 90}, {"from the west", 180}, {"from the south", 270}};
+  const std::pair<const char*, float> compass[] = {{"from the east", 0},
+                                                   {"from the north", 90},
+                                                   {"from the west", 180},
+                                                   {"from the south", 270}};
   int levels = 0;
   for (const std::string& name : list.scenes) {
     if (name == "MainMenu") continue;
