@@ -159,6 +159,21 @@ SceneSource MakeFileSceneSource(std::string assetsDir) {
   };
 }
 
+SceneBuild BuildSceneFile(Context& context, const std::string& assetsDir, const std::string& path,
+                          const std::string& name, int buildIndex) {
+  TextFile text = ReadTextFile(path);
+  if (text.missing) return {nullptr, path + ": no such level file"};
+  if (!text.error.empty()) return {nullptr, text.error};
+  JsonParse parsed = ParseJsonText(text.text, path);
+  if (!parsed.error.empty()) return {nullptr, parsed.error};
+  SceneLoader loader(context, &TemplateLibrary::In(context, assetsDir + "/templates"));
+  ObjectsBuild built = loader.BuildScene(parsed.value, path);
+  if (!built.error.empty()) return {nullptr, built.error};
+  auto scene = std::make_unique<Scene>(context, name, buildIndex);
+  for (auto& root : built.roots) scene->AdoptRoot(std::move(root));
+  return {std::move(scene), {}};
+}
+
 StagedSceneSource MakeStagedFileSceneSource(std::string assetsDir) {
   return [dir = std::move(assetsDir)](Context& context, const std::string& name,
                                       int buildIndex) -> std::unique_ptr<SceneBuildJob> {

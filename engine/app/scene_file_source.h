@@ -28,4 +28,10 @@ struct SceneList {
 // The same work in steps: reading and parsing, then one template per step, then the objects.
 [[nodiscard]] StagedSceneSource MakeStagedFileSceneSource(std::string assetsDir);
 
+// Builds the scene file at `path` (a level file of the player's own, say) as scene `name`, with
+// the templates of <assetsDir>/templates.
+[[nodiscard]] SceneBuild BuildSceneFile(Context& context, const std::string& assetsDir,
+                                        const std::string& path, const std::string& name,
+                                        int buildIndex);
+
 }  // namespace gk

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/app/engine.h"
+#include "engine/app/scene_file_source.h"
 #include "engine/core/scene.h"
 #include "engine/data/json_file.h"
 #include "engine/data/scene_loader.h"
@@ -70,17 +71,7 @@ SceneSource RatedFileSource(std::string assets, std::string file) {
                                                               const std::string& name,
                                                               int buildIndex) -> SceneBuild {
     if (name != kSceneName) return {nullptr, "no scene \"" + name + "\" beside the rated level"};
-    TextFile text = ReadTextFile(file);
-    if (text.missing) return {nullptr, file + ": no such level file"};
-    if (!text.error.empty()) return {nullptr, text.error};
-    JsonParse parsed = ParseJsonText(text.text, file);
-    if (!parsed.error.empty()) return {nullptr, parsed.error};
-    SceneLoader loader(context, &TemplateLibrary::In(context, assets + "/templates"));
-    ObjectsBuild built = loader.BuildScene(parsed.value, file);
-    if (!built.error.empty()) return {nullptr, built.error};
-    auto scene = std::make_unique<Scene>(context, name, buildIndex);
-    for (auto& root : built.roots) scene->AdoptRoot(std::move(root));
-    return {std::move(scene), {}};
+    return BuildSceneFile(context, assets, file, name, buildIndex);
   };
 }
 

@@ -469,20 +469,21 @@ void TowerBuilder::UpgradeTower() {
   if (tower->Upgrade()) {
     ChangeCoins(-cost);
     Spent(*tower, cost);
-    if (Component* next = tower->Replacement()) {
-      const Done* made = nullptr;
-      for (const Done& d : done_) {
-        if (d.tower.get() == old) made = &d;
-      }
-      // A tower the level stood up itself has no template to go back to.
-      if (made) {
-        const Prefab before = made->made;
-        Follow(old, next);
-        Remember(next, level, before, cost);
-      }
-    }
+    if (Component* next = tower->Replacement()) RememberUpgrade(old, next, level, cost);
   }
   HideEditPanel();
+}
+
+void TowerBuilder::RememberUpgrade(Component* old, Component* next, const Prefab& level, int paid) {
+  const Done* made = nullptr;
+  for (const Done& d : done_) {
+    if (d.tower.get() == old) made = &d;
+  }
+  // A tower the level stood up itself has no template to go back to.
+  if (!made) return;
+  const Prefab before = made->made;
+  Follow(old, next);
+  Remember(next, level, before, paid);
 }
 
 bool TowerBuilder::UpgradeToBranch(int branch) {
@@ -496,15 +497,7 @@ bool TowerBuilder::UpgradeToBranch(int branch) {
   if (!next) return false;
   ChangeCoins(-cost);
   Spent(*tower, cost);
-  const Done* made = nullptr;
-  for (const Done& d : done_) {
-    if (d.tower.get() == old) made = &d;
-  }
-  if (made) {
-    const Prefab before = made->made;
-    Follow(old, next);
-    Remember(next, level, before, cost);
-  }
+  RememberUpgrade(old, next, level, cost);
   HideEditPanel();
   return true;
 }

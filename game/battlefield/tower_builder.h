@@ -149,6 +149,9 @@ class TowerBuilder : public Component {
   void Remember(Component* tower, const Prefab& made, const Prefab& before, int paid);
   // Points the entries that follow `from` at `to`, which stands in its place now.
   void Follow(const Component* from, Component* to);
+  // After `old` became `next` (template `level`, for `paid` coins): Undo takes that back to
+  // the template `old` came from, if Undo knew `old`.
+  void RememberUpgrade(Component* old, Component* next, const Prefab& level, int paid);
   // Whether a living enemy stands on a cell of occupiedPoints.
   [[nodiscard]] bool EnemyInFootprint() const;
   // Whether the footprint could part cells that are joined now, for routes from `starts`.

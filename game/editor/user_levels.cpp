@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/app/scene_file_source.h"
 #include "engine/core/scene.h"
 #include "engine/data/json_file.h"
 #include "engine/data/scene_loader.h"
@@ -117,19 +118,10 @@ SceneSource UserLevelSource(SceneSource inner, std::string assets) {
     const std::string stem = name.substr(std::string(UserLevels::kScenePrefix).size());
     if (!levels) return {nullptr, "no folder of your own levels in this run"};
     if (!UserLevels::IsSafeStem(stem)) return {nullptr, "\"" + name + "\" names no level file"};
-    const std::string file = levels->PathOf(stem).string();
-    TextFile text = ReadTextFile(file);
-    if (text.missing) return {nullptr, file + ": no such level file"};
-    if (!text.error.empty()) return {nullptr, text.error};
-    JsonParse parsed = ParseJsonText(text.text, file);
-    if (!parsed.error.empty()) return {nullptr, parsed.error};
-    SceneLoader loader(context, &TemplateLibrary::In(context, assets + "/templates"));
-    ObjectsBuild built = loader.BuildScene(parsed.value, file);
-    if (!built.error.empty()) return {nullptr, built.error};
-    auto scene = std::make_unique<Scene>(context, name, index);
-    for (auto& root : built.roots) scene->AdoptRoot(std::move(root));
-    if (std::string error = CheckLevel(*scene); !error.empty()) return {nullptr, error};
-    return {std::move(scene), {}};
+    SceneBuild build = BuildSceneFile(context, assets, levels->PathOf(stem).string(), name, index);
+    if (!build.scene) return build;
+    if (std::string error = CheckLevel(*build.scene); !error.empty()) return {nullptr, error};
+    return build;
   };
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/enemies/enemy.h"
+#include "game/level/text_wrap.h"
 #include "game/level/tower_button.h"
 #include "game/level/ui_controller.h"
 #include "game/towers/tower.h"
@@ -33,29 +34,6 @@ std::string Percent(float share) {
   return std::to_string(static_cast<int>(std::lround(std::max(0.0f, share) * 100))) + "%";
 }
 
-// The line broken at spaces so that no part runs past `width` letters.
-std::string Wrap(const std::string& line, std::size_t width) {
-  std::string out, row, word;
-  auto put = [&] {
-    if (word.empty()) return;
-    if (!row.empty() && row.size() + 1 + word.size() > width) {
-      out += row + "\n";
-      row.clear();
-    }
-    row += (row.empty() ? "" : " ") + word;
-    word.clear();
-  };
-  for (char c : line) {
-    if (c == ' ') {
-      put();
-    } else {
-      word += c;
-    }
-  }
-  put();
-  return out + row;
-}
-
 const Enemy* EnemyOf(const Prefab& kind) {
   if (!kind) return nullptr;
   const Enemy* e = kind.root->GetComponent<Enemy>();
@@ -75,7 +53,7 @@ void Bestiary::Awake() { current = this; }
 
 std::string Bestiary::Facts(const Enemy& e, std::size_t letters) {
   std::string s;
-  if (!e.description.empty()) s += Wrap(e.description, letters) + "\n";
+  if (!e.description.empty()) s += WrapWords(e.description, letters) + "\n";
   s += "Health " + std::to_string(static_cast<int>(std::lround(e.MaxHealth()))) + " · speed " +
        Figure(e.Velocity()) + " · keep damage " +
        std::to_string(static_cast<int>(std::lround(e.damage))) + " · coins " +
@@ -94,11 +72,11 @@ std::string Bestiary::Facts(const Enemy& e, std::size_t letters) {
     std::string who;
     for (std::size_t i = 0; i < reach.size(); ++i)
       who += (i == 0 ? "" : i + 1 == reach.size() ? " and " : ", ") + reach[i];
-    s += Wrap("Flies over walls and towers" + (who.empty() ? "" : ": only " + who + " reach it"),
+    s += WrapWords("Flies over walls and towers" + (who.empty() ? "" : ": only " + who + " reach it"),
               letters) +
          "\n";
   }
-  if (!e.counterHint.empty()) s += Wrap(e.counterHint, letters);
+  if (!e.counterHint.empty()) s += WrapWords(e.counterHint, letters);
   if (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }

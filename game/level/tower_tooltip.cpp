@@ -13,6 +13,7 @@
 #include "game/enemies/poison.h"
 #include "game/enemies/weakness.h"
 #include "game/level/game_manager.h"
+#include "game/level/text_wrap.h"
 #include "game/level/tower_button.h"
 #include "game/towers/archer_tower.h"
 #include "game/towers/bottle_potion.h"
@@ -59,33 +60,6 @@ const T* BottleEffect(const SorcererTower& tower) {
     if (const T* effect = buff ? buff.root->GetComponent<T>() : nullptr) return effect;
   }
   return nullptr;
-}
-
-// The text with each line broken at spaces so that none runs past `width` letters.
-std::string Wrap(const std::string& text, std::size_t width) {
-  std::string out, line, word;
-  auto flushWord = [&] {
-    if (word.empty()) return;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    word.clear();
-  };
-  for (char c : text) {
-    if (c == ' ' || c == '\n') {
-      flushWord();
-      if (c == '\n') {
-        out += line + "\n";
-        line.clear();
-      }
-    } else {
-      word += c;
-    }
-  }
-  flushWord();
-  return out + line;
 }
 
 // The tower of a button's kind, from the HUD's template.
@@ -142,7 +116,7 @@ std::string TowerTooltip::Facts(const Tower& tower) {
   if (!tower.HitsFliers()) s += "Cannot hit fliers\n";
   if (!tower.role.empty()) s += tower.role + "\n";
   if (!s.empty() && s.back() == '\n') s.pop_back();
-  return Wrap(s, kLineLetters);
+  return WrapWords(s, kLineLetters);
 }
 
 std::string TowerTooltip::DimmedReason(const Tower& tower, int coins) {
