@@ -20,13 +20,13 @@ std::string WaveCard::EndlessTitle(int wave, int best) {
 std::string WaveCard::Status(bool started, int wave, int total, int toCome, int walking,
                              int endlessBest) {
   if (endlessBest != kNotEndless) {
-    if (!started) return "Endless \xC2\xB7 the first wave comes after Play";
+    if (!started) return "Endless \xC2\xB7 build before the first wave";
     return EndlessTitle(wave, endlessBest) + " \xC2\xB7 " + std::to_string(toCome) +
            " to come \xC2\xB7 " + std::to_string(walking) + " walking";
   }
   if (!started) {
     return std::to_string(total) + (total == 1 ? " wave" : " waves") +
-           " \xC2\xB7 the first comes after Play";
+           " \xC2\xB7 build before the first";
   }
   std::string s = wave + 1 >= total ? std::string("Final wave")
                                     : "Wave " + std::to_string(wave + 1) + " of " +

@@ -15,7 +15,7 @@ struct WaveCard {
   // Enemies of a wave not yet spawned (its groups count down as they spawn).
   [[nodiscard]] static int ToCome(const Wave& wave);
   // "Wave 3 of 6 · 4 to come · 3 walking"; the last wave reads "Final wave · ...", and
-  // before Play "6 waves · the first comes after Play". `wave` counts from 0.
+  // before the first wave "6 waves · build before the first". `wave` counts from 0.
   // In Endless (`endlessBest` 0 or more: the level's best wave there before this play) there
   // is no last wave: "Wave 12 · best 9 · 4 to come · 3 walking".
   [[nodiscard]] static std::string Status(bool started, int wave, int total, int toCome,

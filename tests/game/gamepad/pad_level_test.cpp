@@ -83,7 +83,7 @@ class PadDriver {
       return;
     }
     if (++steered_ > 600) {
-      ADD_FAILURE() << "the cursor never reached its goal";
+      ADD_FAILURE() << "the cursor never reached its goal " << cursor->position().x << "," << cursor->position().y << " target " << static_cast<int>(cursor->target()) << " cell " << cursor->cell().x << "," << cursor->cell().y << " goal " << (at ? at->x : -1) << "," << (at ? at->y : -1);
       plan_.clear();
       return;
     }
@@ -225,6 +225,7 @@ TEST(PadLevel, Level1IsWonByControllerEventsAlone) {
           toCell(a->x + 1, a->y + 1);
           press(SDL_CONTROLLER_BUTTON_A);  // selects the tower
           press(SDL_CONTROLLER_BUTTON_X);  // upgrades it
+          press(SDL_CONTROLLER_BUTTON_B);  // closes the edit panel, which stays open after Upgrade
           ++upgraded;
         }
       }

@@ -49,7 +49,7 @@ TEST(WaveCard, CountsTheWaveItsEnemiesToComeAndWalkingAndNamesTheNextOrTheFinal)
   hud.wavePreview = level.scene().Find("Preview");
   hud.wavePreviewItem = TemplateLibrary::PrefabOf(item);
   level.Frames(2);
-  EXPECT_EQ(level.TextOf("WaveStatus"), "3 waves \xC2\xB7 the first comes after Play");
+  EXPECT_EQ(level.TextOf("WaveStatus"), "3 waves \xC2\xB7 build before the first");
   EXPECT_EQ(RowOf(hud), (std::vector<std::string>{"Next:", "3 Goblin"}));
 
   level.Play();
@@ -97,7 +97,7 @@ TEST(WaveCard, InEndlessCountsOnWithTheBestWave) {
   hud.wavePreview = level.scene().Find("Preview");
   hud.wavePreviewItem = TemplateLibrary::PrefabOf(item);
   level.Frames(2);
-  EXPECT_EQ(level.TextOf("WaveStatus"), "Endless \xC2\xB7 the first wave comes after Play");
+  EXPECT_EQ(level.TextOf("WaveStatus"), "Endless \xC2\xB7 build before the first wave");
   level.Play();
   level.Frames(2);
   EXPECT_EQ(level.TextOf("WaveText"), "Wave 1 \xC2\xB7 best 7");
