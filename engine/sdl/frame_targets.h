@@ -1,7 +1,9 @@
 // FrameTargets: the offscreen framebuffers the 3D scene is drawn into before it reaches the
-// window: multisampled at the quality level's sample count and sized by its resolution scale,
-// resolved and stretched onto the window's back buffer. A change of window size or settings
-// rebuilds them on the next Prepare.
+// window: sized by the quality level's resolution scale and smoothed as AntiAliasingFor says
+// for the context's rasteriser (multisampled at the level's sample count on a GPU; drawn once
+// per pixel and passed through the edge filter on the way to the window on a software one),
+// then resolved and stretched onto the window's back buffer. A change of window size or
+// settings rebuilds them on the next Prepare.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -9,6 +11,7 @@
 
 #include "engine/sdl/gl_handle.h"
 #include "engine/sdl/render_settings.h"
+#include "engine/sdl/shader_program.h"
 
 namespace gk::sdl {
 
@@ -29,11 +32,17 @@ class FrameTargets {
 
   [[nodiscard]] glm::ivec2 sceneSize() const { return sceneSize_; }
   [[nodiscard]] int samples() const { return samples_; }
+  // The edge filter smooths the picture on its way to the window.
+  [[nodiscard]] bool edgeFilter() const { return edgeFilter_; }
   // How many times the targets have been built (a settings change shows as a rebuild).
   [[nodiscard]] int rebuilds() const { return rebuilds_; }
 
  private:
   bool Build(int samples);
+  // The edge filter's program and its empty vertex array, made once; the compiler's message
+  // when it will not build (then the picture goes to the window unfiltered).
+  std::string BuildEdgeFilter();
+  void PresentFiltered() const;
 
   GlFramebuffer multisampled_;    // drawn into when samples_ > 1
   GlRenderbuffer msColor_;        // its colour
@@ -46,6 +55,11 @@ class FrameTargets {
   RenderSettings settings_;       // as last prepared
   int samples_ = 0;               // what the driver granted
   int rebuilds_ = 0;              // for tests and the debug overlay
+  bool edgeFilter_ = false;       // the picture goes to the window through the edge filter
+  ShaderProgram filterProgram_;   // the edge filter (built at the first need)
+  GlVertexArray filterArray_;     // none of its vertices come from buffers
+  std::string filterError_;       // why the edge filter did not build, once it failed
+  std::string glRenderer_;        // the context's, read at the first Prepare
 };
 
 }  // namespace gk::sdl

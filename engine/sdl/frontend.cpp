@@ -436,8 +436,11 @@ void Frontend::DrawOverlays(Scene& scene, const RenderFrame& frame) {
     s.statsPanelSize = glm::vec2(ImGui::GetWindowSize().x, ImGui::GetWindowSize().y);
     ImGui::Text("%.0f fps   %d draw calls", s.fps, stats.drawCalls);
     ImGui::Text("%d instances   %zu particles", stats.instances, frame.particles.size());
-    ImGui::Text("%s   %dx%d  x%d MSAA", s.quality->settings().name.c_str(), s.targets.sceneSize().x,
-                s.targets.sceneSize().y, s.targets.samples());
+    ImGui::Text("%s   %dx%d  %s", s.quality->settings().name.c_str(), s.targets.sceneSize().x,
+                s.targets.sceneSize().y,
+                s.targets.edgeFilter()
+                    ? "edge filter"
+                    : ("x" + std::to_string(s.targets.samples()) + " MSAA").c_str());
     ImGui::End();
   }
   if (!s.lastMessage.empty() && context.time().unscaledTime() < s.messageUntil) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/app/quality.h"
+#include "engine/sdl/renderer.h"
 
 namespace gk::sdl {
 
@@ -16,6 +17,12 @@ RenderSettings SettingsFor(const QualityLevel& level) {
                         : 0;
   s.meshSegments = std::clamp(level.meshSegments, 4, 48);
   return s;
+}
+
+AntiAliasing AntiAliasingFor(int msaaSamples, std::string_view glRenderer) {
+  if (msaaSamples <= 1) return {};
+  if (IsSoftwareRasteriser(glRenderer)) return {1, true};
+  return {std::min(msaaSamples, 16), false};
 }
 
 }  // namespace gk::sdl

@@ -3,6 +3,8 @@
 // renderer and the frame targets, which rebuild at once when they change.
 #pragma once
 
+#include <string_view>
+
 namespace gk {
 struct QualityLevel;
 }
@@ -21,5 +23,16 @@ struct RenderSettings {
 // The renderer's reading of a quality level: out-of-range values are brought into range
 // (samples 1..16, scale 0.25..2, shadow maps 0 or 256..8192 texels, segments 4..48).
 [[nodiscard]] RenderSettings SettingsFor(const QualityLevel& level);
+
+// How the scene's edges are smoothed for a sample count asked for, on the rasteriser GL_RENDERER
+// names. A GPU multisamples nearly for free; a rasteriser on the processor pays for every
+// sample it shades and resolves (a quarter to a third of a High frame), so there the scene is
+// drawn once per pixel and an edge filter runs over the finished picture instead.
+struct AntiAliasing {
+  int samples = 1;          // of the scene framebuffer; 1 means none
+  bool edgeFilter = false;  // the post pass that blends across high-contrast edges
+  bool operator==(const AntiAliasing&) const = default;
+};
+[[nodiscard]] AntiAliasing AntiAliasingFor(int msaaSamples, std::string_view glRenderer);
 
 }  // namespace gk::sdl

@@ -269,7 +269,8 @@ void Renderer::UploadMesh(const PrimitiveMesh& cpu, GpuMesh& gpu) {
 }
 
 bool IsSoftwareRasteriser(std::string_view glRenderer) {
-  for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader"}) {
+  for (std::string_view name :
+       {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"}) {
     if (glRenderer.find(name) != std::string_view::npos) return true;
   }
   return false;

@@ -34,7 +34,7 @@ class Renderer;
 struct GpuInstance;  // an instance as uploaded (renderer.cpp)
 
 // True for the names GL_RENDERER gives a rasteriser that runs on the CPU (Mesa's llvmpipe and
-// softpipe, SwiftShader): there every pixel and vertex is paid for by the processor.
+// softpipe and swrast, SwiftShader): there every pixel and vertex is paid for by the processor.
 [[nodiscard]] bool IsSoftwareRasteriser(std::string_view glRenderer);
 // On such a rasteriser a run whose level nobody chose starts at one of the menu's steps, by a
 // measured draw of the first scene: "High" when a frame at High takes at most

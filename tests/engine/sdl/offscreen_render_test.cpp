@@ -176,6 +176,8 @@ TEST(SoftwareRasteriser, KnownCpuRenderersAreRecognisedByTheirGlNames) {
   } cases[] = {
       {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
       {"softpipe", true},
+      {"Mesa swrast", true},
+      {"Software Rasterizer", true},
       {"Google SwiftShader", true},
       {"AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6)", false},
       {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
@@ -183,6 +185,30 @@ TEST(SoftwareRasteriser, KnownCpuRenderersAreRecognisedByTheirGlNames) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSoftwareRasteriser(c.name), c.software) << c.name;
+}
+
+// A GPU keeps the level's multisampling; a rasteriser on the processor draws once per pixel
+// and filters the edges; a level without smoothing gets neither.
+TEST(SoftwareRasteriser, MultisamplingStaysOnAGpuAndTurnsToTheEdgeFilterOnTheProcessor) {
+  const struct {
+    int samples;
+    const char* renderer;
+    AntiAliasing expected;
+  } cases[] = {
+      {0, "llvmpipe (LLVM 15.0.6, 256 bits)", {1, false}},
+      {1, "llvmpipe (LLVM 15.0.6, 256 bits)", {1, false}},
+      {2, "llvmpipe (LLVM 15.0.6, 256 bits)", {1, true}},
+      {8, "softpipe", {1, true}},
+      {2, "NVIDIA GeForce RTX 3060/PCIe/SSE2", {2, false}},
+      {4, "AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6)", {4, false}},
+      {0, "AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6)", {1, false}},
+      {4, "", {4, false}},
+  };
+  for (const auto& c : cases) {
+    const AntiAliasing got = AntiAliasingFor(c.samples, c.renderer);
+    EXPECT_EQ(got.samples, c.expected.samples) << c.samples << " on " << c.renderer;
+    EXPECT_EQ(got.edgeFilter, c.expected.edgeFilter) << c.samples << " on " << c.renderer;
+  }
 }
 
 // The offscreen driver draws with Mesa on the processor: a run that leaves the level alone
@@ -352,15 +378,57 @@ TEST_F(GlTest, FramebuffersFollowEveryQualityLevelAndRebuildOnlyOnChange) {
     const glm::ivec2 expected =
         glm::ivec2(glm::round(glm::vec2(320, 180) * settings.resolutionScale));
     EXPECT_EQ(targets.sceneSize(), expected) << level.name;
-    EXPECT_EQ(targets.samples(), std::min(settings.msaaSamples, maxSamples)) << level.name;
+    const AntiAliasing asked = AntiAliasingFor(settings.msaaSamples, renderer_->glRenderer());
+    EXPECT_EQ(targets.samples(), std::min(asked.samples, maxSamples)) << level.name;
+    EXPECT_EQ(targets.edgeFilter(), asked.edgeFilter) << level.name;
     // A sample count beyond the driver's is granted as far as it goes, and said so.
-    EXPECT_EQ(note.empty(), settings.msaaSamples <= maxSamples) << level.name << ": " << note;
+    EXPECT_EQ(note.empty(), asked.samples <= maxSamples) << level.name << ": " << note;
     if (targets.rebuilds() > rebuilds) rebuilds = targets.rebuilds();
     EXPECT_EQ(targets.Prepare({320, 180}, settings), "");
     EXPECT_EQ(targets.rebuilds(), rebuilds) << "the same settings twice must not rebuild";
   }
   targets.Prepare({640, 360}, SettingsFor(Quality::Levels().back()));
   EXPECT_EQ(targets.rebuilds(), rebuilds + 1) << "a new window size rebuilds";
+}
+
+// The edge filter blends a slanted silhouette's stair steps into the colours on both sides and
+// leaves flat colour and straight rows as they were: a red square turned 30 degrees on blue.
+TEST_F(GlTest, TheEdgeFilterSoftensSlantedEdgesAndLeavesFlatColourAlone) {
+  const Material material;
+  RenderFrame frame = Cubes(0, &material);
+  frame.camera.clearColor = {0, 0, 1, 1};
+  frame.batches[0].unlit = true;
+  frame.batches[0].instances.push_back(
+      {glm::scale(glm::rotate(glm::mat4(1), 0.52f, glm::vec3(0, 1, 0)), glm::vec3(14, 0.2f, 14)),
+       {1, 0, 0, 1},
+       {0, 0, 0, 0}});
+  const Image plain = DrawAndRead(frame, RenderSettings{1, 1, 0});
+  FrameTargets targets;
+  ASSERT_EQ(targets.Prepare({320, 180}, RenderSettings{2, 1, 0}), "");
+  if (!targets.edgeFilter()) GTEST_SKIP() << "multisampled here: " << renderer_->glRenderer();
+  renderer_->Apply(RenderSettings{2, 1, 0});
+  targets.BindScene();
+  renderer_->Draw(frame, targets.sceneSize());
+  targets.Present();
+  const Image filtered = ReadBackBuffer({320, 180});
+  // Pixels that are neither the square's red nor the background's blue: the blended ones.
+  auto mixed = [](const Image& image) {
+    int n = 0;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+      const int r = image.rgba[i], b = image.rgba[i + 2];
+      n += r > 24 && r < 232 && b > 24 && b < 232 ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_LT(mixed(plain), 20);
+  EXPECT_GT(mixed(filtered), 150);  // along some 110 pixels of slanted outline
+  for (const glm::vec3 flat :
+       {glm::vec3(0, 0.1f, 0), glm::vec3(-27, 0, 14), glm::vec3(27, 0, -14)}) {
+    const glm::vec2 at = Screen(frame, flat);
+    const Rgb a = MeanAround(plain, at, 1), b = MeanAround(filtered, at, 1);
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.b, b.b);
+  }
 }
 
 // Instances wholly outside the view are left out of the picture but not out of the shadow
