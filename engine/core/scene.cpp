@@ -53,8 +53,14 @@ GameObject* Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
 }
 
 std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* root) {
-  auto it =
-      std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
+  // Roots join at the end with a growing rootOrder_ and keep their order: a binary search
+  // finds one among thousands (the sweep releases several every frame).
+  auto it = std::lower_bound(
+      roots_.begin(), roots_.end(), root->rootOrder_,
+      [](const std::unique_ptr<GameObject>& r, std::uint64_t order) { return r->rootOrder_ < order; });
+  if (it == roots_.end() || it->get() != root) {
+    it = std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
+  }
   assert(it != roots_.end() && "not a root of this scene");
   std::unique_ptr<GameObject> owned = std::move(*it);
   roots_.erase(it);

@@ -70,6 +70,10 @@ void UiSystem::CollectTopCanvases() {
         !object->activeInHierarchy()) {
       continue;
     }
+    // With nothing projecting the world (the headless runner), a world-anchored canvas shows
+    // nothing, whether it is its object's first canvas or not: its tree is not walked at all.
+    // The enemies' overhead panels are many and come and go.
+    if (canvas->renderMode == Canvas::RenderMode::kWorldAnchored && !worldToScreen_) continue;
     // The object's first canvas decides for it; a canvas above (even a switched-off one)
     // takes this tree into its own.
     if (Scan(*object).canvas != canvas) continue;
