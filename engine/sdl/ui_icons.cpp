@@ -34,7 +34,15 @@ enum class Icon {
   kCheck,
   kShield,
   kCircle,
-  kPointer
+  kPointer,
+  // Plain shapes with a dark edge, apart from each other at a glance: the enemy kinds' marks.
+  kDisc,
+  kSquare,
+  kDiamond,
+  kTriangle,
+  kWedge,
+  kHexagon,
+  kPlus
 };
 
 struct NamedIcon {
@@ -44,19 +52,21 @@ struct NamedIcon {
 
 // Checked in order: more specific words first.
 constexpr NamedIcon kWords[] = {
-    {"star", Icon::kStar},     {"coin", Icon::kCoin},       {"gold", Icon::kCoin},
-    {"heart", Icon::kHeart},   {"health", Icon::kHeart},    {"pause", Icon::kPause},
-    {"play", Icon::kPlay},     {"resume", Icon::kPlay},     {"lock", Icon::kLock},
-    {"archer", Icon::kArrow},  {"arrow", Icon::kArrow},     {"wizard", Icon::kFire},
-    {"fire", Icon::kFire},     {"mortar", Icon::kBomb},     {"bomb", Icon::kBomb},
-    {"poison", Icon::kPoison}, {"weak", Icon::kWeakness},   {"sorcerer", Icon::kPotion},
-    {"potion", Icon::kPotion}, {"upgrade", Icon::kUpgrade}, {"remove", Icon::kRemove},
-    {"sell", Icon::kRemove},   {"menu", Icon::kMenu},       {"retry", Icon::kRetry},
-    {"restart", Icon::kRetry}, {"setting", Icon::kGear},    {"gear", Icon::kGear},
-    {"quality", Icon::kGear},  {"close", Icon::kCross},     {"cross", Icon::kCross},
-    {"check", Icon::kCheck},   {"tick", Icon::kCheck},      {"shield", Icon::kShield},
-    {"tower", Icon::kShield},  {"circle", Icon::kCircle},   {"dot", Icon::kCircle},
-    {"pointer", Icon::kPointer},
+    {"star", Icon::kStar},       {"coin", Icon::kCoin},         {"gold", Icon::kCoin},
+    {"heart", Icon::kHeart},     {"health", Icon::kHeart},      {"pause", Icon::kPause},
+    {"play", Icon::kPlay},       {"resume", Icon::kPlay},       {"lock", Icon::kLock},
+    {"archer", Icon::kArrow},    {"arrow", Icon::kArrow},       {"wizard", Icon::kFire},
+    {"fire", Icon::kFire},       {"mortar", Icon::kBomb},       {"bomb", Icon::kBomb},
+    {"poison", Icon::kPoison},   {"weak", Icon::kWeakness},     {"sorcerer", Icon::kPotion},
+    {"potion", Icon::kPotion},   {"upgrade", Icon::kUpgrade},   {"remove", Icon::kRemove},
+    {"sell", Icon::kRemove},     {"menu", Icon::kMenu},         {"retry", Icon::kRetry},
+    {"restart", Icon::kRetry},   {"setting", Icon::kGear},      {"gear", Icon::kGear},
+    {"quality", Icon::kGear},    {"close", Icon::kCross},       {"cross", Icon::kCross},
+    {"check", Icon::kCheck},     {"tick", Icon::kCheck},        {"shield", Icon::kShield},
+    {"tower", Icon::kShield},    {"circle", Icon::kCircle},     {"dot", Icon::kCircle},
+    {"pointer", Icon::kPointer}, {"disc", Icon::kDisc},         {"square", Icon::kSquare},
+    {"diamond", Icon::kDiamond}, {"triangle", Icon::kTriangle}, {"wedge", Icon::kWedge},
+    {"hexagon", Icon::kHexagon}, {"plus", Icon::kPlus},
 };
 
 Icon Find(std::string_view picture) {
@@ -246,6 +256,65 @@ void Shield(ImDrawList& d, const Box& b, ImU32 col) {
   d.AddConvexPolyFilled(inner, 4, Shade(col, 0.8f));
 }
 
+// A convex outline filled, with a dark edge so a light or a dark fill reads on any panel.
+void Shape(ImDrawList& d, const ImVec2* pts, int count, float edge, ImU32 col) {
+  d.AddConvexPolyFilled(pts, count, col);
+  d.AddPolyline(pts, count, IM_COL32(15, 15, 20, 230), ImDrawFlags_Closed, edge);
+}
+
+void Mark(ImDrawList& d, const Box& b, Icon icon, ImU32 col) {
+  const float edge = std::max(1.0f, b.L(0.07f));
+  switch (icon) {
+    case Icon::kDisc:
+      d.AddCircleFilled(b.P(0.5f, 0.5f), b.L(0.42f), col, 32);
+      d.AddCircle(b.P(0.5f, 0.5f), b.L(0.42f), IM_COL32(15, 15, 20, 230), 32, edge);
+      break;
+    case Icon::kSquare: {
+      const ImVec2 pts[] = {b.P(0.14f, 0.14f), b.P(0.86f, 0.14f), b.P(0.86f, 0.86f),
+                            b.P(0.14f, 0.86f)};
+      Shape(d, pts, 4, edge, col);
+      break;
+    }
+    case Icon::kDiamond: {
+      const ImVec2 pts[] = {b.P(0.5f, 0.03f), b.P(0.97f, 0.5f), b.P(0.5f, 0.97f), b.P(0.03f, 0.5f)};
+      Shape(d, pts, 4, edge, col);
+      break;
+    }
+    case Icon::kTriangle: {
+      const ImVec2 pts[] = {b.P(0.5f, 0.06f), b.P(0.97f, 0.9f), b.P(0.03f, 0.9f)};
+      Shape(d, pts, 3, edge, col);
+      break;
+    }
+    case Icon::kWedge: {
+      const ImVec2 pts[] = {b.P(0.03f, 0.1f), b.P(0.97f, 0.1f), b.P(0.5f, 0.94f)};
+      Shape(d, pts, 3, edge, col);
+      break;
+    }
+    case Icon::kHexagon: {
+      ImVec2 pts[6];
+      for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * kPi / 3;
+        pts[i] = b.P(0.5f + 0.46f * std::cos(a), 0.5f + 0.46f * std::sin(a));
+      }
+      Shape(d, pts, 6, edge, col);
+      break;
+    }
+    case Icon::kPlus: {
+      // Concave: two bars, then the outline round both.
+      d.AddRectFilled(b.P(0.34f, 0.06f), b.P(0.66f, 0.94f), col);
+      d.AddRectFilled(b.P(0.06f, 0.34f), b.P(0.94f, 0.66f), col);
+      const ImVec2 pts[] = {b.P(0.34f, 0.06f), b.P(0.66f, 0.06f), b.P(0.66f, 0.34f),
+                            b.P(0.94f, 0.34f), b.P(0.94f, 0.66f), b.P(0.66f, 0.66f),
+                            b.P(0.66f, 0.94f), b.P(0.34f, 0.94f), b.P(0.34f, 0.66f),
+                            b.P(0.06f, 0.66f), b.P(0.06f, 0.34f), b.P(0.34f, 0.34f)};
+      d.AddPolyline(pts, 12, IM_COL32(15, 15, 20, 230), ImDrawFlags_Closed, edge);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 bool HasIcon(std::string_view picture) { return Find(picture) != Icon::kNone; }
@@ -329,6 +398,15 @@ bool DrawIcon(ImDrawList& draw, std::string_view picture, ImVec2 min, ImVec2 max
       break;
     case Icon::kPointer:
       PointerArrow(draw, b, color);
+      break;
+    case Icon::kDisc:
+    case Icon::kSquare:
+    case Icon::kDiamond:
+    case Icon::kTriangle:
+    case Icon::kWedge:
+    case Icon::kHexagon:
+    case Icon::kPlus:
+      Mark(draw, b, icon, color);
       break;
     case Icon::kNone:
       break;

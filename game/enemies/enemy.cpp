@@ -54,6 +54,9 @@ void Enemy::Reflect(FieldVisitor& v) {
   GK_FIELD(v, description);
   GK_FIELD(v, counterHint);
   GK_FIELD(v, counteredBy);
+  GK_FIELD(v, markShape);
+  GK_FIELD(v, markColor);
+  GK_FIELD(v, markColorBlind);
   GK_FIELD(v, flier);
   GK_FIELD(v, flightHeight);
   GK_FIELD(v, strikeRange);

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,12 @@ class Enemy : public Component {
   std::string description;               // "An orc behind a great iron shield"
   std::string counterHint;               // "Arrows glance off its shield: weaken it ..."
   std::vector<std::string> counteredBy;  // tower kinds that answer it: "sorcerer"
+  // The kind's mark on the wave card and in the bestiary: a shape of its own ("disc",
+  // "square", "diamond", "triangle", "wedge", "hexagon", "plus", "shield") in its colour, and
+  // the colour it takes in the colour-blind palette. Empty or unset: one is made from the name.
+  std::string markShape;
+  glm::vec4 markColor{0};
+  glm::vec4 markColorBlind{0};
   float startHealth = 0;                 // the health it came with, kept at start
   // A flier takes no route: it flies a straight line at `flightHeight` above the ground
   // for the main tower, over obstacles and towers, and only towers whose shots hit fliers

@@ -11,9 +11,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/enemies/enemy.h"
+#include "game/level/kind_mark.h"
+#include "game/level/sign_palette.h"
 #include "game/level/text_wrap.h"
 #include "game/level/tower_button.h"
-#include "game/level/ui_controller.h"
 #include "game/towers/tower.h"
 
 namespace gk {
@@ -34,11 +35,7 @@ std::string Percent(float share) {
   return std::to_string(static_cast<int>(std::lround(std::max(0.0f, share) * 100))) + "%";
 }
 
-const Enemy* EnemyOf(const Prefab& kind) {
-  if (!kind) return nullptr;
-  const Enemy* e = kind.root->GetComponent<Enemy>();
-  return e ? e : kind.root->GetComponentInChildren<Enemy>(true);
-}
+const Enemy* EnemyOf(const Prefab& kind) { return KindMark::EnemyOf(kind); }
 }  // namespace
 
 void Bestiary::Reflect(FieldVisitor& v) {
@@ -102,8 +99,10 @@ std::size_t Bestiary::FitToScreen() {
 }
 
 void Bestiary::Fill(std::size_t letters) {
-  if (filledFor_ == letters || !list || !entry) return;
+  const SignPalette& palette = SignPalette::Of(context());
+  if ((filledFor_ == letters && filledPalette_ == palette.version()) || !list || !entry) return;
   filledFor_ = letters;
+  filledPalette_ = palette.version();
   Transform& parent = list->transform();
   for (std::size_t i = 0; i < parent.childCount(); ++i) Destroy(&parent.GetChild(i)->gameObject());
   for (const Prefab& kind : kinds) {
@@ -127,7 +126,10 @@ void Bestiary::Fill(std::size_t letters) {
     std::vector<Image*> images;
     item->GetComponentsInChildren<Image>(images, true);
     for (Image* image : images) {
-      if (image->gameObject()->name() == "Icon") image->color = UIController::EnemyColor(name);
+      if (image->gameObject()->name() != "Icon") continue;
+      const KindMark mark = KindMark::Of(kind, palette.kind());
+      image->picture = mark.shape;
+      image->color = mark.color;
     }
   }
 }

@@ -1,9 +1,10 @@
 // Bestiary: the HUD's page of enemy kinds, reached from the start card and the pause card.
-// One entry a kind (the fliers too): its figure drawn as a mark in the kind's colour, its
+// One entry a kind (the fliers too): its mark (the shape and colour the wave card shows it by), its
 // health, speed, defences, evasion, damage to the keep, coins, and what counters it, all read
 // from the kinds' templates. Back returns to the card it was opened from.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class Bestiary : public Component {
   void Fill(std::size_t letters);
   Ref<GameObject> from_;  // the card the page stands in for
   std::size_t filledFor_ = 0;  // the line length the entries were written for; 0: none yet
+  std::uint64_t filledPalette_ = 0;  // the sign palette's version the marks were coloured in
   float widest_ = 0;           // the card's own width, from its layout
 };
 

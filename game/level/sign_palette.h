@@ -25,19 +25,19 @@ inline constexpr int kSignPaletteKinds = 2;
 // The colours of one palette. The frame is drawn as a light core over a dark edge, so one of
 // the two stands out from any ground.
 struct SignColors {
-  glm::vec4 acceptedFrame;  // the frame of a place the tower may take
-  glm::vec4 refusedFrame;   // the crossed frame of a place it may not
-  glm::vec4 frameEdge;      // the dark edge under both
+  glm::vec4 acceptedFrame{0};  // the frame of a place the tower may take
+  glm::vec4 refusedFrame{0};   // the crossed frame of a place it may not
+  glm::vec4 frameEdge{0};      // the dark edge under both
   // Only for the colour-blind palette; the standard one keeps the level's own.
-  glm::vec4 acceptedFill;
-  glm::vec4 refusedFill;
-  glm::vec4 route;         // the route with the dragged tower standing
-  glm::vec4 blockedRoute;  // the route it would close
-  glm::vec4 enemyRoutes;
-  glm::vec4 spawnArc;
-  glm::vec4 spawnWays;
-  glm::vec4 poisonIcon;
-  glm::vec4 weaknessIcon;
+  glm::vec4 acceptedFill{0};
+  glm::vec4 refusedFill{0};
+  glm::vec4 route{0};         // the route with the dragged tower standing
+  glm::vec4 blockedRoute{0};  // the route it would close
+  glm::vec4 enemyRoutes{0};
+  glm::vec4 spawnArc{0};
+  glm::vec4 spawnWays{0};
+  glm::vec4 poisonIcon{0};
+  glm::vec4 weaknessIcon{0};
 };
 
 class SignPalette {

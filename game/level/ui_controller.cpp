@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "engine/core/scene.h"
-#include "engine/prefs/preference_store.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/display.h"
@@ -27,7 +27,9 @@
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
+#include "game/level/kind_mark.h"
 #include "game/level/placement_view.h"
+#include "game/level/sign_palette.h"
 #include "game/level/tower_button.h"
 #include "game/level/wave_card.h"
 #include "game/towers/archer_tower.h"
@@ -50,24 +52,14 @@ void Write(const Ref<Text>& text, const std::string& value) {
   if (text) text->text = value;
 }
 
-// The colour an enemy kind wears, for its mark in the wave preview (others by their name).
-glm::vec4 KindColor(const std::string& kind) {
-  struct Known {
-    const char* name;
-    glm::vec4 color;
-  };
-  static const Known kKnown[] = {
-      {"Goblin", {0.95f, 0.55f, 0.2f, 1}},       {"Orc", {0.8f, 0.15f, 0.2f, 1}},
-      {"Wolf", {0.45f, 0.45f, 0.5f, 1}},         {"Troll", {0.6f, 0.35f, 0.85f, 1}},
-      {"Shieldbearer", {0.95f, 0.8f, 0.25f, 1}}, {"Ogre", {0.6f, 0.4f, 0.25f, 1}},
-      {"Bat", {0.55f, 0.3f, 0.6f, 1}},           {"Sapper", {0.15f, 0.7f, 0.72f, 1}}};
-  for (const Known& k : kKnown) {
-    if (kind == k.name) return k.color;
+// The template of the kind of that name among the level's waves (empty when none has it).
+Prefab KindIn(const EnemyFactory& factory, const std::string& name) {
+  for (const Wave& wave : factory.waves) {
+    for (const EnemyWave& group : wave.enemyList) {
+      if (group.enemy.name == name) return group.enemy;
+    }
   }
-  const std::size_t h = std::hash<std::string>{}(kind);
-  return {0.4f + 0.5f * static_cast<float>(h % 7) / 6,
-          0.4f + 0.5f * static_cast<float>(h / 7 % 7) / 6,
-          0.4f + 0.5f * static_cast<float>(h / 49 % 7) / 6, 1};
+  return {};
 }
 
 // About how wide a line of the HUD's font is, in canvas units: its average letter is about
@@ -400,10 +392,15 @@ void UIController::ShowWaveInfo() {
     Write(waveStatus, WaveCard::Status(started, wave, total, toCome, walking, EndlessBest()));
   }
   const bool show = factory != nullptr;
-  if (wave == previewWave_ && show == previewShown_ && started == previewStarted_) return;
+  // A palette chosen meanwhile recolours the marks at once.
+  const SignPalette& palette = SignPalette::Of(context());
+  if (wave == previewWave_ && show == previewShown_ && started == previewStarted_ &&
+      palette.version() == previewPalette_)
+    return;
   previewWave_ = wave;
   previewShown_ = show;
   previewStarted_ = started;
+  previewPalette_ = palette.version();
   if (!wavePreview) return;
   Transform& row = wavePreview->transform();
   for (std::size_t i = 0; i < row.childCount(); ++i) Destroy(&row.GetChild(i)->gameObject());
@@ -434,7 +431,12 @@ void UIController::ShowWaveInfo() {
   for (const auto& [name, count] : kinds) {
     GameObject* item =
         scene().Instantiate(wavePreviewItem, row.position(), glm::quat(1, 0, 0, 0), &row);
-    if (Image* icon = item->GetComponentInChildren<Image>(true)) icon->color = KindColor(name);
+    if (Image* icon = item->GetComponentInChildren<Image>(true)) {
+      const KindMark mark =
+          KindMark::Of(name, KindMark::EnemyOf(KindIn(*factory, name)), palette.kind());
+      icon->picture = mark.shape;
+      icon->color = mark.color;
+    }
     Text* text = item->GetComponentInChildren<Text>(true);
     if (!text) continue;
     text->text = std::to_string(count) + " " + name;
@@ -576,8 +578,6 @@ void UIController::BestiaryBtnClick() {
 void UIController::BestiaryBackBtnClick() {
   if (Bestiary::current) Bestiary::current->Close();
 }
-
-glm::vec4 UIController::EnemyColor(const std::string& kind) { return KindColor(kind); }
 
 void UIController::SpeedBtnClick() {
   if (GameManager::current) GameManager::current->CycleSpeed();

@@ -3,6 +3,7 @@
 // rate and build costs, runs the tower edit panel and spawns the pop-up messages.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -151,8 +152,6 @@ class UIController : public Component {
   [[nodiscard]] static int TowerLevels(Component& tower);
   // The level as filled marks and the levels still to come as open ones: "●●○".
   [[nodiscard]] static std::string LevelMarks(int level, int levels);
-  // The colour an enemy kind's marks wear on the HUD (the wave preview, the bestiary).
-  [[nodiscard]] static glm::vec4 EnemyColor(const std::string& kind);
   // The next wave's kinds and counts, in order of first appearance: ("Goblin", 5), ...
   [[nodiscard]] static std::vector<std::pair<std::string, int>> NextWaveKinds();
   // A wave's kinds and counts, in order of first appearance.
@@ -206,6 +205,7 @@ class UIController : public Component {
   int previewWave_ = -2;          // the wave whose preview the row shows
   bool previewShown_ = false;
   bool previewStarted_ = false;
+  std::uint64_t previewPalette_ = 0;  // the sign palette's version the marks were coloured in
   int nextWaveSecond_ = -1;  // the whole seconds nextWaveText shows
   int nextWaveBonus_ = -1;   // the bonus the next-wave button's label shows
   int endlessBest_ = -1;     // in Endless, the stored best wave as read once; -1 before

@@ -186,7 +186,8 @@ TEST(PacedBot, DropsAndClicksOnlyWhereItsScreenShowsTheCells) {
   c.random().Seed(4);
   RegisterAllComponents(c);
   c.Own<PreferenceStore>();
-  Display::Of(c) = Display{1280, 720};
+  Display::Of(c).width = 1280;
+  Display::Of(c).height = 720;
   std::string error;
   std::unique_ptr<Bot> bot = Bot::Make("paced", error);
   ASSERT_TRUE(bot) << error;

@@ -354,14 +354,16 @@ TEST(CameraController, TheSceneOpensOnItsStartViewAndPlayComesBackToIt) {
 
   // A window of another shape gets its own start view, until the player moves the camera.
   Display& display = Display::Of(rig.engine().context());
-  display = Display{800, 600};
+  display.width = 800;
+  display.height = 600;
   rig.Frames(1);
   const std::optional<CameraController::View> square = Controller().StartView();
   ASSERT_TRUE(square);
   EXPECT_GT(square->size, start->size) << "a narrower window needs a wider view";
   EXPECT_FLOAT_EQ(Controller().ortSize, square->size);
   Controller().PanBy({1, 0});
-  display = Display{1280, 720};
+  display.width = 1280;
+  display.height = 720;
   rig.Frames(1);
   EXPECT_FLOAT_EQ(Controller().ortSize, square->size) << "the player's view stays";
 

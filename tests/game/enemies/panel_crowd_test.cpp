@@ -1,6 +1,6 @@
 // Enemies' bars in a crowd: only hurt ones (and the pointed-at one) show, and bars that would
 // lie over each other on the screen are lifted clear or left out, never drawn on top of each
-// other.
+// other; a knot that left bars out says how many with one "+N more" clear of the bars.
 #include "game/enemies/panel_crowd.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "engine/render/display.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_card.h"
 #include "game/level/game_manager.h"
@@ -44,6 +45,49 @@ TEST(PanelCrowd, BarsThatWouldOverlapAreLiftedARowOrLeftOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(PanelCrowd::Plan(c.bars, 30, 2), c.lifts);
+  }
+}
+
+TEST(PanelCrowd, EachKnotThatLeftBarsOutGetsOneSignClearOfItsBars) {
+  const glm::vec2 screen(1280, 720);
+  const glm::vec2 sign(70, 18);
+  const Rect bar{{100, 100}, {64, 28}};
+  const Rect far{{600, 100}, {64, 28}};
+  const Rect top{{900, 690}, {64, 28}};
+  struct Case {
+    const char* what;
+    std::vector<Rect> bars;
+    std::vector<int> counts;  // the signs' counts, knot by knot
+  };
+  const Case cases[] = {
+      {"all shown: no sign", {bar, bar, far}, {}},
+      {"one knot: one sign for all it left out", {bar, bar, bar, bar, bar, bar}, {3}},
+      {"two knots apart: one each", {bar, far, bar, far, bar, far, bar, far, far}, {1, 2}},
+      {"a knot at the top of the screen: its sign below", {top, top, top, top}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> lifts = PanelCrowd::Plan(c.bars, 30, 2);
+    const std::vector<PanelCrowd::More> more =
+        PanelCrowd::PlaceMore(c.bars, lifts, 30, 2, sign, 2, screen);
+    std::vector<int> counts;
+    for (const PanelCrowd::More& m : more) {
+      counts.push_back(m.count);
+      EXPECT_GE(lifts[m.anchor], 0) << "it goes with a shown bar";
+      EXPECT_EQ(m.rect.size, sign);
+      EXPECT_TRUE(m.rect.min.x >= 0 && m.rect.min.y >= 0 && m.rect.max().x <= screen.x &&
+                  m.rect.max().y <= screen.y)
+          << "on the screen";
+      for (std::size_t i = 0; i < c.bars.size(); ++i) {
+        if (lifts[i] < 0) continue;
+        Rect shown = c.bars[i];
+        shown.min.y += 30 * static_cast<float>(lifts[i]);
+        const bool overlap = shown.min.x < m.rect.max().x && m.rect.min.x < shown.max().x &&
+                             shown.min.y < m.rect.max().y && m.rect.min.y < shown.max().y;
+        EXPECT_FALSE(overlap) << "the sign lies over bar " << i;
+      }
+    }
+    EXPECT_EQ(counts, c.counts);
   }
 }
 
@@ -100,6 +144,37 @@ TEST(PanelCrowd, ThirtyHurtEnemiesInAKnotShowBarsThatNeverOverlap) {
       EXPECT_FALSE(overlap) << "bars " << i << " and " << j << " lie over each other";
     }
   }
+  // One sign for the knot, counting the hurt ones whose bars were left out, clear of the bars.
+  std::vector<const GameObject*> signs;
+  const Transform& keeper = scene.FindObjectOfType<PanelCrowd>()->transform();
+  for (std::size_t i = 0; i < keeper.childCount(); ++i) {
+    const GameObject& sign = keeper.GetChild(i)->gameObject();
+    if (sign.activeSelf()) signs.push_back(&sign);
+  }
+  ASSERT_EQ(signs.size(), 1u) << "one knot, one sign";
+  const GameObject& sign = *signs[0];
+  EXPECT_EQ(sign.GetComponentInChildren<Text>(true)->text,
+            "+" + std::to_string(30 - shown.size()) + " more");
+  {
+    const auto& rect = *sign.GetComponent<RectTransform>();
+    const float scale = sign.GetComponent<Canvas>()->ScaleFor(screen);
+    const glm::vec2 at = glm::vec2(camera.WorldToScreenPoint(sign.transform().position())) +
+                         rect.anchoredPosition * scale - rect.pivot * rect.sizeDelta * scale;
+    const Rect r{at, rect.sizeDelta * scale};
+    for (const Rect& b : shown) {
+      const bool overlap =
+          r.min.x < b.max().x && b.min.x < r.max().x && r.min.y < b.max().y && b.min.y < r.max().y;
+      EXPECT_FALSE(overlap) << "the sign lies over a bar";
+    }
+    EXPECT_LT(glm::distance(r.center(), shown[0].center()), 200.0f) << "it stands by its knot";
+  }
+  // The pause card hides it with the field.
+  GameManager::current->PauseGame();
+  driver.RunFrames(1);
+  EXPECT_FALSE(sign.activeSelf());
+  GameManager::current->ResumeGame();
+  driver.RunFrames(1);
+
   // The pointed-at one shows before all: the whole one, under the card's pin.
   scene.FindObjectOfType<EnemyCard>()->Pin(knot[30]);
   knot[30]->ShowPanelWhileHovered(true);

@@ -282,7 +282,9 @@ TEST(PlacementView, EachLevelsHintAgreesWithItsSpawnArc) {
     for (char& c : hint) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool whole = arc.y - arc.x >= 360;
     for (const char* words : {"every side", "all round", "all sides"}) {
-      if (hint.find(words) != std::string::npos) EXPECT_TRUE(whole) << "\"" << words << "\"";
+      if (hint.find(words) != std::string::npos) {
+        EXPECT_TRUE(whole) << "\"" << words << "\"";
+      }
     }
     for (const auto& [words, direction] : compass) {
       if (hint.find(words) == std::string::npos) continue;

@@ -127,7 +127,9 @@ TEST_F(SignsInLevel1, AcceptedAndRefusedPlacesDifferInShapeNotOnlyInColour) {
   EXPECT_EQ(Diagonals(refused), 2);
   EXPECT_GT(refused.size(), 4u + 2u + 4u);
   for (const Strip& s : refused) {
-    if (std::abs(std::fmod(s.degrees, 90.0f) - 45) >= 1) EXPECT_LT(s.length, 1);
+    if (std::abs(std::fmod(s.degrees, 90.0f) - 45) >= 1) {
+      EXPECT_LT(s.length, 1);
+    }
   }
   EXPECT_NE(view.frame().material()->color(), acceptedColour);
   // The drag given up, no frame is left.
