@@ -248,10 +248,10 @@ int main(int argc, char** argv) {
     const gk::sdl::RenderStats& s = d.renderer->stats();
     std::printf(
         "  %-17s wall %6.2f ms  cpu %6.2f ms   %dx%d, %d samples, %s, shadow map %d, "
-        "%d draw calls, %d instances, %d shadow casters\n",
+        "%d draw calls, %d instances, %d shadow casters, %d shadow taps (a texel %.2f px)\n",
         d.name.c_str(), wall, cpu, d.targets->sceneSize().x, d.targets->sceneSize().y,
         d.targets->samples(), d.targets->edgeFilter() ? "edge filter" : "no edge filter",
-        d.settings.shadowMapSize, s.drawCalls, s.instances, s.shadowCasters);
+        d.settings.shadowMapSize, s.drawCalls, s.instances, s.shadowCasters, s.shadowTaps, s.shadowTexelPixels);
     if (d.level == 1) lowWall = wall, lowCpu = cpu;
     if (d.level == 3) highWall = wall, highCpu = cpu;
   }

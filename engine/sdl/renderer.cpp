@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/sdl/gl_state_guard.h"
+#include "engine/sdl/shadow_fit.h"
 
 namespace gk::sdl {
 namespace {
@@ -46,7 +47,8 @@ float LargestScale(const glm::mat4& model) {
 
 const char* const kGlslVersion = "#version 330 core\n";
 
-// The lit mesh program, built with SHADOWS 1 and 0.
+// The lit mesh program, built with SHADOWS 1 and 0, and with shadows with SHADOW_TAPS 4 and 1
+// (a choice made at build time: a software rasteriser runs both sides of a branch).
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -99,6 +101,7 @@ uniform vec3 uAmbient;
 uniform vec3 uToViewer;
 uniform int uShadows;
 uniform float uShadowTexel;
+uniform float uShadowDepthPerUnit;  // of the map's depth range
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -109,7 +112,13 @@ float Shadow(vec3 n) {
   if (uShadows == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float bias = max(0.0025 * (1.0 - dot(n, uToLight)), 0.0008);
+  // Kept in world units (the map's depth range follows the view): more where the light
+  // grazes the surface.
+  float bias = max(0.25 * (1.0 - dot(n, uToLight)), 0.08) * uShadowDepthPerUnit;
+#if SHADOW_TAPS == 1
+  // A texel no larger than a pixel or two: the comparison's own 2 x 2 blend is soft enough.
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
   // Four taps half a texel off centre: with linear filtering each one already compares a
   // 2 x 2 block, so the edge is softened over 3 x 3 texels for the price of four lookups.
   float lit = 0.0;
@@ -118,6 +127,7 @@ float Shadow(vec3 n) {
   lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
   lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
   return lit * 0.25;
+#endif
 #else
   return 1.0;
 #endif
@@ -295,13 +305,19 @@ std::string Renderer::Build() {
   };
   // The lit program with and without the shadow map: a frame without shadows need not carry
   // the light-space position to every pixel (a software rasteriser interpolates each input).
-  const std::string shadowed = std::string(kGlslVersion) + "#define SHADOWS 1\n";
+  const std::string shadowed =
+      std::string(kGlslVersion) + "#define SHADOWS 1\n#define SHADOW_TAPS 4\n";
+  const std::string oneTap =
+      std::string(kGlslVersion) + "#define SHADOWS 1\n#define SHADOW_TAPS 1\n";
   const std::string unshadowed = std::string(kGlslVersion) + "#define SHADOWS 0\n";
   const std::string litVertex = shadowed + kLitVertex, litFragment = shadowed + kLitFragment;
+  const std::string oneTapVertex = oneTap + kLitVertex, oneTapFragment = oneTap + kLitFragment;
   const std::string plainVertex = unshadowed + kLitVertex,
                     plainFragment = unshadowed + kLitFragment;
   const Source sources[] = {
       {&litProgram_, "lit mesh shader", litVertex.c_str(), litFragment.c_str()},
+      {&oneTapProgram_, "lit mesh shader (one shadow tap)", oneTapVertex.c_str(),
+       oneTapFragment.c_str()},
       {&unshadowedProgram_, "unshadowed mesh shader", plainVertex.c_str(), plainFragment.c_str()},
       {&depthProgram_, "shadow depth shader", kDepthVertex, kDepthFragment},
       {&particleProgram_, "particle shader", kParticleVertex, kParticleFragment},
@@ -596,10 +612,12 @@ void Renderer::BindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
                         reinterpret_cast<void*>(base + offsetof(GpuInstance, emission)));
 }
 
-void Renderer::FitLight(const RenderFrame& frame) {
-  // The shadow map covers what is both in the scene and in the camera's view, so a large
-  // ground plane does not spread its texels over land nobody sees.
-  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+void Renderer::FitLight(const RenderFrame& frame, glm::ivec2 viewport) {
+  // The shadow map covers the field in the camera's view, fitted in the light's own view, so a
+  // large ground plane does not spread its texels over land nobody sees; its depth takes in
+  // every caster of the scene, so one above or beside the view still throws its shadow in.
+  Box scene{glm::vec3(std::numeric_limits<float>::max()),
+            glm::vec3(-std::numeric_limits<float>::max())};
   for (const MeshBatch& b : frame.batches) {
     const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
     const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
@@ -609,44 +627,36 @@ void Renderer::FitLight(const RenderFrame& frame) {
       const glm::vec3 c = glm::vec3(inst.model * glm::vec4(centre, 1));
       const glm::vec3 e =
           glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
-      lo = glm::min(lo, c - e);
-      hi = glm::max(hi, c + e);
+      scene.lo = glm::min(scene.lo, c - e);
+      scene.hi = glm::max(scene.hi, c + e);
     }
   }
-  if (lo.x > hi.x) {
+  const Box field = VisibleField(frame.camera.viewProjection, scene);
+  // A little room round the field for the edge filter's outer taps.
+  const LightFit fit = FitShadowMap(frame.light.direction, field, scene, 0.5f);
+  if (!fit.valid) {
     lightViewProjection_ = glm::mat4(1);
+    shadowTaps_ = 4;
     return;
   }
-  const glm::mat4 inverseView = glm::inverse(frame.camera.viewProjection);
-  glm::vec3 vlo(std::numeric_limits<float>::max()), vhi(-std::numeric_limits<float>::max());
-  for (int i = 0; i < 8; ++i) {
-    glm::vec4 p = inverseView * glm::vec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1, 1);
-    if (std::abs(p.w) < 1e-6f) continue;
-    glm::vec3 q = glm::vec3(p) / p.w;
-    vlo = glm::min(vlo, q);
-    vhi = glm::max(vhi, q);
+  lightViewProjection_ = fit.viewProjection;
+  shadowDepthPerUnit_ = 1.0f / std::max(fit.depth, 1e-3f);
+  shadowTexelsPerUnit_ =
+      static_cast<float>(shadowSize_) / std::max({fit.extent.x, fit.extent.y, 1e-3f});
+  // How many screen pixels a texel spans in the middle of the field sets the edge filter.
+  const CameraView& camera = frame.camera;
+  float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
+  if (!camera.orthographic) {
+    const float depth = glm::dot((field.lo + field.hi) * 0.5f - camera.position, camera.forward);
+    pixelsPerUnit /= std::max(depth, camera.nearClip);
   }
-  // Only the horizontal extent is clipped to the view: casters above it still throw shadows in.
-  lo.x = std::max(lo.x, vlo.x - 2);
-  lo.z = std::max(lo.z, vlo.z - 2);
-  hi.x = std::min(hi.x, vhi.x + 2);
-  hi.z = std::min(hi.z, vhi.z + 2);
-  if (lo.x > hi.x || lo.z > hi.z) {
-    lightViewProjection_ = glm::mat4(1);
-    return;
-  }
-  const glm::vec3 centre = (lo + hi) * 0.5f;
-  const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f);
-  glm::vec3 dir = glm::normalize(frame.light.direction);
-  glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
-  const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-  lightViewProjection_ = proj * view;
-  shadowTexelsPerUnit_ = static_cast<float>(shadowSize_) / (2 * radius);
+  stats_.shadowTexelPixels = pixelsPerUnit / shadowTexelsPerUnit_;
+  shadowTaps_ = ShadowTaps(stats_.shadowTexelPixels);
+  stats_.shadowTaps = shadowTaps_;
 }
 
-void Renderer::ShadowPass(const RenderFrame& frame) {
-  FitLight(frame);
+void Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
+  FitLight(frame, viewport);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
   glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -689,7 +699,7 @@ void Renderer::ShadowPass(const RenderFrame& frame) {
 void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
   const std::vector<MeshBatch>& batches = frame.batches;
   const int shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows ? 1 : 0;
-  const ShaderProgram& program = shadows ? litProgram_ : unshadowedProgram_;
+  const ShaderProgram& program = LitProgram(shadows != 0);
   program.Use();
   const GLint unlit = program.Uniform("uUnlit");
   const GLint twoSided = program.Uniform("uTwoSided");
@@ -720,6 +730,11 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
     if (softwareRasteriser_ && drawn * mesh.indexCount / 3 >= kFlushAfterTriangles) glFlush();
   }
   glDisable(GL_CULL_FACE);
+}
+
+const ShaderProgram& Renderer::LitProgram(bool shadows) const {
+  if (!shadows) return unshadowedProgram_;
+  return shadowTaps_ == 1 ? oneTapProgram_ : litProgram_;
 }
 
 void Renderer::ParticlePass(const RenderFrame& frame) {
@@ -811,7 +826,7 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   ChooseDetail(frame, viewport);
 
   const bool shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows;
-  if (shadows) ShadowPass(frame);
+  if (shadows) ShadowPass(frame, viewport);
 
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, viewport.x, viewport.y);
@@ -833,7 +848,7 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   // Haze starts past the camera's usual working distance, so it only softens the far field.
   const float hazeStart = camera.orthographic ? camera.farClip : 40.0f;
 
-  const ShaderProgram& lit = shadows ? litProgram_ : unshadowedProgram_;
+  const ShaderProgram& lit = LitProgram(shadows);
   lit.Use();
   SetUniform(lit.Uniform("uViewProjection"), camera.viewProjection);
   SetUniform(lit.Uniform("uLightViewProjection"), lightViewProjection_);
@@ -842,6 +857,7 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   SetUniform(lit.Uniform("uAmbient"), linearAmbient);
   SetUniform(lit.Uniform("uToViewer"), toViewer);
   SetUniform(lit.Uniform("uShadowTexel"), shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  SetUniform(lit.Uniform("uShadowDepthPerUnit"), shadowDepthPerUnit_);
   SetUniform(lit.Uniform("uShadowMap"), 0);
   SetUniform(lit.Uniform("uFogColor"), linearClear);
   SetUniform(lit.Uniform("uFogRange"), glm::vec2(hazeStart, hazeStart * 3));

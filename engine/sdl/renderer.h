@@ -22,12 +22,14 @@
 namespace gk::sdl {
 
 struct RenderStats {
-  int drawCalls = 0;      // every glDraw* of the last frame, all passes
-  int instances = 0;      // mesh instances drawn in the main pass
-  int shadowCasters = 0;  // instances drawn into the shadow map
-  int coarseBatches = 0;  // batches drawn with the low-detail meshes on screen
-  int fineBatches = 0;    // batches drawn with the high-detail meshes on screen
-  int culled = 0;         // instances wholly outside the view: in the shadow map only
+  int drawCalls = 0;            // every glDraw* of the last frame, all passes
+  int instances = 0;            // mesh instances drawn in the main pass
+  int shadowCasters = 0;        // instances drawn into the shadow map
+  int coarseBatches = 0;        // batches drawn with the low-detail meshes on screen
+  int fineBatches = 0;          // batches drawn with the high-detail meshes on screen
+  int culled = 0;               // instances wholly outside the view: in the shadow map only
+  int shadowTaps = 0;           // of the shadow edge filter (0 without shadows)
+  float shadowTexelPixels = 0;  // screen pixels a shadow map texel spans in mid-field
 };
 
 class Renderer;
@@ -107,11 +109,14 @@ class Renderer {
   // fine one when one is large.
   [[nodiscard]] const GpuMesh& MeshFor(const RenderFrame& frame, std::size_t i) const;
   void ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport);
-  void ShadowPass(const RenderFrame& frame);
+  void ShadowPass(const RenderFrame& frame, glm::ivec2 viewport);
   void MeshPass(const RenderFrame& frame, bool translucent);
+  // The lit program for this frame: without shadows, or with the edge filter FitLight chose.
+  [[nodiscard]] const ShaderProgram& LitProgram(bool shadows) const;
   void ParticlePass(const RenderFrame& frame);
   void DebugPass(const RenderFrame& frame);
-  void FitLight(const RenderFrame& frame);
+  // Fits the shadow map to the field in view (see ShadowFit) and picks its edge filter.
+  void FitLight(const RenderFrame& frame, glm::ivec2 viewport);
 
   std::array<GpuMesh, kMeshKindCount> meshes_;  // one per built-in shape
   std::array<GpuMesh, kMeshKindCount> coarse_;  // fewer segments, for shapes seen small
@@ -120,6 +125,7 @@ class Renderer {
   enum class Detail : char { kCoarse, kNormal, kFine };
   std::vector<Detail> batchDetail_;        // per batch of this frame: which mesh
   ShaderProgram litProgram_;               // lit, shadowed, instanced meshes
+  ShaderProgram oneTapProgram_;            // the same, one shadow map tap a pixel
   ShaderProgram unshadowedProgram_;        // the same without the shadow map's inputs
   ShaderProgram depthProgram_;             // shadow map pass
   ShaderProgram particleProgram_;          // camera-facing soft quads
@@ -141,6 +147,8 @@ class Renderer {
   int shadowSize_ = 0;                     // texels a side; 0 without shadows
   glm::mat4 lightViewProjection_{1};       // world -> shadow map clip space
   float shadowTexelsPerUnit_ = 0;          // shadow map texels per world unit, last frame
+  int shadowTaps_ = 4;                     // of the shadow edge filter, last frame
+  float shadowDepthPerUnit_ = 0;           // shadow map depth per world unit, last frame
   RenderSettings settings_;                // as last applied
   int segments_ = 0;                       // of meshes_ (0 before Build)
   RenderStats stats_;                      // of the last frame
