@@ -122,29 +122,19 @@ void UiPainter::PaintImage(ImDrawList& draw, const UiDrawItem& item, glm::vec2 s
   }
 }
 
-void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screenHeight,
-                          float k) const {
-  if (item.text.empty() || item.fontSize <= 0.5f) return;
-  ImVec2 min, max;
-  Corners(item.rect, screenHeight, k, min, max);
+UiPainter::TextLines UiPainter::BreakText(const UiDrawItem& item, float k) const {
+  TextLines out;
+  if (item.text.empty() || item.fontSize <= 0.5f) return out;
   const float size = item.fontSize * k;
   ImFont* font = size >= 20 ? fonts_->BoldForSize(size) : fonts_->ForSize(size);
-  if (!font) return;
-  const float width = max.x - min.x;
-  const glm::vec2 anchor =
-      AnchorFraction(item.alignment);  // x 0..1 left->right, y 0..1 bottom->top
-
-  // Break into lines: at '\n', and by words where a line would overflow the rectangle.
-  struct Line {
-    const char* begin;
-    const char* end;
-    float width;
-  };
-  Line lines[64];
-  int count = 0;
+  if (!font) return out;
+  out.font = font;
+  out.size = size;
+  out.lineHeight = size * 1.15f;
+  const float width = item.rect.size.x * k;
   const char* p = item.text.data();
   const char* const stop = p + item.text.size();
-  while (p <= stop && count < 64) {
+  while (p <= stop && out.count < TextLines::kMost) {
     const char* eol = std::find(p, stop, '\n');
     const char* cursor = p;
     do {
@@ -154,14 +144,29 @@ void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screen
       const char* lineEnd = wrap;
       while (lineEnd > cursor && lineEnd[-1] == ' ') --lineEnd;
       const float lineWidth = font->CalcTextSizeA(size, FLT_MAX, 0, cursor, lineEnd).x;
-      lines[count++] = {cursor, lineEnd, lineWidth};
+      out.line[out.count++] = {cursor, lineEnd, lineWidth};
       cursor = wrap;
       while (cursor < eol && *cursor == ' ') ++cursor;
-    } while (cursor < eol && count < 64);
+    } while (cursor < eol && out.count < TextLines::kMost);
     p = eol + 1;
   }
+  return out;
+}
 
-  const float lineHeight = size * 1.15f;
+void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screenHeight,
+                          float k) const {
+  const TextLines lines = BreakText(item, k);
+  if (!lines.font) return;
+  ImFont* font = lines.font;
+  const float size = lines.size;
+  const int count = lines.count;
+  ImVec2 min, max;
+  Corners(item.rect, screenHeight, k, min, max);
+  const float width = max.x - min.x;
+  const glm::vec2 anchor =
+      AnchorFraction(item.alignment);  // x 0..1 left->right, y 0..1 bottom->top
+
+  const float lineHeight = lines.lineHeight;
   const float blockHeight = lineHeight * static_cast<float>(count);
   // Texts may overflow their box vertically (as a label on a short bar does); they stay
   // anchored where the alignment puts them.
@@ -173,7 +178,7 @@ void UiPainter::PaintText(ImDrawList& draw, const UiDrawItem& item, float screen
       IM_COL32(0, 0, 0, static_cast<int>(110 * std::clamp(item.color.a, 0.0f, 1.0f)));
   const float offset = std::max(1.0f, size * 0.06f);
   for (int i = 0; i < count; ++i) {
-    const Line& line = lines[i];
+    const TextLine& line = lines.line[i];
     const float x = std::round(min.x + (width - line.width) * anchor.x);
     const float yy = std::round(y + (lineHeight - size) * 0.5f);
     if (shadow)

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 
 struct ImDrawList;
+struct ImFont;
 
 namespace gk::sdl {
 
@@ -24,6 +25,24 @@ class UiPainter {
   // which are window units and differ from pixels on high-density screens.
   void Paint(ImDrawList& draw, const std::vector<UiDrawItem>& items, glm::vec2 screenSize,
              float unitsPerPixel = 1) const;
+
+  // A text item's lines as Paint draws them: split at '\n', and broken by words where a line
+  // would run past the item's rectangle (a word wider than it is broken between letters).
+  // Sizes are in ImGui units: the item's pixels times `unitsPerPixel`.
+  struct TextLine {
+    const char* begin;
+    const char* end;
+    float width;
+  };
+  struct TextLines {
+    static constexpr int kMost = 64;  // lines past these are not drawn
+    TextLine line[kMost];
+    int count = 0;
+    float lineHeight = 0;
+    ImFont* font = nullptr;  // nullptr: nothing to draw
+    float size = 0;          // the font's size
+  };
+  [[nodiscard]] TextLines BreakText(const UiDrawItem& item, float unitsPerPixel = 1) const;
 
  private:
   void PaintImage(ImDrawList& draw, const UiDrawItem& item, glm::vec2 screen, float k) const;

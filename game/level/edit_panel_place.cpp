@@ -27,23 +27,41 @@ Rect Inside(Rect r, const EditPanelRoom& room) {
 Rect PlaceEditPanel(glm::vec2 size, glm::vec2 tower, const Rect& ring,
                     const std::vector<Rect>& keepClear, const EditPanelRoom& room) {
   const float g = room.gap;
-  const std::array<glm::vec2, 4> sides{{
-      {ring.max().x + g, tower.y - size.y / 2},  // right of the ring
-      {ring.min.x - g - size.x, tower.y - size.y / 2},  // left
-      {tower.x - size.x / 2, ring.max().y + g},  // above
-      {tower.x - size.x / 2, ring.min.y - g - size.y},  // below
+  struct Side {
+    glm::vec2 at;
+    bool alongY;  // beside the ring (it may slide up and down), else above or below (sideways)
+  };
+  const std::array<Side, 4> sides{{
+      {{ring.max().x + g, tower.y - size.y / 2}, true},         // right of the ring
+      {{ring.min.x - g - size.x, tower.y - size.y / 2}, true},  // left
+      {{tower.x - size.x / 2, ring.max().y + g}, false},        // above
+      {{tower.x - size.x / 2, ring.min.y - g - size.y}, false},  // below
   }};
   Rect best;
   float bestCover = std::numeric_limits<float>::max();
-  for (const glm::vec2& at : sides) {
+  auto consider = [&](glm::vec2 at) {
     const Rect r = Inside({at, size}, room);
-    // The keep's bar weighs far more than the ring: it is what the player watches in a wave.
+    // What it must keep clear of weighs far more than the ring: the keep's bar is what the
+    // player watches in a wave.
     float cover = Covered(r, ring);
     for (const Rect& k : keepClear) cover += 100 * Covered(r, k);
     if (r.Contains(tower)) cover += size.x * size.y;  // never on the tower itself
     if (cover < bestCover - 0.5f) {
       bestCover = cover;
       best = r;
+    }
+  };
+  for (const Side& side : sides) {
+    consider(side.at);
+    // Slid along its side just past each thing to keep clear of, when the middle covers one.
+    for (const Rect& k : keepClear) {
+      if (side.alongY) {
+        consider({side.at.x, k.max().y + g});
+        consider({side.at.x, k.min.y - g - size.y});
+      } else {
+        consider({k.max().x + g, side.at.y});
+        consider({k.min.x - g - size.x, side.at.y});
+      }
     }
   }
   return best;

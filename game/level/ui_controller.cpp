@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <glm/geometric.hpp>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,7 @@
 #include "game/level/kind_mark.h"
 #include "game/level/placement_view.h"
 #include "game/level/sign_palette.h"
+#include "game/level/text_wrap.h"
 #include "game/level/tower_button.h"
 #include "game/level/wave_card.h"
 #include "game/towers/archer_tower.h"
@@ -124,6 +126,8 @@ void UIController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, undoButton);
   GK_FIELD(v, branchAButton);
   GK_FIELD(v, branchBButton);
+  GK_FIELD(v, removeTwrBtn);
+  GK_FIELD(v, targetTwrBtn);
   GK_FIELD(v, wavePreview);
   GK_FIELD(v, wavePreviewItem);
   GK_FIELD(v, editTitle);
@@ -523,22 +527,88 @@ void UIController::BranchBBtnClick() {
   if (TowerBuilder::current) TowerBuilder::current->UpgradeToBranch(1);
 }
 
+namespace {
+// The branch row of the edit panel, in canvas units.
+constexpr float kBranchGap = 6;   // between the two buttons, and between the row and its neighbours
+constexpr float kBranchSide = 14;  // from the panel's sides, as its figures stand
+constexpr float kBranchPad = 5;   // round a button's text
+constexpr float kLineHeight = 1.15f;  // font sizes from one line to the next, as the painter sets them
+
+float BranchButtonWidth(float panelWidth) { return (panelWidth - 2 * kBranchSide - kBranchGap) / 2; }
+}  // namespace
+
 bool UIController::ShowBranches(const Component& tower, int coins) {
   const auto* t = dynamic_cast<const Tower*>(&tower);
+  const int count = t ? std::min(t->BranchCount(), 2) : 0;
+  if (!plainPanel_ && towerEditPanel) {
+    plainPanel_ = PlainEditPanel{towerEditPanel->sizeDelta,
+                                 removeTwrBtn ? removeTwrBtn->anchoredPosition : glm::vec2(0),
+                                 targetTwrBtn ? targetTwrBtn->anchoredPosition : glm::vec2(0)};
+  }
+  const float width =
+      BranchButtonWidth(plainPanel_ ? plainPanel_->size.x : 300) - 2 * kBranchPad;
   const Ref<Button>* buttons[] = {&branchAButton, &branchBButton};
+  int lines = 0;
+  int fontSize = 14;
   for (int b = 0; b < 2; ++b) {
     Button* button = buttons[b]->get();
     if (!button) continue;
-    const bool shown = t && b < t->BranchCount();
+    const bool shown = b < count;
     button->gameObject()->SetActive(shown);
     if (!shown) continue;
     const TowerBranch& branch = t->branches[static_cast<std::size_t>(b)];
     button->interactable = coins >= branch.cost;
     if (Text* label = button->gameObject()->GetComponentInChildren<Text>(true)) {
-      label->text = branch.name + "  " + std::to_string(branch.cost) + "\n" + branch.effect;
+      // Broken into lines here, by words, so that the button is made as tall as its text.
+      const auto size = static_cast<float>(std::max(label->fontSize, 1));
+      label->text = WrapToWidth(branch.name + "  " + std::to_string(branch.cost), width, size) +
+                    "\n" + WrapToWidth(branch.effect, width, size);
+      lines = std::max(lines, 1 + static_cast<int>(std::count(label->text.begin(),
+                                                              label->text.end(), '\n')));
+      fontSize = label->fontSize;
     }
   }
-  return t && t->BranchCount() > 0;
+  LayOutBranchRow(count > 0 ? std::max(lines, 1) : 0, fontSize);
+  return count > 0;
+}
+
+void UIController::LayOutBranchRow(int lines, int fontSize) {
+  if (!towerEditPanel || !plainPanel_) return;
+  const PlainEditPanel& plain = *plainPanel_;
+  if (lines <= 0) {
+    towerEditPanel->sizeDelta = plain.size;
+    if (removeTwrBtn) removeTwrBtn->anchoredPosition = plain.removeAt;
+    if (targetTwrBtn) targetTwrBtn->anchoredPosition = plain.targetAt;
+    return;
+  }
+  // From the foot up: Remove alone in the middle, the two branches side by side where
+  // Upgrade stood with it, then the targeting button, the figures and the title as before.
+  const float height =
+      std::ceil(static_cast<float>(lines * fontSize) * kLineHeight + 2 * kBranchPad);
+  float rowFoot = plain.removeAt.y;
+  if (removeTwrBtn) {
+    removeTwrBtn->anchoredPosition = {0, plain.removeAt.y};
+    rowFoot += (1 - removeTwrBtn->pivot.y) * removeTwrBtn->sizeDelta.y;
+  }
+  rowFoot += kBranchGap;
+  const float width = BranchButtonWidth(plain.size.x);
+  const Ref<Button>* buttons[] = {&branchAButton, &branchBButton};
+  for (int b = 0; b < 2; ++b) {
+    Button* button = buttons[b]->get();
+    auto* rect = button ? button->GetComponent<RectTransform>() : nullptr;
+    if (!rect) continue;
+    const float side = b == 0 ? -1.0f : 1.0f;
+    rect->sizeDelta = {width, height};
+    rect->anchoredPosition = {side * (width + kBranchGap) / 2 + (rect->pivot.x - 0.5f) * width,
+                              rowFoot + rect->pivot.y * height};
+    if (Text* label = button->gameObject()->GetComponentInChildren<Text>(true)) {
+      if (auto* box = label->GetComponent<RectTransform>())
+        box->sizeDelta = {width - 2 * kBranchPad, height - 2 * kBranchPad};
+    }
+  }
+  const float grown = height + kBranchGap;
+  if (targetTwrBtn) targetTwrBtn->anchoredPosition = plain.targetAt + glm::vec2(0, grown);
+  towerEditPanel->sizeDelta = plain.size + glm::vec2(0, grown);
 }
 
 void UIController::TargetBtnClick() {
@@ -965,6 +1035,20 @@ void UIController::KeepEditPanelOnScreen() {
       const glm::vec2 size = bar.sizeDelta * s;
       keepClear.push_back({glm::vec2(p) + bar.anchoredPosition * s - bar.pivot * size, size});
     }
+  }
+  // The tower's own figure, foot to top, as its click box shows it.
+  if (const auto* box = tower->gameObject()->GetComponent<Collider>()) {
+    const Bounds b = box->bounds();
+    glm::vec2 figureLo(std::numeric_limits<float>::max()), figureHi(-std::numeric_limits<float>::max());
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 world((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                            (corner & 4) ? b.max.z : b.min.z);
+      const glm::vec3 p = camera->WorldToScreenPoint(world);
+      if (p.z <= 0) continue;
+      figureLo = glm::min(figureLo, glm::vec2(p));
+      figureHi = glm::max(figureHi, glm::vec2(p));
+    }
+    if (figureLo.x <= figureHi.x) keepClear.push_back(Rect::FromCorners(figureLo, figureHi));
   }
   const auto* hud = GetComponent<Canvas>();
   const float hudScale = hud ? hud->ScaleFor(screen) : 1;

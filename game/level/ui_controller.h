@@ -54,6 +54,8 @@ class UIController : public Component {
   Ref<GameObject> maxLvlUpgradeImage;  // edit panel: shown when there is no next level
   Ref<Button> branchAButton;           // edit panel at a fork: the first branch (its Text child
   Ref<Button> branchBButton;           // tells name, price, effect) and the second
+  Ref<RectTransform> removeTwrBtn;     // edit panel: remove; centred under the branches at a fork
+  Ref<RectTransform> targetTwrBtn;     // edit panel: the targeting button, over the branch row
   Prefab missingMessage;               // pop-up of a missed hit
   Prefab criticalMessage;              // pop-up of a critical hit
   Prefab refusalMessage;               // pop-up of a refused drop; its Text takes the reason
@@ -183,6 +185,15 @@ class UIController : public Component {
   // The branch buttons of a tower at a fork, with each branch's name, price and effect, lit
   // when the coins cover it; hidden for any other tower. True when the tower is at a fork.
   bool ShowBranches(const Component& tower, int coins);
+  // The panel grown by a row for the branch buttons (each as tall as the most `lines` of text
+  // at `fontSize` need), Remove centred under it; `lines` 0 gives back the plain panel.
+  void LayOutBranchRow(int lines, int fontSize);
+  struct PlainEditPanel {
+    glm::vec2 size{0};      // the panel's sizeDelta
+    glm::vec2 removeAt{0};  // Remove's and the targeting button's anchoredPosition
+    glm::vec2 targetAt{0};
+  };
+  std::optional<PlainEditPanel> plainPanel_;  // as the template made it
   // The Undo button while there is something to take back, with the coins it pays.
   void ShowUndo();
   void HandleKeys();
