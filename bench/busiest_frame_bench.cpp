@@ -207,6 +207,9 @@ int main(int argc, char** argv) {
   highNoShadows.shadowMapSize = 0;
   (void)add("High, 1 sample", -1, highNoSamples);
   (void)add("High, unshadowed", -1, highNoShadows);
+  gk::sdl::RenderSettings highFewSegments = gk::sdl::SettingsFor(levels[3]);
+  highFewSegments.meshSegments = levels[1].meshSegments;
+  (void)add("High, 8 segments", -1, highFewSegments);
   std::printf("renderer: %s\n", draws.front().renderer->glRenderer().c_str());
 
   gk::FrameGatherer gatherer;
@@ -247,11 +250,13 @@ int main(int argc, char** argv) {
     const double wall = Median(d.wall) * 1e3, cpu = Median(d.cpu) * 1e3;
     const gk::sdl::RenderStats& s = d.renderer->stats();
     std::printf(
-        "  %-17s wall %6.2f ms  cpu %6.2f ms   %dx%d, %d samples, %s, shadow map %d, "
-        "%d draw calls, %d instances, %d shadow casters, %d shadow taps (a texel %.2f px)\n",
+        "  %-17s wall %6.2f ms  cpu %6.2f ms   %dx%d, %d samples, %s, shadow map up to %d, "
+        "%d draw calls, %d instances, %d shadow casters, map %d, %d shadow taps (a texel %.2f "
+        "px)\n",
         d.name.c_str(), wall, cpu, d.targets->sceneSize().x, d.targets->sceneSize().y,
         d.targets->samples(), d.targets->edgeFilter() ? "edge filter" : "no edge filter",
-        d.settings.shadowMapSize, s.drawCalls, s.instances, s.shadowCasters, s.shadowTaps, s.shadowTexelPixels);
+        d.settings.shadowMapSize, s.drawCalls, s.instances, s.shadowCasters, s.shadowMapSize,
+        s.shadowTaps, s.shadowTexelPixels);
     if (d.level == 1) lowWall = wall, lowCpu = cpu;
     if (d.level == 3) highWall = wall, highCpu = cpu;
   }

@@ -58,7 +58,7 @@ layout(location = 4) in vec4 aModelRow2;
 layout(location = 5) in vec4 aColor;     // linear
 layout(location = 6) in vec4 aEmission;  // linear
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
+uniform mat4 uShadowMatrix;  // world -> shadow map texture coordinates and depth
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -79,7 +79,7 @@ void main() {
   vColor = aColor;
   vEmission = aEmission.rgb;
 #if SHADOWS
-  vLight = uLightViewProjection * world;
+  vLight = uShadowMatrix * world;
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -110,10 +110,9 @@ out vec4 fragColor;
 float Shadow(vec3 n) {
 #if SHADOWS
   if (uShadows == 0) return 1.0;
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // Kept in world units (the map's depth range follows the view): more where the light
-  // grazes the surface.
+  // The light's view is orthographic (w stays 1), and the map's border reads as lit: beyond
+  // its far plane nothing is shaded either.
+  vec3 p = vec3(vLight.xy, min(vLight.z, 1.0));
   float bias = max(0.25 * (1.0 - dot(n, uToLight)), 0.08) * uShadowDepthPerUnit;
 #if SHADOW_TAPS == 1
   // A texel no larger than a pixel or two: the comparison's own 2 x 2 blend is soft enough.
@@ -395,8 +394,14 @@ void Renderer::Apply(const RenderSettings& settings) {
     glBindVertexArray(static_cast<GLuint>(boundArray));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(boundBuffer));
   }
+  // The map starts at the level's size; each frame then sizes it for the view (FitLight).
   const int size = std::max(0, settings.shadowMapSize);
-  if (size == shadowSize_ && (size == 0 || shadowTexture_)) return;
+  if (size == shadowLimit_ && (size == 0 || shadowTexture_)) return;
+  shadowLimit_ = size;
+  AllocateShadowMap(size);
+}
+
+void Renderer::AllocateShadowMap(int size) {
   shadowSize_ = size;
   shadowFramebuffer_.Reset();
   shadowTexture_.Reset();
@@ -411,8 +416,10 @@ void Renderer::Apply(const RenderSettings& settings) {
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float farthest[4] = {1, 1, 1, 1};  // outside the map: nothing in front, lit
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   shadowFramebuffer_ = GlFramebuffer::Generate();
@@ -641,22 +648,27 @@ void Renderer::FitLight(const RenderFrame& frame, glm::ivec2 viewport) {
   }
   lightViewProjection_ = fit.viewProjection;
   shadowDepthPerUnit_ = 1.0f / std::max(fit.depth, 1e-3f);
-  shadowTexelsPerUnit_ =
-      static_cast<float>(shadowSize_) / std::max({fit.extent.x, fit.extent.y, 1e-3f});
-  // How many screen pixels a texel spans in the middle of the field sets the edge filter.
+  // Screen pixels per world unit in the middle of the field: the map needs no more texels
+  // across than the field has pixels, and how many pixels a texel spans sets the edge filter.
   const CameraView& camera = frame.camera;
   float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
   if (!camera.orthographic) {
     const float depth = glm::dot((field.lo + field.hi) * 0.5f - camera.position, camera.forward);
     pixelsPerUnit /= std::max(depth, camera.nearClip);
   }
+  const float across = std::max({fit.extent.x, fit.extent.y, 1e-3f});
+  const int size = ShadowMapSize(shadowLimit_, shadowSize_, pixelsPerUnit * across);
+  if (size != shadowSize_) AllocateShadowMap(size);
+  shadowTexelsPerUnit_ = static_cast<float>(shadowSize_) / across;
+  stats_.shadowMapSize = shadowSize_;
   stats_.shadowTexelPixels = pixelsPerUnit / shadowTexelsPerUnit_;
   shadowTaps_ = ShadowTaps(stats_.shadowTexelPixels);
   stats_.shadowTaps = shadowTaps_;
 }
 
-void Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
+bool Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
   FitLight(frame, viewport);
+  if (!shadowFramebuffer_) return false;  // a map of the new size could not be made
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
   glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -694,6 +706,7 @@ void Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
+  return true;
 }
 
 void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
@@ -825,8 +838,8 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   UploadInstances(frame);
   ChooseDetail(frame, viewport);
 
-  const bool shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows;
-  if (shadows) ShadowPass(frame, viewport);
+  bool shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows;
+  if (shadows) shadows = ShadowPass(frame, viewport);
 
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, viewport.x, viewport.y);
@@ -851,7 +864,10 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   const ShaderProgram& lit = LitProgram(shadows);
   lit.Use();
   SetUniform(lit.Uniform("uViewProjection"), camera.viewProjection);
-  SetUniform(lit.Uniform("uLightViewProjection"), lightViewProjection_);
+  // Clip space [-1, 1] to the map's [0, 1], folded into the matrix.
+  const glm::mat4 toMap = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
+                          glm::scale(glm::mat4(1), glm::vec3(0.5f)) * lightViewProjection_;
+  SetUniform(lit.Uniform("uShadowMatrix"), toMap);
   SetUniform(lit.Uniform("uToLight"), toLight);
   SetUniform(lit.Uniform("uLightColor"), lightColor);
   SetUniform(lit.Uniform("uAmbient"), linearAmbient);

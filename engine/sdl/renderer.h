@@ -30,6 +30,7 @@ struct RenderStats {
   int culled = 0;               // instances wholly outside the view: in the shadow map only
   int shadowTaps = 0;           // of the shadow edge filter (0 without shadows)
   float shadowTexelPixels = 0;  // screen pixels a shadow map texel spans in mid-field
+  int shadowMapSize = 0;        // texels a side of the map as sized for the view
 };
 
 class Renderer;
@@ -109,7 +110,11 @@ class Renderer {
   // fine one when one is large.
   [[nodiscard]] const GpuMesh& MeshFor(const RenderFrame& frame, std::size_t i) const;
   void ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport);
-  void ShadowPass(const RenderFrame& frame, glm::ivec2 viewport);
+  // False when there is no shadow map to draw into (then the frame goes without shadows).
+  bool ShadowPass(const RenderFrame& frame, glm::ivec2 viewport);
+  // (Re)makes the shadow map with `size` texels a side; 0 for none. Without depth textures
+  // the size falls back to 0.
+  void AllocateShadowMap(int size);
   void MeshPass(const RenderFrame& frame, bool translucent);
   // The lit program for this frame: without shadows, or with the edge filter FitLight chose.
   [[nodiscard]] const ShaderProgram& LitProgram(bool shadows) const;
@@ -145,6 +150,7 @@ class Renderer {
   GlFramebuffer shadowFramebuffer_;        // depth-only target
   GlTexture shadowTexture_;                // depth texture with comparison
   int shadowSize_ = 0;                     // texels a side; 0 without shadows
+  int shadowLimit_ = 0;                    // the quality level's size: the most shadowSize_ is
   glm::mat4 lightViewProjection_{1};       // world -> shadow map clip space
   float shadowTexelsPerUnit_ = 0;          // shadow map texels per world unit, last frame
   int shadowTaps_ = 4;                     // of the shadow edge filter, last frame

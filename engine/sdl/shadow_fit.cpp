@@ -88,4 +88,15 @@ LightFit FitShadowMap(const glm::vec3& direction, const Box& field, const Box& c
   return fit;
 }
 
+int ShadowMapSize(int most, int current, float fieldPixels) {
+  if (most <= 0) return 0;
+  int size = 256;
+  while (static_cast<float>(size) < fieldPixels && size < most) size *= 2;
+  size = std::min(size, most);
+  if (current > 0 && current <= most && size < current &&
+      fieldPixels >= 0.4f * static_cast<float>(current))
+    return current;
+  return size;
+}
+
 }  // namespace gk::sdl

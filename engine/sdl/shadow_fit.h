@@ -34,6 +34,13 @@ struct LightFit {
 [[nodiscard]] LightFit FitShadowMap(const glm::vec3& direction, const Box& field,
                                     const Box& casters, float margin);
 
+// Texels a side of a shadow map for a field `fieldPixels` screen pixels across, at most `most`
+// (the quality level's) and at least 256, in powers of two from 256: one texel a pixel is as
+// fine as the screen can show. The map in use, `current` texels, grows as soon as the field
+// needs more and shrinks only once the field needs less than 0.4 of it, so a view that hovers
+// about a step does not remake the map every frame.
+[[nodiscard]] int ShadowMapSize(int most, int current, float fieldPixels);
+
 // Filter taps of a shadow edge for a texel that spans `pixelsPerTexel` screen pixels: one while
 // a texel spans at most two pixels (the depth comparison's own 2 x 2 blend then softens the
 // edge over a texel, as soft as a smoothed silhouette), else four (softened over three texels,

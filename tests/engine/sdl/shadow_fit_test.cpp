@@ -99,5 +99,28 @@ TEST(ShadowFit, TheLightsViewHoldsTheFieldAndEveryCastersDepthFromAnySide) {
   EXPECT_FALSE(FitShadowMap({0, -1, 0}, Box{glm::vec3(1), glm::vec3(-1)}, scene, 0.5f).valid);
 }
 
+// The map is as fine as the field's pixels and no finer, within the level's size; it grows at
+// once and shrinks only well past a step.
+TEST(ShadowFit, TheMapSizeFollowsTheFieldsPixelsWithinTheLevelsSize) {
+  const struct {
+    int most, current;
+    float fieldPixels;
+    int expected;
+  } cases[] = {
+      {1024, 1024, 1680, 1024},  // High at 720p: the level's size holds it back
+      {4096, 0, 1680, 2048},     // Ultra's first frame at 720p: no finer than the screen
+      {4096, 2048, 2100, 4096},  // the field grows past the map: at once
+      {4096, 2048, 1000, 2048},  // a little under a step: the map stays
+      {4096, 2048, 700, 1024},   // well under: it shrinks
+      {1024, 512, 90, 256},      // never below 256
+      {1500, 1024, 1400, 1500},  // a level's size that is no power of two is its most
+      {0, 1024, 1680, 0},        // no shadows
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShadowMapSize(c.most, c.current, c.fieldPixels), c.expected)
+        << c.most << " " << c.current << " " << c.fieldPixels;
+  }
+}
+
 }  // namespace
 }  // namespace gk::sdl
