@@ -58,32 +58,49 @@ void LMCameraController::Start() {
 }
 
 void LMCameraController::ShowAtOnce(std::span<const glm::vec3> points) {
+  std::vector<Area> areas;
+  for (const glm::vec3& point : points) areas.push_back({point, Rect{}});
+  ShowAreas(areas, std::nullopt);
+}
+
+void LMCameraController::ShowAtOnce(std::span<const Area> areas, Rect clear) {
+  ShowAreas(areas, clear);
+}
+
+void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Rect> clear) {
   const Camera* camera = GetComponent<Camera>();  // Start may not have run yet
-  if (!camera || !camera->orthographic || points.empty()) return;
-  shown_.assign(points.begin(), points.end());
+  if (!camera || !camera->orthographic || areas.empty()) return;
+  shown_.assign(areas.begin(), areas.end());
+  shownClear_ = clear;
   shownAspect_ = camera->aspect();
   steered_ = false;
   // A shift of the view in viewport units, one axis at a time: the range of shifts that keeps
-  // the camera within its bounds, narrowed by each point that can still join the others.
+  // the camera within its bounds, narrowed by each area that can still join the others.
   const glm::vec3 at = transform().position();
   const glm::vec2 span(2 * camera->orthographicSize * camera->aspect(),
                        2 * camera->orthographicSize);
   const glm::vec2 centre(-mouseX_, mouseY_);  // where the offsets put the camera
   glm::vec2 lo((-maxX - centre.x) / span.x, (-maxY - centre.y) / span.y);
   glm::vec2 hi((maxX - centre.x) / span.x, (maxY - centre.y) / span.y);
-  const glm::vec2 clearMin(clearView.x, clearView.y);
-  const glm::vec2 clearMax(clearView.z, clearView.w);
-  for (const glm::vec3& point : points) {
+  const glm::vec2 pixels = glm::max(
+      glm::vec2(static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())),
+      glm::vec2(1));
+  const Rect keep = clear ? *clear
+                          : Rect::FromCorners(glm::vec2(clearView.x, clearView.y) * pixels,
+                                              glm::vec2(clearView.z, clearView.w) * pixels);
+  for (const Area& area : areas) {
+    // Where the point itself may be for its box to lie in the part kept, in viewport units.
+    const glm::vec2 clearMin = (keep.min - area.box.min) / pixels;
+    const glm::vec2 clearMax = (keep.max() - area.box.max()) / pixels;
     // The viewport point as seen from where the offsets put the camera.
-    const glm::vec3 seen = camera->WorldToViewportPoint(point);
+    const glm::vec3 seen = camera->WorldToViewportPoint(area.point);
     const glm::vec2 v = glm::vec2(seen) + (glm::vec2(at) - centre) / span;
     const glm::vec2 needLo = glm::max(lo, v - clearMax);
     const glm::vec2 needHi = glm::min(hi, v - clearMin);
-    for (int axis = 0; axis < 2; ++axis) {
-      if (needLo[axis] > needHi[axis]) continue;  // it does not fit with the ones before
-      lo[axis] = needLo[axis];
-      hi[axis] = needHi[axis];
-    }
+    // Half an area in view is no use: it joins on both axes or not at all.
+    if (needLo.x > needHi.x || needLo.y > needHi.y) continue;
+    lo = needLo;
+    hi = needHi;
   }
   const glm::vec2 shift = glm::clamp(glm::vec2(0), lo, hi) * span;
   mouseX_ = ClampToBound(-(centre.x + shift.x), maxX);
@@ -184,8 +201,8 @@ void LMCameraController::Update() {
   // A window of another shape shows another part of the map: the player's place again, as
   // long as the player has not chosen a view of their own.
   if (cam_ && !steered_ && !shown_.empty() && cam_->aspect() != shownAspect_) {
-    const std::vector<glm::vec3> points = shown_;  // ShowAtOnce keeps its own copy
-    ShowAtOnce(points);
+    const std::vector<Area> areas = shown_;  // ShowAreas keeps its own copy
+    ShowAreas(areas, shownClear_);
   }
 
   const float f = std::clamp(time().deltaTime() * foollowVel, 0.0f, 1.0f);

@@ -6,7 +6,9 @@
 // (not on a button) pans it the same way, and two fingers pinch the zoom. The zoom target stays
 // within [minSize, maxSize]. When the menu opens, the view can be panned at once to show given
 // points (the player's place in the campaign) inside the part that the menu's bars leave clear;
-// until the player pans or zooms, a change of the window's shape shows them again.
+// until the player pans or zooms, a change of the window's shape shows them again. A point may
+// carry the box of what is drawn around it (a marker with its stars and captions), in pixels,
+// and the part to keep it in may be given in pixels (the screen less the menu's bars).
 //
 // With panFollowsPointer (the campaign map's setting) a drag grabs the map instead: the right
 // button, the left one pressed on the map rather than on a button, or one finger move the view
@@ -15,6 +17,7 @@
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_geometry.h"
 
 namespace gk {
 
@@ -55,6 +59,14 @@ class LMCameraController : public Component {
   // camera as the scenes have it: orthographic and looking along +z. Until the player pans or
   // zooms, the points are shown again whenever the camera's aspect changes.
   void ShowAtOnce(std::span<const glm::vec3> points);
+  // A world point and the screen box drawn around it: pixels from the point's own screen
+  // position (origin bottom-left, y up).
+  struct Area {
+    glm::vec3 point{0};
+    Rect box{};
+  };
+  // The same for areas, each kept whole inside `clear` (screen pixels) or left out whole.
+  void ShowAtOnce(std::span<const Area> areas, Rect clear);
   // Pans by a drag of that many "Mouse X" / "Mouse Y" units, as the player steers (a game
   // pad's stick): within the bounds, and the view is the player's from then on.
   void PanBy(float dx, float dy);
@@ -64,6 +76,8 @@ class LMCameraController : public Component {
   [[nodiscard]] float wheel() const { return wheel_; }
   [[nodiscard]] Camera* cam() const { return cam_.get(); }
   [[nodiscard]] glm::vec3 translation() const { return translation_; }
+  // The player has panned or zoomed since the last ShowAtOnce.
+  [[nodiscard]] bool steered() const { return steered_; }
 
  private:
   float mouseX_ = 0;  // horizontal pan offset, accumulated and stored clamped
@@ -71,6 +85,8 @@ class LMCameraController : public Component {
   // One step of touch input: the pan of one finger, the pinch of two.
   void TouchControl(const Input& in);
   void Pan(float dx, float dy);
+  // ShowAtOnce's work: `clear` in pixels, or none for clearView.
+  void ShowAreas(std::span<const Area> areas, std::optional<Rect> clear);
   // A drag of that many pixels (y up) under panFollowsPointer: the offsets move by the world
   // distance the pixels cover at the present zoom, and the camera follows at once.
   void GrabPan(glm::vec2 pixels);
@@ -82,7 +98,8 @@ class LMCameraController : public Component {
   glm::vec3 translation_{0};      // position target, world coordinates
   int heldFinger_ = -1;           // the first finger, while it stays down
   bool fingerPans_ = false;       // it went down on the map, not on the interface
-  std::vector<glm::vec3> shown_;  // the points of the last ShowAtOnce
+  std::vector<Area> shown_;       // the areas of the last ShowAtOnce
+  std::optional<Rect> shownClear_;  // the pixels they were kept in; none: clearView
   float shownAspect_ = 0;         // the camera's aspect then
   bool steered_ = false;          // the player has panned or zoomed since
   bool leftGrabs_ = false;        // the left button went down on the map (panFollowsPointer)

@@ -10,6 +10,7 @@
 #include "engine/core/context.h"
 #include "engine/prefs/preference_store.h"
 #include "game/campaign/progress_keys.h"
+#include "game/campaign/upgrade_purchasing.h"
 
 namespace gk {
 
@@ -18,6 +19,7 @@ void LevelManager::Reflect(FieldVisitor& v) {
   GK_FIELD(v, stars);
   GK_FIELD(v, starsBadge);
   GK_FIELD(v, starsBadgeText);
+  GK_FIELD(v, shop);
 }
 
 void LevelManager::Start() {
@@ -49,7 +51,13 @@ void LevelManager::ChangeStars(int value) {
 void LevelManager::UpdateStars() {
   if (starsText) starsText->text = std::to_string(stars);
   if (starsBadgeText) starsBadgeText->text = std::to_string(stars);
-  if (starsBadge) starsBadge->SetActive(stars > 0);
+  ShowBadge();
+}
+
+void LevelManager::ShowBadge() {
+  if (!starsBadge) return;
+  // A badge says "something to buy now": stars alone, with nothing left they pay for, is not.
+  starsBadge->SetActive(stars > 0 && (!shop || shop->CanBuyWith(stars)));
 }
 
 }  // namespace gk

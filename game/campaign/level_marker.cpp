@@ -22,6 +22,43 @@ bool HasLetters(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
 }
 
+// The smallest rectangle holding both; an empty one holds nothing.
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.size.x <= 0 || a.size.y <= 0) return b;
+  if (b.size.x <= 0 || b.size.y <= 0) return a;
+  return Rect::FromCorners(glm::min(a.min, b.min), glm::max(a.max(), b.max()));
+}
+
+// Overlapping by more than half a pixel each way (touching is not covering).
+bool Overlap(const Rect& a, const Rect& b) {
+  constexpr float kSlack = 0.5f;
+  return a.min.x < b.max().x - kSlack && b.min.x < a.max().x - kSlack &&
+         a.min.y < b.max().y - kSlack && b.min.y < a.max().y - kSlack;
+}
+
+// The rectangles of an object and its shown descendants as the layout will place them, in
+// canvas units of the frame `offset` and `local` describe (as UiSystem's frames), but for
+// `skip`'s tree; `shift` moves `shifted`'s tree back to where it stands unshifted.
+struct Planned {
+  const GameObject* skip = nullptr;
+  const GameObject* shifted = nullptr;
+  glm::vec2 shift{0};
+};
+Rect PlanTree(const GameObject& object, glm::vec2 offset, const Rect& local, const Planned& how,
+              bool force = false) {
+  if (&object == how.skip || (!object.activeSelf() && !force)) return {};
+  Rect out{offset + local.min, local.size};
+  for (const auto& child : object.children()) {
+    const auto* rect = child->GetComponent<RectTransform>();
+    if (!rect || child->GetComponent<Canvas>()) continue;  // a canvas of its own is placed apart
+    const RectTransform::Placement p = rect->PlaceIn(local);
+    glm::vec2 at = offset + p.pivotPosition;
+    if (child.get() == how.shifted) at -= how.shift;
+    const Rect childLocal{p.rect.min - p.pivotPosition, p.rect.size};
+    out = Union(out, PlanTree(*child, at, childLocal, how, child.get() == how.shifted));
+  }
+  return out;
+}
 }  // namespace
 
 LevelMarker::LevelMarker(Button& button) : button_(&button) {
@@ -71,6 +108,17 @@ Button* LevelMarker::AddButtonLine(const std::string& name, const std::string& t
   return plate.AddComponent<Button>();
 }
 
+void LevelMarker::Hang(RectTransform& item) {
+  Button* b = button_.get();
+  if (!b) return;
+  Transform& parent = plate_ ? plate_->transform() : b->transform();
+  item.transform().SetParent(&parent, false);
+  const float below = plate_ ? 0 : -34;
+  item.anchorMin = item.anchorMax = {0.5f, 0};
+  item.pivot = {0.5f, 1};
+  item.anchoredPosition = {0, below - kLineHeight * static_cast<float>(lines_) - 2};
+}
+
 void LevelMarker::Say(const std::string& what) {
   Button* b = button_.get();
   if (!b) return;
@@ -95,7 +143,7 @@ void LevelMarker::Say(const std::string& what) {
   messageLeft_ = kMessageSeconds;
 }
 
-void LevelMarker::Step(float seconds, bool hovered, float screenWidth) {
+void LevelMarker::Step(float seconds, bool hovered, const View& view) {
   Button* b = button_.get();
   if (!b) return;
   if (messageLeft_ > 0) {
@@ -108,31 +156,81 @@ void LevelMarker::Step(float seconds, bool hovered, float screenWidth) {
       rect->anchoredPosition = buttonAnchor_ + glm::vec2(0, hovered ? kHoverLift : 0);
     }
   }
-  KeepPlateOnScreen(screenWidth);
+  KeepPlateOnScreen(view);
 }
 
-void LevelMarker::KeepPlateOnScreen(float screenWidth) {
+Rect LevelMarker::Extent() const {
+  const Button* b = button_.get();
+  const auto* rect = b ? b->GetComponent<RectTransform>() : nullptr;
+  if (!rect) return {};
+  // A world-anchored canvas puts its pivot at the point, moved by its anchored position.
+  const Rect local{-rect->pivot * rect->sizeDelta, rect->sizeDelta};
+  const Planned how{message_.get(), plate_ ? plate_->gameObject() : nullptr,
+                    glm::vec2(plateShift_, 0)};
+  return PlanTree(*b->gameObject(), rect->anchoredPosition, local, how, true);
+}
+
+Rect LevelMarker::LabelsExtent() const {
+  const Button* b = button_.get();
+  const auto* rect = b ? b->GetComponent<RectTransform>() : nullptr;
+  const RectTransform* plate = plate_.get();
+  if (!rect || !plate) return {};
+  // From the button down to the plate, frame by frame.
+  std::vector<const RectTransform*> chain;
+  for (const Transform* t = &plate->transform(); t && t != &b->transform(); t = t->parent()) {
+    const auto* r = t->gameObject().GetComponent<RectTransform>();
+    if (!r) return {};
+    chain.push_back(r);
+  }
+  glm::vec2 offset = rect->anchoredPosition;
+  Rect local{-rect->pivot * rect->sizeDelta, rect->sizeDelta};
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const RectTransform::Placement p = (*it)->PlaceIn(local);
+    offset += p.pivotPosition;
+    local = {p.rect.min - p.pivotPosition, p.rect.size};
+  }
+  offset.x -= plateShift_;
+  const Planned how{message_.get(), nullptr, glm::vec2(0)};
+  return PlanTree(*plate->gameObject(), offset, local, how, true);
+}
+
+bool LevelMarker::labelsShown() const {
+  return plate_ && plate_->gameObject()->activeInHierarchy();
+}
+
+void LevelMarker::KeepPlateOnScreen(const View& view) {
   RectTransform* plate = plate_.get();
   const auto* buttonRect = button_ ? button_->GetComponent<RectTransform>() : nullptr;
+  const float screenWidth = view.screen.x;
   if (!plate || !buttonRect || screenWidth <= 0) return;
   const Rect marker = buttonRect->screenRect();
-  if (marker.size.x <= 0) return;  // not laid out yet, or behind the view
+  if (marker.size.x <= 0 || buttonRect->sizeDelta.x <= 0) return;  // not laid out, or behind
+  const float pixelsPerUnit = marker.size.x / buttonRect->sizeDelta.x;
   const float middle = marker.center().x;
-  const bool onScreen = middle >= 0 && middle <= screenWidth;
-  if (plate->gameObject()->activeSelf() != onScreen) plate->gameObject()->SetActive(onScreen);
-  if (!onScreen) return;
-  const Rect r = plate->screenRect();
-  if (r.size.x <= 0 || plate->sizeDelta.x <= 0) return;
-  const float pixelsPerUnit = r.size.x / plate->sizeDelta.x;
-  const float naturalMin = r.min.x - plateShift_ * pixelsPerUnit;
-  const float naturalMax = naturalMin + r.size.x;
-  float shift = 0;
-  if (naturalMin < kScreenMargin) {
-    shift = (kScreenMargin - naturalMin) / pixelsPerUnit;
-  } else if (naturalMax > screenWidth - kScreenMargin) {
-    shift = -(naturalMax - (screenWidth - kScreenMargin)) / pixelsPerUnit;
+  bool show = middle >= 0 && middle <= screenWidth;
+  if (!show) {
+    if (plate->gameObject()->activeSelf()) plate->gameObject()->SetActive(false);
+    return;
   }
-  if (shift == plateShift_) return;
+  // The plate and its lines where they would stand unshifted, in pixels: the button's own
+  // rectangle says where the marker's point is.
+  const Rect units = LabelsExtent();
+  const glm::vec2 point =
+      marker.min - (buttonRect->anchoredPosition - buttonRect->pivot * buttonRect->sizeDelta) *
+                       pixelsPerUnit;
+  const Rect natural{point + units.min * pixelsPerUnit, units.size * pixelsPerUnit};
+  float shift = 0;
+  if (natural.min.x < kScreenMargin) {
+    shift = (kScreenMargin - natural.min.x) / pixelsPerUnit;
+  } else if (natural.max().x > screenWidth - kScreenMargin) {
+    shift = -(natural.max().x - (screenWidth - kScreenMargin)) / pixelsPerUnit;
+  }
+  // Half under a bar is no label: it shows again once the map moves it clear.
+  Rect placed = natural;
+  placed.min.x += shift * pixelsPerUnit;
+  for (const Rect& cover : view.covers) show = show && !Overlap(placed, cover);
+  if (plate->gameObject()->activeSelf() != show) plate->gameObject()->SetActive(show);
+  if (!show || shift == plateShift_) return;
   plateShift_ = shift;
   plate->anchoredPosition = plateAnchor_ + glm::vec2(shift, 0);
 }

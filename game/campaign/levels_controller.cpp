@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "engine/app/scene_manager.h"
 #include "engine/core/context.h"
 #include "engine/core/scene.h"
+#include "engine/render/display.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/prefs/preference_store.h"
 #include "game/campaign/main_menu_manager.h"
@@ -19,6 +24,26 @@ namespace gk {
 namespace {
 constexpr glm::vec4 kNeedColor{1, 0.84f, 0.35f, 1};  // a locked level's star need
 constexpr glm::vec4 kEndlessColor{1, 1, 1, 1};       // a won level's Endless line
+constexpr float kClearMargin = 4;                    // pixels the first view keeps from a cover
+
+// The smallest rectangle holding both; an empty one holds nothing.
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.size.x <= 0 || a.size.y <= 0) return b;
+  if (b.size.x <= 0 || b.size.y <= 0) return a;
+  return Rect::FromCorners(glm::min(a.min, b.min), glm::max(a.max(), b.max()));
+}
+
+// What an object and its shown descendants draw: the rectangles of those with a picture or
+// words (a stretched holder of a row covers nothing by itself).
+Rect DrawnBy(const GameObject& object) {
+  if (!object.activeSelf()) return {};
+  Rect out;
+  if (const auto* rect = object.GetComponent<RectTransform>();
+      rect && (object.GetComponent<Image>() || object.GetComponent<Text>()))
+    out = rect->screenRect();
+  for (const auto& child : object.children()) out = Union(out, DrawnBy(*child));
+  return out;
+}
 }  // namespace
 
 void LevelsController::Level::Reflect(FieldVisitor& v) {
@@ -43,6 +68,7 @@ void LevelsController::Reflect(FieldVisitor& v) {
   GK_FIELD(v, starsUI);
   GK_FIELD(v, LockImage);
   GK_FIELD(v, mapCamera);
+  GK_FIELD(v, mapCovers);
   Visit(v, "levels", levels_);
 }
 
@@ -85,10 +111,52 @@ void LevelsController::Update() {
   if (markers_.empty()) return;
   const UiSystem& ui = scene().Service<UiSystem>();
   const float seconds = time().unscaledDeltaTime();
+  const std::vector<Rect> covers = CoverRects();
+  const LevelMarker::View view{ui.screenSize(), covers};
   for (auto& [id, marker] : markers_) {
     const Button* button = marker.button();
-    marker.Step(seconds, button && ui.IsPointerOver(*button), ui.screenSize().x);
+    marker.Step(seconds, button && ui.IsPointerOver(*button), view);
   }
+  // A window of another size: the first view again, until the player has chosen a view.
+  const Display& display = Display::Of(context());
+  const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
+  if (mapCamera && !mapCamera->steered() && screen != shownScreen_) ShowSelectionOnMap();
+}
+
+std::vector<Rect> LevelsController::CoverRects() const {
+  std::vector<Rect> out;
+  for (const Ref<GameObject>& cover : mapCovers) {
+    if (!cover || !cover->activeInHierarchy()) continue;
+    if (const Rect r = DrawnBy(*cover); r.size.x > 0 && r.size.y > 0) out.push_back(r);
+  }
+  return out;
+}
+
+Rect LevelsController::ClearPart(glm::vec2 screen) const {
+  glm::vec2 lo(kClearMargin), hi = screen - kClearMargin;
+  for (const Rect& cover : CoverRects()) {
+    // A panel of the upper half lowers the top, one of the lower half raises the bottom.
+    if (cover.center().y > screen.y / 2) {
+      hi.y = std::min(hi.y, cover.min.y - kClearMargin);
+    } else {
+      lo.y = std::max(lo.y, cover.max().y + kClearMargin);
+    }
+  }
+  return Rect::FromCorners(lo, glm::max(lo, hi));
+}
+
+LMCameraController::Area LevelsController::AreaOf(const Level& level, glm::vec2 screen) const {
+  LMCameraController::Area area;
+  const Button* button = level.levelButton.get();
+  if (!button) return area;
+  area.point = button->transform().position();
+  const LevelMarker* marker = MarkerOf(level.levelId);
+  const Canvas* canvas = button->GetComponent<Canvas>();
+  if (!marker || !canvas) return area;
+  const float scale = canvas->ScaleFor(screen);
+  const Rect units = marker->Extent();
+  area.box = {units.min * scale, units.size * scale};
+  return area;
 }
 
 const LevelMarker* LevelsController::MarkerOf(const std::string& levelId) const {
@@ -96,6 +164,10 @@ const LevelMarker* LevelsController::MarkerOf(const std::string& levelId) const 
     if (id == levelId) return &marker;
   }
   return nullptr;
+}
+
+LevelMarker* LevelsController::MarkerOf(const std::string& levelId) {
+  return const_cast<LevelMarker*>(std::as_const(*this).MarkerOf(levelId));
 }
 
 void LevelsController::SayAt(const std::string& levelId, const std::string& what) {
@@ -115,15 +187,61 @@ void LevelsController::ShowSelectionOnMap() {
   const auto selected = std::find_if(levels_.begin(), levels_.end(),
                                      [&](const Level& l) { return l.levelId == selectedLvlId; });
   if (selected == levels_.end()) return;
-  // The player's level first; then the ones ahead, nearest first, then the ones behind, as
-  // many of them as fit beside it.
-  std::vector<glm::vec3> points;
-  auto add = [&](const Level& level) {
-    if (level.levelButton) points.push_back(level.levelButton->transform().position());
-  };
-  for (auto it = selected; it != levels_.end(); ++it) add(*it);
-  for (auto it = selected; it != levels_.begin();) add(*--it);
-  mapCamera->ShowAtOnce(points);
+  // The player's level first; then the others the player can play, nearest first (a won one
+  // offers Endless and its variant), ahead before behind; then the locked ones ahead.
+  std::vector<const Level*> order{&*selected};
+  const auto at = static_cast<std::ptrdiff_t>(selected - levels_.begin());
+  const auto count = static_cast<std::ptrdiff_t>(levels_.size());
+  for (std::ptrdiff_t d = 1; d < count; ++d) {
+    for (const std::ptrdiff_t i : {at + d, at - d}) {
+      if (i >= 0 && i < count && !levels_[static_cast<std::size_t>(i)].isLocked)
+        order.push_back(&levels_[static_cast<std::size_t>(i)]);
+    }
+  }
+  for (auto it = selected + 1; it != levels_.end(); ++it) {
+    if (it->isLocked) order.push_back(&*it);
+  }
+  const Display& display = Display::Of(context());
+  const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
+  shownScreen_ = screen;
+  if (screen.x <= 0 || screen.y <= 0) {
+    // No screen to measure yet: the points alone, in the camera's own clear part.
+    std::vector<glm::vec3> points;
+    for (const Level* level : order) {
+      if (level->levelButton) points.push_back(level->levelButton->transform().position());
+    }
+    mapCamera->ShowAtOnce(points);
+    return;
+  }
+  // The panels' places come from a layout of this screen (the menu may not have had one yet).
+  UiSystem& ui = scene().Service<UiSystem>();
+  ui.Layout(screen);
+  std::vector<LMCameraController::Area> areas;
+  for (const Level* level : order) {
+    if (level->levelButton) areas.push_back(AreaOf(*level, screen));
+  }
+  mapCamera->ShowAtOnce(areas, ClearPart(screen));
+}
+
+void LevelsController::KeepSelectionClear() {
+  if (!mapCamera) return;
+  const auto selected = std::find_if(levels_.begin(), levels_.end(),
+                                     [&](const Level& l) { return l.levelId == selectedLvlId; });
+  if (selected == levels_.end() || !selected->levelButton) return;
+  const Display& display = Display::Of(context());
+  const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
+  if (screen.x <= 0 || screen.y <= 0) return;
+  const LMCameraController::Area area = AreaOf(*selected, screen);
+  // Left as it is when it shows whole already: a view the player chose stays theirs.
+  const std::optional<glm::vec2> point = Camera::MainScreenPoint(scene(), area.point);
+  const Rect clear = ClearPart(screen);
+  if (point) {
+    const glm::vec2 lo = *point + area.box.min, hi = *point + area.box.max();
+    if (lo.x >= clear.min.x && lo.y >= clear.min.y && hi.x <= clear.max().x &&
+        hi.y <= clear.max().y)
+      return;
+  }
+  mapCamera->ShowAtOnce(std::span<const LMCameraController::Area>(&area, 1), clear);
 }
 
 int LevelsController::SaneStars(int stars, const std::string& levelId) {
@@ -325,6 +443,7 @@ void LevelsController::LevelBtnClick(const std::string& levelId) {
     if (level.levelId == levelId && level.levelButton) target = level.levelButton->gameObject();
   }
   if (target) MovePanelOnto(*target);
+  KeepSelectionClear();
 }
 
 void LevelsController::PlayBtnClick() { PlaySelected(false); }

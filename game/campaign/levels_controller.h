@@ -3,7 +3,8 @@
 // levels the stars earned so far do not pay for and selects a level; the level buttons change
 // the selection, and Play loads the selected level in the background behind a loading screen
 // with a progress bar. The map camera, when the scene names one, opens on the selected level
-// and as many of the others around it as fit. Each button gets a LevelMarker: a locked level
+// and as many of the others as fit whole (stars and captions) clear of the menu's panels: the
+// open levels first, nearest first, then the locked ones ahead. Each button gets a LevelMarker: a locked level
 // shows the stars it needs and says so when pressed, and markers rise under the pointer. A
 // level once won offers Endless under its name, with the best wave reached there; choosing it
 // makes Play ("ENDLESS") load the level in Endless (PlayChoice).
@@ -60,6 +61,9 @@ class LevelsController : public Component {
   Prefab starsUI;                     // star display template (LevelStarsUI on its root)
   Prefab LockImage;                   // lock picture put on a locked level's button
   Ref<LMCameraController> mapCamera;  // optional: opens on the selected level
+  // The menu's panels over the map (title, wallet, bars): the first view keeps the markers
+  // clear of them, and a marker's captions hide while one would cover them.
+  std::vector<Ref<GameObject>> mapCovers;
 
   void Reflect(FieldVisitor& v) override;
   [[nodiscard]] std::string CheckLoaded() const override;
@@ -96,6 +100,15 @@ class LevelsController : public Component {
   std::vector<Level>& levels() { return levels_; }
   // The marker of the level with that id; nullptr when it has no button.
   [[nodiscard]] const LevelMarker* MarkerOf(const std::string& levelId) const;
+  LevelMarker* MarkerOf(const std::string& levelId);
+  // The screen rectangles of mapCovers as the last layout drew them (what of each is drawn).
+  [[nodiscard]] std::vector<Rect> CoverRects() const;
+  // Pans the map camera at once to show the selected level and as many others as fit (see
+  // above); what the menu does when it opens and when the window changes size.
+  void ShowSelectionOnMap();
+  // Pans the map as little as needed for the selected marker to show whole, clear of the
+  // panels (after a line was hung under it, say); nothing when it already does.
+  void KeepSelectionClear();
   // What a press on a locked level says.
   [[nodiscard]] static std::string LockedMessage(const Level& level);
 
@@ -113,8 +126,10 @@ class LevelsController : public Component {
   void ShowPlayMode();
   // The level's marker says `what` for a moment.
   void SayAt(const std::string& levelId, const std::string& what);
-  // Pans the map camera to the selected level's button and as many others as fit.
-  void ShowSelectionOnMap();
+  // A marker's area on the map for the camera at a screen of that size.
+  [[nodiscard]] LMCameraController::Area AreaOf(const Level& level, glm::vec2 screen) const;
+  // The part of a screen of that size clear of the covers.
+  [[nodiscard]] Rect ClearPart(glm::vec2 screen) const;
   [[nodiscard]] Routine LoadAsync();
 
   std::vector<Level> levels_;                  // the campaign, in order ("levels" in files)
@@ -122,6 +137,7 @@ class LevelsController : public Component {
   std::shared_ptr<const SceneLoad> lastLoad_;  // the newest load asked for; older ones yield
   Ref<Text> playLabel_;                        // the words on Play
   std::string playWord_;                       // what they say for a campaign play
+  glm::vec2 shownScreen_{0};                   // the screen size of the last first view
 };
 
 }  // namespace gk

@@ -132,6 +132,20 @@ std::string UpgradePurchasing::WhyNot(int buttonIndex) const {
   return "Needs " + std::to_string(more) + (more == 1 ? " more star" : " more stars");
 }
 
+bool UpgradePurchasing::CanBuyWith(int stars) {
+  for (UpgradesData::Type kind : kKinds) {
+    RectTransform* parent = buttonsOf(kind).get();
+    UpgradesData* flags = parent ? parent->GetComponent<UpgradesData>() : nullptr;
+    if (!flags) continue;  // refused by CheckLoaded when the kind has entries
+    flags->LoadOnce();
+    const std::vector<Upgrade>& entries = upgradesOf(kind);
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+      if (!flags->IsUp(static_cast<int>(j) + 1) && entries[j].cost <= stars) return true;
+    }
+  }
+  return false;
+}
+
 void UpgradePurchasing::SayOnBuy(const std::string& why) {
   Text* label = buyLabel_.get();
   if (!label) return;
@@ -253,22 +267,27 @@ void UpgradePurchasing::PurchaseUpgrade() {
   ShowOwned(static_cast<std::size_t>(selectedButtonIndex));
   if (buyBtn) buyBtn->interactable = false;
   SayOnBuy(WhyNot(selectedButtonIndex));
-  if (!entry.data) return;
-  switch (entry.upgradeId) {
+  if (entry.data) StoreFlag(*entry.data, entry.upgradeId);
+  // The flag is stored now: the badge counts this one as owned (it may have been the last).
+  if (levelManager) levelManager->ShowBadge();
+}
+
+void UpgradePurchasing::StoreFlag(UpgradesData& data, int upgradeId) {
+  switch (upgradeId) {
     case 1:
-      entry.data->Up1Buy();
+      data.Up1Buy();
       break;
     case 2:
-      entry.data->Up2Buy();
+      data.Up2Buy();
       break;
     case 3:
-      entry.data->Up3Buy();
+      data.Up3Buy();
       break;
     case 4:
-      entry.data->Up4Buy();
+      data.Up4Buy();
       break;
     case 5:
-      entry.data->Up5Buy();
+      data.Up5Buy();
       break;
     default:
       break;  // a sixth entry has no flag: the stars go, nothing is stored

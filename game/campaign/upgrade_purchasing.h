@@ -5,6 +5,7 @@
 //
 // A bought entry carries an "Owned" tag where its price was. When Buy cannot act its label says
 // why ("Needs 2 more stars", "Already owned"), and a press on it before any choice asks for one.
+// The wallet's badge on the Upgrades button asks CanBuyWith whether anything can be bought.
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -58,6 +59,9 @@ class UpgradePurchasing : public Component {
   void PurchaseUpgrade();
   // What Buy says for the entry at that index with the wallet as it is: "" when it can buy.
   [[nodiscard]] std::string WhyNot(int buttonIndex) const;
+  // Whether `stars` would buy some upgrade not owned yet (the shop need not have opened: the
+  // kinds' records are read for it).
+  [[nodiscard]] bool CanBuyWith(int stars);
 
   // The entries of one kind, in button order, and their buttons' parent (which carries the
   // kind's UpgradesData).
@@ -75,6 +79,8 @@ class UpgradePurchasing : public Component {
   void ShowOwned(std::size_t index);
   // The "Owned" tag on a bought entry's button.
   void AddOwnedTag(const Upgrade& entry);
+  // Sets and stores the flag of a kind's upgrade numbered upgradeId.
+  static void StoreFlag(UpgradesData& data, int upgradeId);
   // Buy's label: its own word, or why it cannot act.
   void SayOnBuy(const std::string& why);
 

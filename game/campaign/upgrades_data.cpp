@@ -19,7 +19,11 @@ void UpgradesData::Reflect(FieldVisitor& v) {
   GK_FIELD(v, towerType);
 }
 
-void UpgradesData::Awake() { Load(); }
+void UpgradesData::Awake() { LoadOnce(); }
+
+void UpgradesData::LoadOnce() {
+  if (!loaded_) Load();
+}
 
 const char* UpgradesData::KeyFor(Type type) {
   switch (type) {
@@ -38,6 +42,7 @@ const char* UpgradesData::KeyFor(Type type) {
 void UpgradesData::Load() {
   const char* key = KeyFor(towerType);
   if (!key) return;
+  loaded_ = true;
   const auto* store = context().Find<PreferenceStore>();
   data_ = store ? store->GetString(key) : std::string();
   const Type kind = towerType;

@@ -30,6 +30,8 @@ class UpgradesData : public Component {
 
   // Reads the kind's record into the flags (a missing record keeps them).
   void Load();
+  // Load, unless it ran already (the shop's badge may ask before the shop is first opened).
+  void LoadOnce();
   // Writes the kind's record.
   void Save();
   // The flag numbered i (1 to 5); false for any other i.
@@ -45,6 +47,7 @@ class UpgradesData : public Component {
 
  private:
   std::string data_;  // the record last read from or written to the store; never serialised
+  bool loaded_ = false;  // Load has run
 };
 
 }  // namespace gk

@@ -29,10 +29,14 @@ std::string VariantOffer::CheckLoaded() const {
 void VariantOffer::Start() {
   MarkVariantStars();
   ShowOffer();
+  // The first view was chosen before the offer hung under its level: again, with it.
+  if (levels && !offered_.empty()) levels->ShowSelectionOnMap();
 }
 
 void VariantOffer::Update() {
-  if (levels && levels->selectedLvlId != shownFor_) ShowOffer();
+  if (!levels || levels->selectedLvlId == shownFor_) return;
+  ShowOffer();
+  if (!offered_.empty()) levels->KeepSelectionClear();
 }
 
 const std::string& VariantOffer::VariantNameOf(const std::string& levelId) {
@@ -61,6 +65,10 @@ void VariantOffer::ShowOffer() {
     if (it != all.end() && it->isPassed && !it->isLocked) offered_ = VariantNameOf(it->levelId);
   }
   if (caption && !offered_.empty()) caption->text = "Variant: " + offered_;
+  // Under the level's own captions, where it is seen as that level's and covers no other.
+  LevelMarker* marker = levels && !offered_.empty() ? levels->MarkerOf(shownFor_) : nullptr;
+  if (auto* rect = offer ? offer->GetComponent<RectTransform>() : nullptr; rect && marker)
+    marker->Hang(*rect);
   if (offer && offer->activeSelf() != !offered_.empty()) offer->SetActive(!offered_.empty());
 }
 

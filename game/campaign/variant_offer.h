@@ -1,6 +1,6 @@
 // VariantOffer: the campaign map's offer of a level's variant. While the selected level has
-// been won and its file has a variant, the offer's button shows "Variant: <name>" and plays
-// the level with the variant's rule. A level whose variant star has been won shows that star
+// been won and its file has a variant, the offer's button hangs under that level's captions,
+// shows "Variant: <name>" and plays the level with the variant's rule. A level whose variant star has been won shows that star
 // beside its own stars. Variant stars pay into the shop's wallet (see LevelVariant) but open
 // no level: the map's locks count the level stars alone.
 #pragma once

@@ -196,8 +196,9 @@ TEST_F(MainMenuFile, PanelsFitScreensFromFiveByFourToWide) {
   }
 }
 
-// The map opens where the player is in the campaign: the selected level and the next one lie in
-// the part of the view that the menu's bars leave clear, on a 4:3 and on a wide screen.
+// The map opens where the player is in the campaign: the selected level and the next one show
+// whole (button and captions) in the part of the view that the menu's panels leave clear, on a
+// 4:3, a wide and a 5:4 screen.
 TEST_F(MainMenuFile, TheMapOpensOnThePlayersPlaceInTheCampaign) {
   struct Case {
     int passed;  // the first levels won, with three stars each
@@ -224,14 +225,11 @@ TEST_F(MainMenuFile, TheMapOpensOnThePlayersPlaceInTheCampaign) {
     const auto& map = *camera.GetComponent<LMCameraController>();
     EXPECT_LE(std::abs(map.mouseX()), map.maxX);
     EXPECT_LE(std::abs(map.mouseY()), map.maxY);
+    ShowAt(c.screen);
     for (const char* level : {c.selected, c.next}) {
-      if (!level) continue;
-      const glm::vec3 at =
-          scene().Find(std::string("MainPanel/Level_") + level)->transform().position();
-      const glm::vec3 seen = camera.WorldToViewportPoint(at);
-      EXPECT_TRUE(seen.x >= map.clearView.x && seen.x <= map.clearView.z &&
-                  seen.y >= map.clearView.y && seen.y <= map.clearView.w)
-          << level << " seen at " << seen.x << ", " << seen.y;
+      if (level) {
+        EXPECT_TRUE(ShowsWhole(level, c.screen)) << level;
+      }
     }
   }
 }
@@ -249,17 +247,9 @@ TEST_F(MainMenuFile, AResizedWindowShowsThePlayersPlaceAgainUntilThePlayerSteers
   Load();
   const Camera& camera = *Camera::main(scene());
   const auto& map = *camera.GetComponent<LMCameraController>();
-  auto inView = [&](const char* level) {
-    const glm::vec3 seen = camera.WorldToViewportPoint(
-        scene().Find(std::string("MainPanel/Level_") + level)->transform().position());
-    return seen.x >= map.clearView.x && seen.x <= map.clearView.z && seen.y >= map.clearView.y &&
-           seen.y <= map.clearView.w;
-  };
-  display.width = 800;
-  display.height = 600;
-  driver_.RunFrames(120);  // the camera eases to its new place
-  EXPECT_TRUE(inView("Level5"));
-  EXPECT_TRUE(inView("Level6"));
+  ShowAt({800, 600}, 120);  // the camera eases to its new place
+  EXPECT_TRUE(ShowsWhole("Level5", {800, 600}));
+  EXPECT_TRUE(ShowsWhole("Level6", {800, 600}));
 
   engine_.context().Own<Input>().MouseWheel(1);  // the headless game has no input of its own
   driver_.RunFrames(1);

@@ -132,6 +132,63 @@ TEST_F(MapMarkers, NoNamePlateIsCutByTheScreensEdge) {
   }
 }
 
+// On the first view, at a 4:3, a 16:9 and a full-HD window, at the campaign's start, on the
+// first visit after Level1 is won and in its middle: the captions of the levels the player can
+// open show (all of them early on; the chosen one and its neighbours later, when not all fit),
+// and no caption shown is cut by the screen's edge or lies under one of the menu's panels (the
+// bottom bar, the title, the wallet, the row of the player's own levels). After the map is
+// moved, the captions shown still keep to the screen and off the panels.
+TEST_F(MapMarkers, CaptionsShowWholeAndClearOfThePanelsOnTheFirstViewAndAfterAMove) {
+  const glm::ivec2 screens[] = {{800, 600}, {1280, 720}, {1920, 1080}};
+  for (const int passed : {0, 1, 4}) {
+    for (const glm::ivec2 screen : screens) {
+      SCOPED_TRACE(::testing::Message() << passed << " won, " << screen.x << " x " << screen.y);
+      for (int k = 1; k <= 8; ++k) {
+        prefs_->SetString("Level" + std::to_string(k),
+                          k <= passed ? R"({"starAmount":3,"isPassed":true})"
+                                      : R"({"starAmount":0,"isPassed":false})");
+      }
+      Display::Of(engine_.context()).width = screen.x;
+      Display::Of(engine_.context()).height = screen.y;
+      Load();
+      ShowAt(screen);
+      const auto& levels = selection().levels();
+      const auto chosen = static_cast<int>(std::find_if(levels.begin(), levels.end(), [&](auto& l) {
+                                             return l.levelId == selection().selectedLvlId;
+                                           }) - levels.begin());
+      auto check = [&](bool firstView) {
+        const std::vector<Rect> covers = selection().CoverRects();
+        ASSERT_EQ(covers.size(), 4u) << "title, wallet, own levels, bottom bar";
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+          const auto& level = levels[static_cast<std::size_t>(i)];
+          const LevelMarker& marker = *selection().MarkerOf(level.levelId);
+          if (firstView && !level.isLocked && (passed <= 1 || std::abs(i - chosen) <= 1)) {
+            EXPECT_TRUE(marker.labelsShown()) << level.levelId << " can be played";
+          }
+          for (const ShownText& label : LabelsUnder(*level.levelButton->gameObject())) {
+            EXPECT_TRUE(Inside(label.rect, screen))
+                << level.levelId << " \"" << label.text << "\" at " << label.rect.min.x << ", "
+                << label.rect.min.y << " size " << label.rect.size.x << " x " << label.rect.size.y;
+            for (const Rect& cover : covers) {
+              EXPECT_FALSE(Overlap(label.rect, cover))
+                  << level.levelId << " \"" << label.text << "\" under the panel at "
+                  << cover.min.x << ", " << cover.min.y;
+            }
+          }
+        }
+      };
+      check(true);
+      // Dragged right and down, then left and up: the camera eases there.
+      auto& map = *Camera::main(scene())->GetComponent<LMCameraController>();
+      for (const glm::vec2 by : {glm::vec2(-14, 9), glm::vec2(40, -20)}) {
+        map.PanBy(by.x, by.y);
+        ShowAt(screen, 90);
+        check(false);
+      }
+    }
+  }
+}
+
 // Endless is offered on a level once it is won, with the best wave reached there; choosing it
 // makes Play say so and load the level in Endless, and the marker itself goes back to the
 // campaign's play.

@@ -29,6 +29,15 @@ class ShopReasons : public MenuFromFiles {
     for (const Text* t : texts) out += (out.empty() ? "" : " ") + t->text;
     return out;
   }
+  // Every kind's upgrades owned, but upgrade V of the kinds named.
+  void OwnAllBut(const std::string& fifthLeft) {
+    for (const char* kind : {"archer", "wizard", "mortar", "sorcerer"}) {
+      const bool left = fifthLeft.find(kind) != std::string::npos;
+      prefs_->SetString(std::string(kind) + "Upgrades",
+                        std::string(R"({"up1":true,"up2":true,"up3":true,"up4":true,"up5":)") +
+                            (left ? "false" : "true") + "}");
+    }
+  }
   GameObject& Badge() { return *scene().FindObjectOfType<LevelManager>()->starsBadge; }
   int Wallet() { return scene().FindObjectOfType<LevelManager>()->stars; }
 };
@@ -77,6 +86,37 @@ TEST_F(ShopReasons, TheShortfallAndTheBadgeCountTheWallet) {
   EXPECT_EQ(BuySays(), "Needs 2 more stars");
   scene().FindObjectOfType<LevelManager>()->ChangeStars(5);
   EXPECT_EQ(Badge().GetComponentInChildren<Text>(true)->text, "5");
+}
+
+// The badge means "something to buy now": it shows while the wallet pays for an upgrade not
+// owned yet, and hides with stars that buy nothing, as when everything is owned.
+TEST_F(ShopReasons, TheBadgeShowsOnlyWhileTheStarsBuySomething) {
+  struct Case {
+    bool fifthOwned;  // every kind's upgrades I to IV are owned; V (2 stars) too when true
+    int stars;
+    bool badge;
+  } cases[] = {{true, 5, false}, {false, 1, false}, {false, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.fifthOwned ? "all owned, " : "V left, ") << c.stars);
+    OwnAllBut(c.fifthOwned ? "" : "archer wizard mortar sorcerer");
+    prefs_->SetInt("stars", c.stars);
+    Load();
+    EXPECT_EQ(Badge().activeSelf(), c.badge);
+  }
+}
+
+// Buying the last upgrade the stars pay for takes the badge away, though stars are left.
+TEST_F(ShopReasons, BuyingTheLastUpgradeWithinReachHidesTheBadge) {
+  OwnAllBut("archer");
+  prefs_->SetInt("stars", 3);
+  Load();
+  EXPECT_TRUE(Badge().activeSelf());
+  PressAt("MainPanel/bottomBar/shopButton");
+  driver_.RunFrames(1);
+  PressAt(std::string(kRow) + "4");
+  PressAt(kBuy);
+  EXPECT_EQ(Wallet(), 1);
+  EXPECT_FALSE(Badge().activeSelf()) << "one star left, nothing to buy";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "engine/core/scene.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
@@ -319,6 +322,70 @@ class MenuFromFiles : public ::testing::Test {
     mouse.pressed = mouse.held = false;
     mouse.released = true;
     ui.HandlePointers(std::span<const PointerState>(&mouse, 1));
+  }
+
+  // Lays the interface out as the window does before it draws each frame, at a display of
+  // that size, for `frames` frames (a marker's captions move or hide in the frame after).
+  void ShowAt(glm::ivec2 screen, int frames = 2) {
+    Display& display = Display::Of(engine_.context());
+    display.width = screen.x;
+    display.height = screen.y;
+    UiSystem& ui = scene().Service<UiSystem>();
+    Scene* s = &scene();
+    ui.SetWorldToScreen([s](const glm::vec3& world) { return Camera::MainScreenPoint(*s, world); });
+    for (int frame = 0; frame < frames; ++frame) {
+      ui.Layout(glm::vec2(screen));
+      driver_.RunFrames(1);
+    }
+    ui.Layout(glm::vec2(screen));
+  }
+  // The words shown under an object (those with letters: captions, not numbers) and where the
+  // last layout put them.
+  struct ShownText {
+    std::string text;
+    Rect rect;
+  };
+  static std::vector<ShownText> LabelsUnder(const GameObject& object) {
+    std::vector<Text*> texts;
+    object.GetComponentsInChildren<Text>(texts, false);
+    std::vector<ShownText> out;
+    for (const Text* t : texts) {
+      if (!std::any_of(t->text.begin(), t->text.end(), ::isalpha)) continue;
+      if (const auto* rect = t->GetComponent<RectTransform>()) out.push_back({t->text, rect->screenRect()});
+    }
+    return out;
+  }
+  // Overlapping by more than a pixel each way.
+  static bool Overlap(const Rect& a, const Rect& b) {
+    return a.min.x < b.max().x - 1 && b.min.x < a.max().x - 1 && a.min.y < b.max().y - 1 &&
+           b.min.y < a.max().y - 1;
+  }
+  static bool Inside(const Rect& r, glm::ivec2 screen) {
+    return r.min.x >= 0 && r.min.y >= 0 && r.max().x <= static_cast<float>(screen.x) &&
+           r.max().y <= static_cast<float>(screen.y);
+  }
+
+  // Whether a level's marker shows whole at the last layout: its button and captions on the
+  // screen, its captions shown, none of them under one of the panels over the map.
+  ::testing::AssertionResult ShowsWhole(const std::string& levelId, glm::ivec2 screen) {
+    auto& map = *scene().FindObjectOfType<LevelsController>();
+    const LevelMarker* marker = map.MarkerOf(levelId);
+    if (!marker || !marker->button()) return ::testing::AssertionFailure() << "no marker";
+    if (!marker->labelsShown()) return ::testing::AssertionFailure() << "its captions hide";
+    std::vector<ShownText> parts = LabelsUnder(*marker->button()->gameObject());
+    parts.push_back({"its button", marker->button()->GetComponent<RectTransform>()->screenRect()});
+    for (const ShownText& part : parts) {
+      const Rect& r = part.rect;
+      if (!Inside(r, screen))
+        return ::testing::AssertionFailure() << part.text << " is cut: " << r.min.x << ", "
+                                             << r.min.y << " size " << r.size.x << " x " << r.size.y;
+      for (const Rect& cover : map.CoverRects()) {
+        if (Overlap(r, cover))
+          return ::testing::AssertionFailure() << part.text << " is under the panel at "
+                                               << cover.min.x << ", " << cover.min.y;
+      }
+    }
+    return ::testing::AssertionSuccess();
   }
 
   TempFolder folder_;                 // prefs.db; outlives the engine

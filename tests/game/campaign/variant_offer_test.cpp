@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/display.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_variant.h"
 #include "tests/game/campaign/test_menu.h"
@@ -15,7 +16,8 @@ class VariantOfferOnMap : public MenuFromFiles {
  protected:
   VariantOffer& offer() { return *scene().FindObjectOfType<VariantOffer>(); }
   LevelsController& map() { return *scene().FindObjectOfType<LevelsController>(); }
-  bool Shown() { return scene().Find("MainPanel/VariantOffer/VariantButton")->activeSelf(); }
+  GameObject& OfferButton() { return *offer().offer; }
+  bool Shown() { return OfferButton().activeInHierarchy(); }
   void Select(const std::string& level) {
     map().LevelBtnClick(level);
     driver_.RunFrames(1);
@@ -36,14 +38,44 @@ TEST_F(VariantOfferOnMap, ALevelOffersItsVariantOnlyOnceWonAndTheOfferPlaysIt) {
   Select("Level1");
   EXPECT_EQ(offer().offered(), "Double trouble");
   ASSERT_TRUE(Shown());
-  EXPECT_EQ(Get<Text>("MainPanel/VariantOffer/VariantButton/variantButtonText").text,
-            "Variant: Double trouble");
+  EXPECT_EQ(offer().caption->text, "Variant: Double trouble");
 
-  PressAt("MainPanel/VariantOffer/VariantButton");
+  PressAt(OfferButton());
   ASSERT_EQ(UntilLevel(), "Level1");
   EXPECT_NE(LevelVariant::PlayedIn(scene()), nullptr);
   EXPECT_EQ(scene().FindObjectOfType<GameManager>()->hint.rfind("Variant: Double trouble. ", 0),
             0u);
+}
+
+// The offer hangs under the chosen level's own captions: with Level7 or Level8 chosen (all won),
+// at a 4:3, a 16:9 and a full-HD window, it lies whole on the screen, clear of the menu's
+// panels, over no caption of any level, and its level still shows whole.
+TEST_F(VariantOfferOnMap, TheOfferCoversNoCaption) {
+  for (int k = 1; k <= 8; ++k)
+    prefs_->SetString("Level" + std::to_string(k), R"({"starAmount":3,"isPassed":true})");
+  const glm::ivec2 screens[] = {{800, 600}, {1280, 720}, {1920, 1080}};
+  for (const glm::ivec2 screen : screens) {
+    for (const char* level : {"Level7", "Level8"}) {
+      SCOPED_TRACE(::testing::Message() << level << ", " << screen.x << " x " << screen.y);
+      Display::Of(engine_.context()).width = screen.x;
+      Display::Of(engine_.context()).height = screen.y;
+      Load();
+      ShowAt(screen);
+      Select(level);
+      ShowAt(screen);
+      ASSERT_TRUE(Shown());
+      const Rect at = OfferButton().GetComponent<RectTransform>()->screenRect();
+      EXPECT_TRUE(Inside(at, screen)) << at.min.x << ", " << at.min.y;
+      for (const Rect& cover : map().CoverRects()) EXPECT_FALSE(Overlap(at, cover));
+      for (const auto& other : map().levels()) {
+        for (const ShownText& label : LabelsUnder(*other.levelButton->gameObject())) {
+          if (label.text.rfind("Variant: ", 0) == 0) continue;  // the offer's own words
+          EXPECT_FALSE(Overlap(at, label.rect)) << other.levelId << " \"" << label.text << "\"";
+        }
+      }
+      EXPECT_TRUE(ShowsWhole(level, screen));
+    }
+  }
 }
 
 TEST_F(VariantOfferOnMap, PlayStartsTheLevelAsItIsAfterAVariant) {
