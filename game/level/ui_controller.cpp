@@ -501,12 +501,24 @@ void UIController::RemoveBtnClick() {
 }
 
 void UIController::UpgradeBtnClick() {
+  UpgradeKeepingThePanel([](TowerBuilder& builder) { builder.UpgradeTower(); });
+}
+
+void UIController::BranchABtnClick() {
+  UpgradeKeepingThePanel([](TowerBuilder& builder) { builder.UpgradeToBranch(0); });
+}
+
+void UIController::BranchBBtnClick() {
+  UpgradeKeepingThePanel([](TowerBuilder& builder) { builder.UpgradeToBranch(1); });
+}
+
+void UIController::UpgradeKeepingThePanel(const std::function<void(TowerBuilder&)>& upgrade) {
   TowerBuilder* builder = TowerBuilder::current.get();
   if (!builder) return;
   const Component* before = builder->curSelectedTower.get();
   const bool open = EditPanelOpen() && before && !before->gameObject()->destroyed();
   const glm::vec3 at = open ? before->transform().position() : glm::vec3(0);
-  builder->UpgradeTower();
+  upgrade(*builder);
   if (!open || !before->gameObject()->destroyed()) return;
   // The panel stays with the tower it edits: it opens again on the next level standing on
   // the same cells, showing what the tower became and what the next upgrade costs.
@@ -517,14 +529,6 @@ void UIController::UpgradeBtnClick() {
     ShowEditPanel(t->transform().position());
     return;
   }
-}
-
-void UIController::BranchABtnClick() {
-  if (TowerBuilder::current) TowerBuilder::current->UpgradeToBranch(0);
-}
-
-void UIController::BranchBBtnClick() {
-  if (TowerBuilder::current) TowerBuilder::current->UpgradeToBranch(1);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "game/level/wave.h"
 
 namespace gk {
+
+class TowerBuilder;
 
 class UIController : public Component {
   GK_COMPONENT(UIController)
@@ -185,6 +188,9 @@ class UIController : public Component {
   // The branch buttons of a tower at a fork, with each branch's name, price and effect, lit
   // when the coins cover it; hidden for any other tower. True when the tower is at a fork.
   bool ShowBranches(const Component& tower, int coins);
+  // Carries out an upgrade of the selected tower (to its next level or a branch) and opens the
+  // panel again on the tower that took its place, when the panel was open on it.
+  void UpgradeKeepingThePanel(const std::function<void(TowerBuilder&)>& upgrade);
   // The panel grown by a row for the branch buttons (each as tall as the most `lines` of text
   // at `fontSize` need), Remove centred under it; `lines` 0 gives back the plain panel.
   void LayOutBranchRow(int lines, int fontSize);

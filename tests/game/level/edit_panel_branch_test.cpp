@@ -25,6 +25,7 @@
 #include "game/battlefield/main_tower.h"
 #include "game/battlefield/tower_builder.h"
 #include "game/level/game_manager.h"
+#include "game/level/hud_button.h"
 #include "game/level/level_check.h"
 #include "game/level/ui_controller.h"
 #include "game/register_components.h"
@@ -275,6 +276,36 @@ TEST(EditPanelAtAFork, EachBranchsTextFitsItsButtonAtEveryScreenSizeAndAPlainPan
       EXPECT_FALSE(Overlap(*upgrade, *remove)) << "Remove is back beside Upgrade";
       EXPECT_NEAR(upgrade->min.y, remove->min.y, 0.5f);
     }
+  }
+}
+
+// A branch chosen from the panel keeps the panel open on the tower that took its place, as an
+// upgrade does: titled by its branch, without branch buttons and at its plain size.
+TEST(EditPanelAtAFork, ChoosingABranchKeepsThePanelOpenOnTheNewTower) {
+  for (const char* button : {"BranchA", "BranchB"}) {
+    SCOPED_TRACE(button);
+    Field field({1280, 720});
+    field.OpenAtFork("archer", 14, 14);
+    UIController& hud = *UIController::current;
+    const auto* fork = dynamic_cast<const Tower*>(TowerBuilder::current->curSelectedTower.get());
+    ASSERT_TRUE(fork && fork->BranchCount() == 2);
+    const TowerBranch branch = fork->branches[button == std::string("BranchA") ? 0 : 1];
+    const glm::vec2 grown = hud.towerEditPanel->sizeDelta;
+    HudButton* press = nullptr;
+    for (HudButton* b : field.scene().FindObjectsOfType<HudButton>()) {
+      if (b->action == button && b->isActiveAndEnabled()) press = b;
+    }
+    ASSERT_NE(press, nullptr);
+    press->GetComponent<Button>()->Press();
+    field.RunTo(1.5);
+    ASSERT_TRUE(hud.towerEditPanel->gameObject()->activeInHierarchy()) << "the panel stays";
+    const auto* now = dynamic_cast<const Tower*>(TowerBuilder::current->curSelectedTower.get());
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, fork);
+    EXPECT_EQ(now->branch, branch.name);
+    EXPECT_EQ(hud.editTitle->text, "Archer tower, level 4 \u00B7 " + branch.name);
+    EXPECT_FALSE(hud.branchAButton->gameObject()->activeSelf());
+    EXPECT_LT(hud.towerEditPanel->sizeDelta.y, grown.y);
   }
 }
 
