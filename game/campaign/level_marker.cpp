@@ -163,11 +163,12 @@ Rect LevelMarker::Extent() const {
   const Button* b = button_.get();
   const auto* rect = b ? b->GetComponent<RectTransform>() : nullptr;
   if (!rect) return {};
-  // A world-anchored canvas puts its pivot at the point, moved by its anchored position.
+  // A world-anchored canvas puts its pivot at the point, moved by its anchored position: the
+  // one at rest, not lifted by the pointer (which leaves as soon as the map moves).
   const Rect local{-rect->pivot * rect->sizeDelta, rect->sizeDelta};
   const Planned how{message_.get(), plate_ ? plate_->gameObject() : nullptr,
                     glm::vec2(plateShift_, 0)};
-  return PlanTree(*b->gameObject(), rect->anchoredPosition, local, how, true);
+  return PlanTree(*b->gameObject(), buttonAnchor_, local, how, true);
 }
 
 Rect LevelMarker::LabelsExtent() const {

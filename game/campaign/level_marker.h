@@ -50,9 +50,9 @@ class LevelMarker {
   // when its marker's middle is off the screen or a panel of `view.covers` would cover it.
   void Step(float seconds, bool hovered, const View& view);
 
-  // Where the marker draws, in canvas units from its point on the map (its button's world
-  // position): the button, its stars and lock, and the name plate with everything under it,
-  // unshifted and whether it shows now or not (the refusal bubble left out). Worked out from
+  // Where the marker draws at rest, in canvas units from its point on the map (its button's
+  // world position): the button, its stars and lock, and the name plate with everything under
+  // it, unshifted and whether it shows now or not (the refusal bubble left out). Worked out from
   // the rectangles themselves, so it holds before any layout.
   [[nodiscard]] Rect Extent() const;
   // The name plate and what hangs under it alone, the same way.

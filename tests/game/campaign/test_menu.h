@@ -365,6 +365,12 @@ class MenuFromFiles : public ::testing::Test {
            r.max().y <= static_cast<float>(screen.y);
   }
 
+  // The mouse at a point of the screen, not pressed, as the window's pointer pass sees it.
+  void PointerAt(glm::vec2 at) {
+    PointerState mouse;
+    mouse.position = at;
+    scene().Service<UiSystem>().HandlePointers(std::span<const PointerState>(&mouse, 1));
+  }
   // Whether a level's marker shows whole at the last layout: its button and captions on the
   // screen, its captions shown, none of them under one of the panels over the map.
   ::testing::AssertionResult ShowsWhole(const std::string& levelId, glm::ivec2 screen) {

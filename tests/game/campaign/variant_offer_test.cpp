@@ -61,7 +61,11 @@ TEST_F(VariantOfferOnMap, TheOfferCoversNoCaption) {
       Display::Of(engine_.context()).height = screen.y;
       Load();
       ShowAt(screen);
+      // Chosen as by a press, with the pointer over the marker (which rises), gone after.
+      const Rect marker = map().MarkerOf(level)->button()->GetComponent<RectTransform>()->screenRect();
+      PointerAt(marker.center());
       Select(level);
+      PointerAt({1, 1});
       ShowAt(screen);
       ASSERT_TRUE(Shown());
       const Rect at = OfferButton().GetComponent<RectTransform>()->screenRect();
