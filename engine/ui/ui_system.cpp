@@ -591,7 +591,9 @@ void UiSystem::AddOpenLists() {
       }
       UiDrawItem label = back;
       label.kind = UiDrawItem::Kind::kText;
-      label.rect = row;
+      // The words stand in from the list's left edge, as the caption's do in the box.
+      const float inset = std::min(8 * scale, row.size.x * 0.25f);
+      label.rect = {{row.min.x + inset, row.min.y}, {row.size.x - 2 * inset, row.size.y}};
       label.color = caption ? caption->color : glm::vec4(0.2f, 0.2f, 0.2f, 1);
       label.text = options[i];
       label.fontSize = static_cast<float>(caption ? caption->fontSize : 14) * scale;
