@@ -1,6 +1,7 @@
 // EnemyCard: picking the enemy under the pointer, and its facts.
 #include "game/enemies/enemy_card.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,8 @@
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/ui/canvas.h"
 #include "game/enemies/buff.h"
 #include "game/enemies/poison.h"
 #include "game/enemies/weakness.h"
@@ -32,12 +35,42 @@ void EnemyCard::Reflect(FieldVisitor& v) {
   GK_FIELD(v, facts);
   GK_FIELD(v, hoverSeconds);
   GK_FIELD(v, pickRadius);
+  GK_FIELD(v, topBand);
+  GK_FIELD(v, bottomBand);
+}
+
+glm::vec2 EnemyCard::Offset(glm::vec2 head, glm::vec2 feet, glm::vec2 screen, float scale,
+                            glm::vec2 size, glm::vec2 pivot, glm::vec2 preferred, float topBand,
+                            float bottomBand) {
+  constexpr float kMargin = 8;  // canvas units left free at the screen's sides
+  constexpr float kGap = 10;    // between the enemy's feet and a card hung below them
+  if (scale <= 0) return preferred;
+  // In canvas units, with the head as the origin.
+  const float top = (screen.y - head.y) / scale - topBand;
+  const float floor = -head.y / scale + bottomBand;
+  const float feetY = (feet.y - head.y) / scale;
+  glm::vec2 offset = preferred;
+  auto bottom = [&](float y) { return y - pivot.y * size.y; };
+  if (bottom(offset.y) + size.y > top) offset.y = feetY - kGap - size.y + pivot.y * size.y;
+  offset.y += std::max(0.0f, floor - bottom(offset.y));
+  offset.y -= std::max(0.0f, bottom(offset.y) + size.y - top);
+  const float left = -head.x / scale + kMargin;
+  const float right = (screen.x - head.x) / scale - kMargin;
+  const float cardLeft = offset.x - pivot.x * size.x;
+  if (size.x > right - left) {
+    offset.x += (left + right) / 2 - (cardLeft + size.x / 2);
+  } else {
+    offset.x += std::max(0.0f, left - cardLeft);
+    offset.x -= std::max(0.0f, cardLeft + size.x - right);
+  }
+  return offset;
 }
 
 std::string EnemyCard::Facts(const Enemy& e) {
-  std::string s = "Health " + std::to_string(static_cast<int>(std::ceil(std::max(0.0f, e.Health())))) +
-                  " / " + std::to_string(static_cast<int>(std::lround(e.MaxHealth()))) +
-                  "   Speed " + Figure(e.Velocity(), 1) + "\n";
+  std::string s = "Health " +
+                  std::to_string(static_cast<int>(std::ceil(std::max(0.0f, e.Health())))) + " / " +
+                  std::to_string(static_cast<int>(std::lround(e.MaxHealth()))) + "   Speed " +
+                  Figure(e.Velocity(), 1) + "\n";
   // Every tower's hit is physical: the armour takes its share of each; poison goes through.
   s += "Armour " + Percent(e.PDefence()) + " of every hit   Evades " + Percent(e.Agility()) +
        " of arrows\n";
@@ -89,8 +122,8 @@ void EnemyCard::Update() {
     const int pointerId = touch ? input->GetTouch(0).fingerId : EventSystem::kMousePointerId;
     const bool overUi = ui.IsPointerOverGameObject(pointerId);
     Enemy* under = overUi ? nullptr : EnemyAt(pointer);
-    const bool pressed = touch ? input->GetTouch(0).phase == TouchPhase::kBegan
-                               : input->GetMouseButtonDown(0);
+    const bool pressed =
+        touch ? input->GetTouch(0).phase == TouchPhase::kBegan : input->GetMouseButtonDown(0);
     if (pressed && !overUi) pinned_ = under;  // a press elsewhere lets the card go
     if (under != hovered_.get()) {
       if (hovered_) hovered_->ShowPanelWhileHovered(false);
@@ -100,8 +133,7 @@ void EnemyCard::Update() {
   }
   if (hovered_) hovered_->ShowPanelWhileHovered(true);
   Enemy* show = pinned_.get();
-  if (!show && hovered_ && !hovered_->gone() &&
-      time().unscaledTime() - hoverSince_ >= hoverSeconds)
+  if (!show && hovered_ && !hovered_->gone() && time().unscaledTime() - hoverSince_ >= hoverSeconds)
     show = hovered_.get();
   Show(show);
 }
@@ -113,6 +145,21 @@ void EnemyCard::Show(Enemy* enemy) {
   if (object.activeSelf() != (enemy != nullptr)) object.SetActive(enemy != nullptr);
   if (!enemy) return;
   object.transform().SetPosition(enemy->transform().position() + enemy->offset);
+  if (!preferred_) preferred_ = card->anchoredPosition;
+  const Camera* camera = Camera::main(scene());
+  const auto* canvas = object.GetComponent<Canvas>();
+  if (camera && canvas) {
+    const Display& display = Display::Of(context());
+    const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
+    const glm::vec3 head =
+        camera->WorldToScreenPoint(enemy->transform().position() + enemy->offset);
+    const glm::vec3 feet = camera->WorldToScreenPoint(enemy->transform().position());
+    if (head.z > 0) {
+      card->anchoredPosition =
+          Offset(glm::vec2(head), glm::vec2(feet), screen, canvas->ScaleFor(screen),
+                 card->sizeDelta, card->pivot, *preferred_, topBand, bottomBand);
+    }
+  }
   if (title) title->text = enemy->Kind();
   if (facts) facts->text = Facts(*enemy);
 }

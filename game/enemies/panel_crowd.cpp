@@ -42,6 +42,8 @@ void PanelCrowd::Reflect(FieldVisitor& v) {
   GK_FIELD(v, maxLift);
   GK_FIELD(v, gap);
   GK_FIELD(v, moreLabel);
+  GK_FIELD(v, topBand);
+  GK_FIELD(v, bottomBand);
 }
 
 std::vector<int> PanelCrowd::Plan(const std::vector<Rect>& bars, float row, int maxLift) {
@@ -65,7 +67,7 @@ std::vector<int> PanelCrowd::Plan(const std::vector<Rect>& bars, float row, int 
 std::vector<PanelCrowd::More> PanelCrowd::PlaceMore(const std::vector<Rect>& bars,
                                                     const std::vector<int>& lifts, float row,
                                                     int maxLift, glm::vec2 signSize, float gap,
-                                                    glm::vec2 screen) {
+                                                    const Rect& room) {
   const std::size_t n = std::min(bars.size(), lifts.size());
   // Bars whose columns (the bar and the rows it may be lifted into) overlap contend for the
   // same places: they make one knot.
@@ -108,13 +110,13 @@ std::vector<PanelCrowd::More> PanelCrowd::PlaceMore(const std::vector<Rect>& bar
     // Rows above the knot's shown bars, nearest first, then rows below them.
     constexpr int kTries = 6;
     const float step = signSize.y + gap;
-    const float x =
-        std::clamp(box.center().x - signSize.x * 0.5f, 0.0f, std::max(0.0f, screen.x - signSize.x));
+    const float x = std::clamp(box.center().x - signSize.x * 0.5f, room.min.x,
+                               std::max(room.min.x, room.max().x - signSize.x));
     for (int k = 0; k < 2 * kTries; ++k) {
       const float y = k < kTries ? box.max().y + gap + step * static_cast<float>(k)
                                  : box.min.y - step * static_cast<float>(k - kTries + 1);
       const Rect sign{{x, y}, signSize};
-      if (y < 0 || y + signSize.y > screen.y) continue;
+      if (y < room.min.y || y + signSize.y > room.max().y) continue;
       if (std::any_of(taken.begin(), taken.end(), [&](const Rect& t) { return Overlap(t, sign); }))
         continue;
       out.push_back({left, anchor, sign});
@@ -212,7 +214,9 @@ void PanelCrowd::LateUpdate() {
   const Canvas* signCanvas = moreLabel.root->GetComponent<Canvas>();
   const float signScale = signCanvas ? signCanvas->ScaleFor(screen) : scale;
   const glm::vec2 signSize = (signRect ? signRect->sizeDelta : glm::vec2(64, 16)) * signScale;
-  ShowMore(PlaceMore(rects_, lifts, row, maxLift, signSize, gap * scale, screen), screen);
+  const Rect room{{0, bottomBand * signScale},
+                  {screen.x, std::max(0.0f, screen.y - (topBand + bottomBand) * signScale)}};
+  ShowMore(PlaceMore(rects_, lifts, row, maxLift, signSize, gap * scale, room), screen);
 }
 
 }  // namespace gk

@@ -25,6 +25,8 @@ class PanelCrowd : public Component {
   int maxLift = 2;  // rows a bar may be lifted above its enemy to stand clear of another
   float gap = 2;    // canvas units between stacked bars
   Prefab moreLabel;  // the "+N more" sign of a knot (a world-anchored canvas with a Text)
+  float topBand = 140;    // canvas units the HUD's cards take along the top: no sign there
+  float bottomBand = 90;  // and its tower buttons along the foot
 
   void Reflect(FieldVisitor& v) override;
   void LateUpdate() override;
@@ -42,12 +44,12 @@ class PanelCrowd : public Component {
   };
   // The signs for bars planned so (`lifts` from Plan): one for each knot (bars whose columns of
   // rows overlap, so they contend for the same places) that left bars out, above the knot's
-  // shown bars where that is clear and on the screen, else below them. A knot with no clear
-  // place on the screen gets none.
+  // shown bars where that is clear and inside `room` (the screen less the HUD's bands), else
+  // below them. A knot with no clear place in the room gets none.
   [[nodiscard]] static std::vector<More> PlaceMore(const std::vector<Rect>& bars,
                                                    const std::vector<int>& lifts, float row,
                                                    int maxLift, glm::vec2 signSize, float gap,
-                                                   glm::vec2 screen);
+                                                   const Rect& room);
 
  private:
   struct Bar {

@@ -1,5 +1,8 @@
 // The enemy card: resting the mouse on an enemy or clicking it shows what it is, from its
-// template's figures, and follows it; a click elsewhere lets it go.
+// template's figures, and follows it; a click elsewhere lets it go. It stands above the enemy,
+// or below it where the HUD's cards along the top would cover it.
+#include "game/enemies/enemy_card.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/app/engine.h"
@@ -9,8 +12,10 @@
 #include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/enemy_card.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/level/ui_controller.h"
@@ -118,6 +123,79 @@ TEST(EnemyCard, RestingTheMouseOrAClickShowsItAndAClickElsewhereLetsItGo) {
   input.MouseButtonUp(0);
   driver.RunFrames(1);
   EXPECT_FALSE(shown.activeSelf()) << "a click elsewhere lets it go";
+}
+
+// A card over an enemy in the middle of the field stands above it; over one near the top of the
+// view it would lie under the wave card, so it hangs below the enemy instead, clear of the HUD's
+// top cards, of the tower buttons and of the enemy itself, and within the screen.
+TEST(EnemyCard, StandsAboveItsEnemyOrBelowItWhereTheTopCardsWouldCoverIt) {
+  Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), ReadSceneList(kAssets).scenes);
+  engine.context().random().Seed(1);
+  RegisterAllComponents(engine.context());
+  engine.context().Own<PreferenceStore>();
+  ASSERT_EQ(engine.scenes().LoadNow("Level5"), "");
+  HeadlessDriver driver(engine);
+  driver.RunFrames(2);
+  Scene& scene = *engine.activeScene();
+  const Camera& camera = *Camera::main(scene);
+  const Display& display = Display::Of(engine.context());
+  const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
+  const TemplateLibrary::Lookup kind =
+      TemplateLibrary::In(engine.context(), kAssets + "/templates").Get("Shieldbearer");
+  ASSERT_EQ(kind.error, "");
+  EnemyCard& card = *scene.FindObjectOfType<EnemyCard>();
+  const float top = card.topBand;
+  const float foot = card.bottomBand;
+
+  // Ground points whose heads the screen shows at these heights (pixels from the bottom).
+  auto groundAt = [&](float height) {
+    glm::vec3 best(0);
+    float bestMiss = 1e9f;
+    for (float z = -10; z <= 50; z += 0.1f) {
+      const glm::vec3 p(15, 0, z);
+      const glm::vec3 s = camera.WorldToScreenPoint(p + glm::vec3(0, 2, 0));
+      if (s.z > 0 && std::abs(s.y - height) < bestMiss) {
+        bestMiss = std::abs(s.y - height);
+        best = p;
+      }
+    }
+    return best;
+  };
+  struct Case {
+    const char* what;
+    float headHeight;  // share of the screen's height
+    bool above;
+  };
+  const Case cases[] = {{"mid-field: above it", 0.5f, true},
+                        {"under the wave card: below it", 0.86f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enemy* enemy =
+        scene.Instantiate(kind.prefab, groundAt(screen.y * c.headHeight), glm::quat(1, 0, 0, 0))
+            ->GetComponent<Enemy>();
+    driver.RunFrames(1);
+    card.Pin(enemy);
+    driver.RunFrames(1);
+    const RectTransform& rect = *card.card;
+    const float scale = rect.GetComponent<Canvas>()->ScaleFor(screen);
+    const glm::vec2 at = glm::vec2(camera.WorldToScreenPoint(rect.transform().position())) +
+                         rect.anchoredPosition * scale - rect.pivot * rect.sizeDelta * scale;
+    const Rect shown{at, rect.sizeDelta * scale};
+    const glm::vec2 head(camera.WorldToScreenPoint(enemy->transform().position() + enemy->offset));
+    const glm::vec2 feet(camera.WorldToScreenPoint(enemy->transform().position()));
+    EXPECT_LE(shown.max().y, screen.y - top * scale + 0.5f) << "under the top cards";
+    EXPECT_GE(shown.min.y, foot * scale - 0.5f) << "over the tower buttons";
+    EXPECT_GE(shown.min.x, 0);
+    EXPECT_LE(shown.max().x, screen.x);
+    if (c.above) {
+      EXPECT_GE(shown.min.y, head.y) << "above its head";
+    } else {
+      EXPECT_LE(shown.max().y, feet.y) << "below its feet";
+    }
+    card.Pin(nullptr);
+    scene.Destroy(enemy->gameObject());
+    driver.RunFrames(1);
+  }
 }
 
 }  // namespace

@@ -49,11 +49,11 @@ TEST(PanelCrowd, BarsThatWouldOverlapAreLiftedARowOrLeftOut) {
 }
 
 TEST(PanelCrowd, EachKnotThatLeftBarsOutGetsOneSignClearOfItsBars) {
-  const glm::vec2 screen(1280, 720);
+  const Rect room{{0, 90}, {1280, 490}};  // the screen less the HUD's top cards and its buttons
   const glm::vec2 sign(70, 18);
   const Rect bar{{100, 100}, {64, 28}};
   const Rect far{{600, 100}, {64, 28}};
-  const Rect top{{900, 690}, {64, 28}};
+  const Rect top{{900, 540}, {64, 28}};
   struct Case {
     const char* what;
     std::vector<Rect> bars;
@@ -63,21 +63,23 @@ TEST(PanelCrowd, EachKnotThatLeftBarsOutGetsOneSignClearOfItsBars) {
       {"all shown: no sign", {bar, bar, far}, {}},
       {"one knot: one sign for all it left out", {bar, bar, bar, bar, bar, bar}, {3}},
       {"two knots apart: one each", {bar, far, bar, far, bar, far, bar, far, far}, {1, 2}},
-      {"a knot at the top of the screen: its sign below", {top, top, top, top}, {1}},
+      {"a knot at the top of the room: its sign below, clear of the top cards",
+       {top, top, top, top},
+       {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<int> lifts = PanelCrowd::Plan(c.bars, 30, 2);
     const std::vector<PanelCrowd::More> more =
-        PanelCrowd::PlaceMore(c.bars, lifts, 30, 2, sign, 2, screen);
+        PanelCrowd::PlaceMore(c.bars, lifts, 30, 2, sign, 2, room);
     std::vector<int> counts;
     for (const PanelCrowd::More& m : more) {
       counts.push_back(m.count);
       EXPECT_GE(lifts[m.anchor], 0) << "it goes with a shown bar";
       EXPECT_EQ(m.rect.size, sign);
-      EXPECT_TRUE(m.rect.min.x >= 0 && m.rect.min.y >= 0 && m.rect.max().x <= screen.x &&
-                  m.rect.max().y <= screen.y)
-          << "on the screen";
+      EXPECT_TRUE(m.rect.min.x >= room.min.x && m.rect.min.y >= room.min.y &&
+                  m.rect.max().x <= room.max().x && m.rect.max().y <= room.max().y)
+          << "in the room";
       for (std::size_t i = 0; i < c.bars.size(); ++i) {
         if (lifts[i] < 0) continue;
         Rect shown = c.bars[i];
@@ -167,6 +169,8 @@ TEST(PanelCrowd, ThirtyHurtEnemiesInAKnotShowBarsThatNeverOverlap) {
       EXPECT_FALSE(overlap) << "the sign lies over a bar";
     }
     EXPECT_LT(glm::distance(r.center(), shown[0].center()), 200.0f) << "it stands by its knot";
+    const PanelCrowd& keeperOf = *scene.FindObjectOfType<PanelCrowd>();
+    EXPECT_LE(r.max().y, screen.y - keeperOf.topBand * scale) << "clear of the HUD's top cards";
   }
   // The pause card hides it with the field.
   GameManager::current->PauseGame();
