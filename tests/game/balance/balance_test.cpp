@@ -46,7 +46,8 @@ Played Play(const std::string& level, std::uint64_t seed, bool upgrades,
   Context& c = engine.context();
   c.random().Seed(seed);
   RegisterAllComponents(c);
-  Display::Of(c) = Display{1280, 720};
+  Display::Of(c).width = 1280;
+  Display::Of(c).height = 720;
   PreferenceStore& prefs = c.Own<PreferenceStore>();
   if (upgrades) {
     const char* keys[] = {kArcherUpgradesKey, kWizardUpgradesKey, kMortarUpgradesKey,
