@@ -33,6 +33,7 @@
 #include "engine/data/template_library.h"
 #include "engine/render/display.h"
 #include "engine/render/frame_gatherer.h"
+#include "engine/render/pose_samples.h"
 #include "engine/sdl/frame_targets.h"
 #include "engine/sdl/gl.h"
 #include "engine/sdl/render_settings.h"
@@ -165,13 +166,21 @@ void BM_DemoFrame(benchmark::State& state) {
     return;
   }
   gk::FrameGatherer gatherer;
+  double gatherSeconds = 0, drawSeconds = 0;  // over the timed frames
+  bool timing = false;
   engine.draw = [&](gk::Scene& scene) {
     targets.Prepare(opened.window->drawableSize(), settings);
+    const double start = ProcessCpuSeconds();
     const gk::RenderFrame& frame = gatherer.Gather(scene);
+    const double gathered = ProcessCpuSeconds();
     targets.BindScene();
     renderer.Draw(frame, targets.sceneSize());
     targets.Present();
     glFinish();  // count the rasteriser's work in this frame, not the next
+    if (timing) {
+      gatherSeconds += gathered - start;
+      drawSeconds += ProcessCpuSeconds() - gathered;
+    }
   };
   for (int i = 0; i < 5; ++i) engine.Frame(1.0f / 60);  // first frames build buffers
   if (const char* folder = std::getenv("GK_RENDER_BENCH_PNG")) {
@@ -184,12 +193,24 @@ void BM_DemoFrame(benchmark::State& state) {
     if (!failed.empty()) std::fprintf(stderr, "render_bench: %s\n", failed.c_str());
   }
 
+  const gk::PoseSamples& poses = engine.activeScene()->Service<gk::PoseSamples>();
+  const std::uint64_t madeBefore = poses.made(), sharedBefore = poses.shared();
+  timing = true;
   const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) engine.Frame(1.0f / 60);
   const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
+  timing = false;
   const double frames =
       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["process_cpu_ms"] = cpuSeconds / frames * 1e3;
+  // Where the frame goes: the scene's own frame (walks, poses), gathering the drawables, and
+  // drawing them (uploads, the rasteriser's work).
+  state.counters["scene_ms"] = (cpuSeconds - gatherSeconds - drawSeconds) / frames * 1e3;
+  state.counters["gather_ms"] = gatherSeconds / frames * 1e3;
+  state.counters["draw_ms"] = drawSeconds / frames * 1e3;
+  // Figures started together walk in step: one sampling of a walk serves all of a kind.
+  state.counters["poses_sampled"] = static_cast<double>(poses.made() - madeBefore) / frames;
+  state.counters["poses_shared"] = static_cast<double>(poses.shared() - sharedBefore) / frames;
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   state.counters["instances"] = renderer.stats().instances;
   state.counters["coarse_batches"] = renderer.stats().coarseBatches;

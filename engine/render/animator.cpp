@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/render/pose_samples.h"
 
 namespace gk {
 
@@ -15,13 +16,6 @@ namespace {
 constexpr float kMinDuration = 1.0f / 1000;  // a state of length 0 would divide by zero
 
 const std::string kNoState;
-
-// Euler degrees as a rotation. Keyframed parts mostly swing about one axis (a leg about x):
-// that turn is the same rotation without the products with the two turns by zero.
-glm::quat PoseRotation(const glm::vec3& degrees) {
-  if (degrees.y == 0 && degrees.z == 0) return glm::angleAxis(glm::radians(degrees.x), kRight);
-  return EulerToQuat(degrees);
-}
 
 }  // namespace
 
@@ -49,6 +43,10 @@ void Animator::Reflect(FieldVisitor& v) {
   GK_FIELD(v, defaultState);
   GK_FIELD(v, speed);
   GK_FIELD(v, unscaledTime);
+  // The fields may have been written (a scene file, the inspector): know the state by what
+  // it holds now.
+  if (current_ >= 0 && current_ < static_cast<int>(states.size()))
+    clip_ = PoseSamples::Fingerprint(states[static_cast<std::size_t>(current_)]);
 }
 
 void Animator::Awake() {
@@ -103,6 +101,7 @@ void Animator::Enter(int stateIndex) {
   stateTime_ = 0;
   posed_ = false;
   const AnimatorState& s = states[static_cast<std::size_t>(stateIndex)];
+  clip_ = PoseSamples::Fingerprint(s);
   parts_.resize(s.tracks.size());
   for (std::size_t i = 0; i < s.tracks.size(); ++i) {
     Transform* target = ResolveTarget(s.tracks[i].target);
@@ -169,6 +168,8 @@ void Animator::ApplyPose() {
   const bool samePose = posed_ && t == poseTime_;
   if (gameObject()->departuresBelow() != partsChecked_) CheckParts();
   const std::size_t n = std::min(s.tracks.size(), parts_.size());
+  // Taken on the first part that needs writing: a held pose asks for nothing.
+  const PoseSamples::Sample* samples = nullptr;
   for (std::size_t i = 0; i < n; ++i) {
     const AnimationTrack& track = s.tracks[i];
     Part& part = parts_[i];
@@ -179,16 +180,20 @@ void Animator::ApplyPose() {
     if (!part.transform || track.keys.empty()) continue;
     Transform& tr = *part.transform;
     if (samePose && tr.lastChange() == part.stamp) continue;
-    const glm::vec3 value = track.Evaluate(t);
+    if (!samples) {
+      if (!poseSamples_) poseSamples_ = &scene().Service<PoseSamples>();
+      samples = poseSamples_->Sampled(time().frameCount(), clip_, s, t);
+    }
+    const PoseSamples::Sample& sample = samples[i];
     switch (track.property) {
       case AnimationTrack::Property::kPosition:
-        tr.SetLocalPosition(value);
+        tr.SetLocalPosition(sample.value);
         break;
       case AnimationTrack::Property::kRotation:
-        tr.SetLocalRotation(PoseRotation(value));
+        tr.SetLocalRotation(sample.rotation);
         break;
       case AnimationTrack::Property::kScale:
-        tr.SetLocalScale(value);
+        tr.SetLocalScale(sample.value);
         break;
     }
     part.stamp = tr.lastChange();

@@ -14,6 +14,12 @@
 // written again to parts that nobody else moved since; edits of the keys show once the
 // state's time moves on. Where nothing draws (the context says so) the states run on and
 // switch as ever, but no pose is written.
+//
+// Animators that show the same state (by its content: copies of one template) at the same
+// time in a frame share one sampling of its tracks (PoseSamples): a group that spawned
+// together is posed for the price of one. The content is looked at when a state is entered
+// and when the fields are visited (a scene file, the inspector); code that rewrites a
+// playing state's keys plays it again for every animator to see them.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +33,8 @@
 #include "engine/core/reflect.h"
 
 namespace gk {
+
+class PoseSamples;
 
 struct AnimationKey : Reflectable {
   float time = 0;      // seconds from the state's start
@@ -123,6 +131,8 @@ class Animator : public Component {
   bool posed_ = false;              // poseTime_ holds for the current state
   std::vector<Part> parts_;         // per track of the current state
   std::uint64_t partsChecked_ = 0;  // our object's departuresBelow() when parts_ was checked
+  std::uint64_t clip_ = 0;          // the current state's fingerprint (PoseSamples)
+  PoseSamples* poseSamples_ = nullptr;  // the scene's, once asked for
 };
 
 }  // namespace gk

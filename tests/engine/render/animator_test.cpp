@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/render/pose_samples.h"
 #include "scene_frames.h"
 
 namespace gk {
@@ -33,29 +34,38 @@ AnimatorState State(const std::string& name, float duration, bool loop,
   return s;
 }
 
-// An archer: the animator on the tower, the bow two levels down ("Figure/Bow").
+// An archer: the animator on the tower, the bow two levels down ("Figure/Bow"). Awake.
+GameObject* MakeArcher(Scene& scene) {
+  GameObject* root = scene.CreateObject("Archer");
+  GameObject* figure = scene.CreateObject("Figure", &root->transform());
+  scene.CreateObject("Bow", &figure->transform());
+  auto a = std::make_unique<Animator>();
+  a->states = {State("Idle", 1, true,
+                     {Track("Figure/Bow", AnimationTrack::Property::kPosition,
+                            {{0, {0, 0, 0}}, {0.5f, {0, 1, 0}}, {1, {0, 0, 0}}})}),
+               State("Shot", 0.5f, false,
+                     {Track("Figure/Bow", AnimationTrack::Property::kRotation,
+                            {{0, {0, 0, 0}}, {0.5f, {0, 0, 90}}}),
+                      Track("Figure/Bow", AnimationTrack::Property::kScale,
+                            {{0, {1, 1, 1}}, {0.5f, {2, 2, 2}}})},
+                     "Idle"),
+               State("Aim", 0.5f, false,
+                     {Track("Figure/Bow", AnimationTrack::Property::kRotation,
+                            {{0, {0, 0, 0}}, {0.5f, {-40, 0, 0}}})})};
+  a->defaultState = "Idle";
+  root->AttachUnawoken(std::move(a));
+  scene.AwakeAll();
+  return root;
+}
+
+Transform& BowOf(GameObject& archer) { return *archer.transform().Find("Figure")->Find("Bow"); }
+
 class AnimatorTest : public ::testing::Test {
  protected:
   AnimatorTest() {
-    root = scene.CreateObject("Archer");
-    GameObject* figure = scene.CreateObject("Figure", &root->transform());
-    bow = scene.CreateObject("Bow", &figure->transform());
-    auto a = std::make_unique<Animator>();
-    a->states = {State("Idle", 1, true,
-                       {Track("Figure/Bow", AnimationTrack::Property::kPosition,
-                              {{0, {0, 0, 0}}, {0.5f, {0, 1, 0}}, {1, {0, 0, 0}}})}),
-                 State("Shot", 0.5f, false,
-                       {Track("Figure/Bow", AnimationTrack::Property::kRotation,
-                              {{0, {0, 0, 0}}, {0.5f, {0, 0, 90}}}),
-                        Track("Figure/Bow", AnimationTrack::Property::kScale,
-                              {{0, {1, 1, 1}}, {0.5f, {2, 2, 2}}})},
-                       "Idle"),
-                 State("Aim", 0.5f, false,
-                       {Track("Figure/Bow", AnimationTrack::Property::kRotation,
-                              {{0, {0, 0, 0}}, {0.5f, {-40, 0, 0}}})})};
-    a->defaultState = "Idle";
-    animator = static_cast<Animator*>(root->AttachUnawoken(std::move(a)));
-    scene.AwakeAll();
+    root = MakeArcher(scene);
+    bow = &BowOf(*root).gameObject();
+    animator = root->GetComponent<Animator>();
   }
   glm::vec3 BowPosition() const { return bow->transform().localPosition(); }
   Context context;
@@ -237,6 +247,50 @@ TEST_F(AnimatorTest, CopiesPlayOnTheirOwnChildren) {
   Transform* copiedBow = copy->transform().Find("Figure")->Find("Bow");
   EXPECT_EQ(copiedBow->localScale(), glm::vec3(2));
   EXPECT_EQ(bow->transform().localScale(), glm::vec3(1));
+}
+
+// Copies that show a state at the same time share one sampling of it, and each gets exactly
+// the pose it would have sampled alone; one at another time, or one whose keys differ, samples
+// its own.
+TEST_F(AnimatorTest, CopiesInStepShareOneSamplingYetEachHasThePoseItWouldHaveAlone) {
+  // The last key of a copy's shot turns about two axes (the general Euler path).
+  const auto editShot = [](GameObject& archer) {
+    archer.GetComponent<Animator>()->states[1].tracks[0].keys[1].value = {30, 0, 60};
+  };
+  animator->Play("Shot");
+  test::RunFrame(scene, 0.1f);  // the original 0.1 s ahead of the copies
+  GameObject* first = scene.Instantiate(*root, {2, 0, 0}, glm::quat(1, 0, 0, 0));
+  GameObject* second = scene.Instantiate(*root, {4, 0, 0}, glm::quat(1, 0, 0, 0));
+  GameObject* edited = scene.Instantiate(*root, {6, 0, 0}, glm::quat(1, 0, 0, 0));
+  editShot(*edited);
+  for (GameObject* copy : {first, second, edited}) copy->GetComponent<Animator>()->Play("Shot");
+  const std::uint64_t sharedBefore = scene.Service<PoseSamples>().shared();
+  test::RunFrame(scene, 0.2f);
+  // The first two shared; the original (at 0.3 s) and the edited copy sampled their own.
+  EXPECT_EQ(scene.Service<PoseSamples>().shared() - sharedBefore, 1u);
+
+  struct Case {
+    const char* name;
+    GameObject* archer;
+    std::vector<float> frames;  // of the shot
+    bool edited;
+  } cases[] = {{"first copy", first, {0.2f}, false},
+               {"second copy", second, {0.2f}, false},
+               {"edited copy", edited, {0.2f}, true},
+               {"original", root, {0.1f, 0.2f}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Context aloneContext;
+    Scene alone(aloneContext);
+    GameObject* archer = MakeArcher(alone);
+    if (c.edited) editShot(*archer);
+    archer->GetComponent<Animator>()->Play("Shot");
+    for (float seconds : c.frames) test::RunFrame(alone, seconds);
+    EXPECT_EQ(BowOf(*c.archer).localRotation(), BowOf(*archer).localRotation());
+    EXPECT_EQ(BowOf(*c.archer).localScale(), BowOf(*archer).localScale());
+  }
+  EXPECT_NE(BowOf(*edited).localRotation(), BowOf(*first).localRotation());
+  EXPECT_NE(BowOf(*root).localRotation(), BowOf(*first).localRotation());
 }
 
 }  // namespace
