@@ -87,12 +87,15 @@ const RenderFrame& FrameGatherer::Gather(Scene& scene) {
   }
 
   for (MeshBatch& b : frame_.batches) b.instances.clear();
+  above_.Begin();
   for (MeshRenderer* r : world.renderers.items()) {
     if (r->destroyed()) continue;
     const Material& drawn = r->drawnMaterial();
-    MeshBatch& batch = BatchFor(r->mesh, r->groupMaterial(), drawn.unlit(), drawn.translucent(),
+    const Material& group = drawn.source() ? *drawn.source() : drawn;  // r->groupMaterial()
+    MeshBatch& batch = BatchFor(r->mesh, group, drawn.unlit(), drawn.translucent(),
                                 r->castShadows, r->receiveShadows);
-    batch.instances.push_back({r->worldMatrix(), drawn.color(), glm::vec4(drawn.emission(), 0)});
+    batch.instances.push_back(
+        {r->worldMatrix(above_), drawn.color(), glm::vec4(drawn.emission(), 0)});
   }
 
   frame_.particles.clear();

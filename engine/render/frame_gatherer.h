@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/render/render_frame.h"
+#include "engine/render/world_matrices.h"
 
 namespace gk {
 
@@ -28,6 +29,7 @@ class FrameGatherer {
                       bool castShadows, bool receiveShadows);
 
   RenderFrame frame_;          // reused from frame to frame
+  WorldMatrices above_;        // the renderers' parents' matrices, once per gathering
   std::size_t lastBatch_ = 0;  // the batch used last: runs of one kind are common
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/material_library.h"
 #include "engine/render/render_world.h"
+#include "engine/render/world_matrices.h"
 
 namespace gk {
 
@@ -94,7 +95,7 @@ const Material& MeshRenderer::drawnMaterial() {
   return instance_ ? *instance_ : shared;
 }
 
-const glm::mat4& MeshRenderer::worldMatrix() {
+const glm::mat4& MeshRenderer::worldMatrix(WorldMatrices& above) {
   // Every change of a transform is stamped with the run's next change count, so the build
   // holds while nothing from here up was stamped after it. Re-parenting stamps the moved
   // transform too.
@@ -102,7 +103,9 @@ const glm::mat4& MeshRenderer::worldMatrix() {
   for (const Transform* t = &transform(); current && t; t = t->parent())
     current = t->lastChange() <= worldBuiltAt_;
   if (!current) {
-    world_ = transform().localToWorldMatrix();
+    const Transform* parent = transform().parent();
+    world_ = parent ? above.Of(*parent) * WorldMatrices::Local(transform())
+                    : WorldMatrices::Local(transform());
     worldBuiltAt_ = Transform::changeCount();
     worldBuilt_ = true;
   }

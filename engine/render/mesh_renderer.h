@@ -28,6 +28,8 @@
 
 namespace gk {
 
+class WorldMatrices;
+
 class MeshRenderer : public Component {
   GK_COMPONENT(MeshRenderer)
 
@@ -58,8 +60,9 @@ class MeshRenderer : public Component {
   [[nodiscard]] const Material& groupMaterial();
   [[nodiscard]] bool hasInstanceMaterial() const { return instance_ != nullptr; }
   // The object's local-to-world matrix, built again only when its transform or a parent's
-  // changed since the last call: most of a scene stands still from frame to frame.
-  [[nodiscard]] const glm::mat4& worldMatrix();
+  // changed since the last call: most of a scene stands still from frame to frame. The
+  // parents' matrices come from `above`, shared with the renderers beside this one.
+  [[nodiscard]] const glm::mat4& worldMatrix(WorldMatrices& above);
 
  private:
   void Resolve();
