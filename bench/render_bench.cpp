@@ -1,8 +1,10 @@
 // render_bench: the cost of a frame of the demo battlefield with 10 enemies against 2,000,
 // drawn offscreen (SDL's offscreen driver, Mesa) in one run, at every quality level. The
 // enemies are the shipped figures of the goblin, the orc and the troll in turn (a dozen parts
-// each, walking), so every kind and material is on the field in both cases and the draw calls
-// must stay the same; the time ratio shows what instancing leaves to pay per object
+// each, walking), so every kind and material is on the field in both cases and the batches
+// must stay the same (a batch draws once for each mesh detail its instances take on screen,
+// so its draw calls may grow by two at most); the time ratio shows what instancing leaves to
+// pay per object
 // (animating, gathering transforms, uploading instances, shading vertices and pixels). On a
 // software rasteriser the process's CPU time per frame counts the drawing threads' work too,
 // and is the steadier figure on a machine busy with other jobs.
@@ -11,7 +13,7 @@
 // --benchmark_enable_random_interleaving=true the repetitions of all cases take turns, so a
 // slow spell of the machine falls on every case alike.
 //
-//   build/bench/render_bench        (exit code 1 when the draw calls differ)
+//   build/bench/render_bench        (exit code 1 when the batches or draw calls grow)
 //   GK_RENDER_BENCH_PNG=DIR build/bench/render_bench   also writes a frame of each case
 //   $GK_ASSETS names another assets folder for the figures
 #include <benchmark/benchmark.h>
@@ -50,6 +52,7 @@ struct Measured {
   double secondsPerFrame = 0;
   double cpuSecondsPerFrame = 0;  // every thread of the process, the rasteriser's included
   int drawCalls = 0;
+  int batches = 0;
   int instances = 0;
 };
 // Every repetition's figures, by (quality level, enemy count), as the library reports them:
@@ -74,6 +77,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       m.secondsPerFrame = run.GetAdjustedRealTime() * 1e-3;  // the benchmark's unit is ms
       m.cpuSecondsPerFrame = counter("process_cpu_ms") * 1e-3;
       m.drawCalls = static_cast<int>(counter("draw_calls"));
+      m.batches = static_cast<int>(counter("batches"));
       m.instances = static_cast<int>(counter("instances"));
       results[{level, enemies}].push_back(m);
     }
@@ -212,6 +216,7 @@ void BM_DemoFrame(benchmark::State& state) {
   state.counters["poses_sampled"] = static_cast<double>(poses.made() - madeBefore) / frames;
   state.counters["poses_shared"] = static_cast<double>(poses.shared() - sharedBefore) / frames;
   state.counters["draw_calls"] = renderer.stats().drawCalls;
+  state.counters["batches"] = static_cast<double>(gatherer.frame().drawnBatchCount());
   state.counters["instances"] = renderer.stats().instances;
   state.counters["coarse_batches"] = renderer.stats().coarseBatches;
   state.counters["fine_batches"] = renderer.stats().fineBatches;
@@ -259,16 +264,18 @@ int main(int argc, char** argv) {
     const Measured& a = few->second.back();
     const Measured& b = many->second.back();
     std::printf(
-        "\nquality \"%s\": 10 enemies %.2f ms (%d draw calls, %d instances), 2000 enemies %.2f ms "
-        "(%d draw calls, %d instances); medians of %zu and %zu runs\n",
+        "\nquality \"%s\": 10 enemies %.2f ms (%d batches, %d draw calls, %d instances), 2000 "
+        "enemies %.2f ms (%d batches, %d draw calls, %d instances); medians of %zu and %zu runs\n",
         gk::Quality::Levels()[static_cast<std::size_t>(level)].name.c_str(), aWall * 1e3,
-        a.drawCalls, a.instances, bWall * 1e3, b.drawCalls, b.instances, few->second.size(),
-        many->second.size());
+        a.batches, a.drawCalls, a.instances, bWall * 1e3, b.batches, b.drawCalls, b.instances,
+        few->second.size(), many->second.size());
+    const bool held = a.batches == b.batches && b.drawCalls <= a.drawCalls + 2 * a.batches;
     std::printf(
-        "  frame time ratio 2000/10: %.2f (process CPU %.2f / %.2f ms: %.2f); draw calls %s\n",
+        "  frame time ratio 2000/10: %.2f (process CPU %.2f / %.2f ms: %.2f); batches and draw "
+        "calls %s\n",
         bWall / aWall, bCpu * 1e3, aCpu * 1e3, bCpu / std::max(aCpu, 1e-9),
-        a.drawCalls == b.drawCalls ? "the same" : "DIFFER");
-    same = same && a.drawCalls == b.drawCalls;
+        held ? "held" : "GREW");
+    same = same && held;
   }
   if (!same) return 1;
   return 0;

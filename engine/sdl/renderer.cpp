@@ -61,6 +61,7 @@ uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;  // world -> shadow map texture coordinates and depth
 out vec3 vWorld;
 out vec3 vNormal;
+// The same on every vertex of an instance: a software rasteriser need not interpolate them.
 out vec4 vColor;
 out vec3 vEmission;
 #if SHADOWS
@@ -438,7 +439,7 @@ void Renderer::AllocateShadowMap(int size) {
   }
 }
 
-void Renderer::UploadInstances(const RenderFrame& frame) {
+void Renderer::UploadInstances(const RenderFrame& frame, glm::ivec2 viewport) {
   const std::vector<MeshBatch>& batches = frame.batches;
   batchOffsets_.resize(batches.size());
   std::size_t total = 0;
@@ -449,13 +450,19 @@ void Renderer::UploadInstances(const RenderFrame& frame) {
   staging_.resize(total);
   batchVisible_.assign(batches.size(), 0);
   batchWinding_.assign(batches.size(), 0);
+  batchDetail_.assign(batches.size(), DetailCounts{});
   const std::array<glm::vec4, 6> planes = ViewPlanes(frame.camera.viewProjection);
+  // Pixels per world unit at unit depth (perspective) or anywhere (orthographic).
+  const float pixelsPerUnit =
+      frame.camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty()) continue;
-    Arrange(b, planes, frame.camera, &staging_[batchOffsets_[i]], batchVisible_[i],
-            batchWinding_[i]);
+    Arrange(b, planes, frame.camera, pixelsPerUnit, &staging_[batchOffsets_[i]], batchVisible_[i],
+            batchWinding_[i], batchDetail_[i]);
     stats_.culled += static_cast<int>(b.instances.size() - batchVisible_[i]);
+    stats_.coarseBatches += batchDetail_[i][static_cast<std::size_t>(Detail::kCoarse)] ? 1 : 0;
+    stats_.fineBatches += batchDetail_[i][static_cast<std::size_t>(Detail::kFine)] ? 1 : 0;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
   if (total > instanceCapacity_) {
@@ -475,46 +482,6 @@ std::array<glm::vec4, 6> Renderer::ViewPlanes(const glm::mat4& viewProjection) {
                                      t[3] - t[1], t[3] + t[2], t[3] - t[2]};
   for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
   return planes;
-}
-
-void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes,
-                       const CameraView& camera, GpuInstance* out, std::size_t& visible,
-                       int& winding) {
-  const std::vector<MeshInstance>& instances = b.instances;
-  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
-  const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
-  const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
-  constexpr float kAfterAll = std::numeric_limits<float>::infinity();
-  // A key per instance: the drawn ones first, the opaque among them nearest first (the depth
-  // test then turns away the pixels of those behind before they are shaded, which a software
-  // rasteriser pays for in a crowd), translucent ones in their own order; then those wholly
-  // outside the view, which only the shadow map draws.
-  sortKeys_.clear();
-  visible = 0;
-  int turned = 0, mirrored = 0;  // instances keeping and reversing the mesh's winding
-  for (std::size_t k = 0; k < instances.size(); ++k) {
-    const glm::mat4& model = instances[k].model;
-    const glm::vec3 at = glm::vec3(model * glm::vec4(centre, 1));
-    const float scale = LargestScale(model);
-    bool inside = true;
-    for (const glm::vec4& p : planes)
-      inside = inside && glm::dot(glm::vec3(p), at) + p.w >= -radius * scale;
-    visible += inside ? 1 : 0;
-    const float det = glm::determinant(glm::mat3(model));
-    turned += det > 0 ? 1 : 0;
-    mirrored += det < 0 ? 1 : 0;
-    const float order =
-        b.translucent ? 0.0f : glm::dot(glm::vec3(model[3]) - camera.position, camera.forward);
-    sortKeys_.emplace_back(inside ? order : kAfterAll, static_cast<std::uint32_t>(k));
-  }
-  const auto count = static_cast<int>(instances.size());
-  winding = turned == count ? 1 : mirrored == count ? -1 : 0;
-  if (visible == instances.size() && (b.translucent || instances.size() < 2)) {
-    for (std::size_t k = 0; k < instances.size(); ++k) out[k] = ToGpu(instances[k]);
-    return;
-  }
-  std::sort(sortKeys_.begin(), sortKeys_.end());  // ties by list order: the same every frame
-  for (std::size_t k = 0; k < sortKeys_.size(); ++k) out[k] = ToGpu(instances[sortKeys_[k].second]);
 }
 
 namespace {
@@ -545,6 +512,73 @@ bool Closed(MeshKind kind) { return kind != MeshKind::kPlane && kind != MeshKind
 
 }  // namespace
 
+void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes,
+                       const CameraView& camera, float pixelsPerUnit, GpuInstance* out,
+                       std::size_t& visible, int& winding, DetailCounts& detail) {
+  const std::vector<MeshInstance>& instances = b.instances;
+  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+  const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+  const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
+  // Curved shapes take their mesh by their size on screen, each instance its own: below
+  // `below` pixels across the coarse one; past `above`, with the level's few segments, the
+  // fine one (their flat sides would show).
+  const bool curved = Curved(b.mesh);
+  const float below = kCoarseBelowPixels * static_cast<float>(kSegments) /
+                      static_cast<float>(std::max(segments_, 1));
+  const float strays =
+      0.5f * (1 - std::cos(kPi / static_cast<float>(std::max(segments_, 3))));
+  const float above = segments_ >= kSegments ? std::numeric_limits<float>::infinity()
+                                             : std::max(kFacetPixels / strays, 1.25f * below);
+  constexpr auto kOutside = static_cast<std::uint8_t>(kDetailCount);
+  // A key per instance: the drawn ones first, by mesh (fine, normal, coarse), the opaque
+  // among them nearest first (the depth test then turns away the pixels of those behind
+  // before they are shaded, which a software rasteriser pays for in a crowd), translucent
+  // ones in their own order; then those wholly outside the view, which only the shadow map
+  // draws.
+  sortKeys_.clear();
+  visible = 0;
+  detail = {};
+  int turned = 0, mirrored = 0;  // instances keeping and reversing the mesh's winding
+  Detail largest = Detail::kCoarse;  // of the translucent: the finest any of them needs
+  for (std::size_t k = 0; k < instances.size(); ++k) {
+    const glm::mat4& model = instances[k].model;
+    const glm::vec3 at = glm::vec3(model * glm::vec4(centre, 1));
+    const float scale = LargestScale(model);
+    bool inside = true;
+    for (const glm::vec4& p : planes)
+      inside = inside && glm::dot(glm::vec3(p), at) + p.w >= -radius * scale;
+    visible += inside ? 1 : 0;
+    const float det = glm::determinant(glm::mat3(model));
+    turned += det > 0 ? 1 : 0;
+    mirrored += det < 0 ? 1 : 0;
+    const float depth = glm::dot(glm::vec3(model[3]) - camera.position, camera.forward);
+    Detail d = Detail::kNormal;
+    if (curved) {
+      float pixels = 2 * radius * scale * pixelsPerUnit;
+      if (!camera.orthographic) pixels /= std::max(depth, camera.nearClip);
+      d = pixels < below ? Detail::kCoarse : pixels > above ? Detail::kFine : Detail::kNormal;
+    }
+    largest = std::min(largest, d);
+    sortKeys_.push_back({inside ? static_cast<std::uint8_t>(d) : kOutside,
+                         b.translucent ? 0.0f : depth, static_cast<std::uint32_t>(k)});
+  }
+  if (b.translucent) {
+    // Blending keeps the list's order: one mesh for the whole batch, the finest any needs.
+    for (SortKey& key : sortKeys_)
+      if (key.group != kOutside) key.group = static_cast<std::uint8_t>(largest);
+  }
+  for (const SortKey& key : sortKeys_)
+    if (key.group != kOutside) ++detail[key.group];
+  const auto count = static_cast<int>(instances.size());
+  winding = turned == count ? 1 : mirrored == count ? -1 : 0;
+  if (visible == instances.size() && (b.translucent || instances.size() < 2)) {
+    for (std::size_t k = 0; k < instances.size(); ++k) out[k] = ToGpu(instances[k]);
+    return;
+  }
+  std::sort(sortKeys_.begin(), sortKeys_.end());  // ties by list order: the same every frame
+  for (std::size_t k = 0; k < sortKeys_.size(); ++k) out[k] = ToGpu(instances[sortKeys_[k].index]);
+}
+
 void Renderer::SetFaceCulling(const MeshBatch& b, std::size_t i, bool viewMirrors) const {
   // A closed shape's back faces lie behind its front ones, so the depth test would turn every
   // one of their pixels away; culling spares the rasteriser setting them up at all. Translucent
@@ -561,47 +595,11 @@ void Renderer::SetFaceCulling(const MeshBatch& b, std::size_t i, bool viewMirror
   glFrontFace((winding > 0) != viewMirrors ? GL_CCW : GL_CW);
 }
 
-void Renderer::ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport) {
-  const std::vector<MeshBatch>& batches = frame.batches;
-  batchDetail_.assign(batches.size(), Detail::kNormal);
-  const CameraView& camera = frame.camera;
-  // Pixels per world unit at unit depth (perspective) or anywhere (orthographic).
-  const float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
-  for (std::size_t i = 0; i < batches.size(); ++i) {
-    const MeshBatch& b = batches[i];
-    if (b.instances.empty() || !Curved(b.mesh)) continue;
-    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
-    const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
-    // With fewer segments a shape stays smooth to a larger size: the coarse form serves
-    // further up (40 pixels at 18 segments, 90 at 8).
-    const float below = kCoarseBelowPixels * static_cast<float>(kSegments) /
-                        static_cast<float>(std::max(segments_, 1));
-    const float largest = LargestSpan(b, radius, pixelsPerUnit, !camera.orthographic,
-                                      camera.position, camera.forward, camera.nearClip);
-    if (largest < below) {
-      batchDetail_[i] = Detail::kCoarse;
-      ++stats_.coarseBatches;
-      continue;
-    }
-    // The low levels' few segments show as flat sides on a shape seen large (a hill on the
-    // campaign map): past the size where a side strays kFacetPixels from the round outline,
-    // the batch is drawn with the fine mesh.
-    if (segments_ >= kSegments) continue;
-    const float strays = 0.5f * (1 - std::cos(kPi / static_cast<float>(segments_)));
-    const float above = std::max(kFacetPixels / strays, 1.25f * below);
-    if (largest > above) {
-      batchDetail_[i] = Detail::kFine;
-      ++stats_.fineBatches;
-    }
-  }
-}
-
-const Renderer::GpuMesh& Renderer::MeshFor(const RenderFrame& frame, std::size_t i) const {
-  const auto kind = static_cast<std::size_t>(frame.batches[i].mesh);
-  const Detail detail = i < batchDetail_.size() ? batchDetail_[i] : Detail::kNormal;
-  if (detail == Detail::kCoarse) return coarse_[kind];
-  if (detail == Detail::kFine) return fine_[kind];
-  return meshes_[kind];
+const Renderer::GpuMesh& Renderer::MeshOf(MeshKind kind, Detail detail) const {
+  const auto i = static_cast<std::size_t>(kind);
+  if (detail == Detail::kCoarse) return coarse_[i];
+  if (detail == Detail::kFine && segments_ < kSegments) return fine_[i];
+  return meshes_[i];
 }
 
 void Renderer::BindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
@@ -689,7 +687,9 @@ bool Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
     if (b.instances.empty() || !b.castShadows || b.translucent) continue;
     // The same rule as on screen, in shadow-map texels: a caster a few texels wide throws the
     // same shadow from the coarse mesh, and the vertex work of the pass is halved or better.
-    bool coarse = i < batchDetail_.size() && batchDetail_[i] == Detail::kCoarse;
+    const DetailCounts& onScreen = batchDetail_[i];
+    bool coarse = batchVisible_[i] > 0 &&
+                  onScreen[static_cast<std::size_t>(Detail::kCoarse)] == batchVisible_[i];
     if (!coarse && Curved(b.mesh)) {
       const GpuMesh& fine = meshes_[static_cast<std::size_t>(b.mesh)];
       const float radius = glm::length(fine.boundsMax - fine.boundsMin) * 0.5f;
@@ -726,21 +726,27 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty() || b.translucent != translucent) continue;
     if (late(b) != (k >= batches.size())) continue;
-    const GpuMesh& mesh = MeshFor(frame, i);
+    if (batchVisible_[i] == 0) continue;  // those in the view come first
     SetUniform(unlit, b.unlit ? 1 : 0);
     SetUniform(twoSided, Closed(b.mesh) ? 0 : 1);
     SetUniform(receive, b.receiveShadows ? shadows : 0);
-    const std::size_t drawn = batchVisible_[i];  // those in the view come first
-    if (drawn == 0) continue;
     SetFaceCulling(b, i, false);
-    BindInstances(mesh, batchOffsets_[i]);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(drawn));
-    ++stats_.drawCalls;
-    stats_.instances += static_cast<int>(drawn);
-    // A software rasteriser's drawing threads wait for a flush while this thread sets up the
-    // triangles; after a crowd they can shade it while the next batches are set up.
-    if (softwareRasteriser_ && drawn * mesh.indexCount / 3 >= kFlushAfterTriangles) glFlush();
+    // One draw for each mesh the batch's instances take, fine ones first.
+    std::size_t first = batchOffsets_[i];
+    for (std::size_t d = 0; d < kDetailCount; ++d) {
+      const std::size_t drawn = batchDetail_[i][d];
+      if (drawn == 0) continue;
+      const GpuMesh& mesh = MeshOf(b.mesh, static_cast<Detail>(d));
+      BindInstances(mesh, first);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(drawn));
+      first += drawn;
+      ++stats_.drawCalls;
+      stats_.instances += static_cast<int>(drawn);
+      // A software rasteriser's drawing threads wait for a flush while this thread sets up
+      // the triangles; after a crowd they can shade it while the next batches are set up.
+      if (softwareRasteriser_ && drawn * mesh.indexCount / 3 >= kFlushAfterTriangles) glFlush();
+    }
   }
   glDisable(GL_CULL_FACE);
 }
@@ -835,8 +841,7 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  UploadInstances(frame);
-  ChooseDetail(frame, viewport);
+  UploadInstances(frame, viewport);
 
   bool shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows;
   if (shadows) shadows = ShadowPass(frame, viewport);

@@ -1,11 +1,12 @@
 // Renderer: draws a gathered RenderFrame with OpenGL 3.3: a shadow map from the directional
-// light (when the settings allow), lit instanced meshes (one draw call per batch, however many
-// instances it holds), translucent batches, camera-facing particles and the debug overlay's
+// light (when the settings allow), lit instanced meshes (a draw call per batch and mesh detail,
+// however many instances it holds), translucent batches, camera-facing particles and the debug overlay's
 // lines, filled triangles and cubes. It draws into whatever framebuffer is bound and restores
 // every GL state it touches.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -78,6 +79,11 @@ class Renderer {
 
  private:
   Renderer() = default;
+  // The meshes of a curved shape, in the order a batch's instances are drawn: the fine ones
+  // (seen large), the level's own, the coarse ones (seen small).
+  enum class Detail : std::uint8_t { kFine, kNormal, kCoarse };
+  static constexpr std::size_t kDetailCount = 3;
+  using DetailCounts = std::array<std::size_t, kDetailCount>;
   struct GpuMesh {
     GlVertexArray vertexArray;  // mesh attributes plus instance attributes
     GlBuffer vertices;          // MeshVertex array
@@ -93,23 +99,24 @@ class Renderer {
   // detail by quality level), and with fewer than the most, the fine ones.
   void UploadShapes(int segments);
   // Puts every batch's instances, arranged, into the instance buffer.
-  void UploadInstances(const RenderFrame& frame);
+  void UploadInstances(const RenderFrame& frame, glm::ivec2 viewport);
   // The sides of the view volume as planes (xyz inward normal, w offset) from its matrix.
   [[nodiscard]] static std::array<glm::vec4, 6> ViewPlanes(const glm::mat4& viewProjection);
-  // Writes the batch's instances to `out` in upload order: those in the view first, opaque
-  // ones nearest first. `visible` receives how many are in the view, `winding` 1 when every
-  // instance keeps the mesh's winding, -1 when every one mirrors it, 0 for a mix.
+  // Writes the batch's instances to `out` in upload order: those in the view first, by the
+  // mesh their size on screen takes (`pixelsPerUnit` at unit depth), opaque ones nearest
+  // first within each. `visible` receives how many are in the view, `detail` how many of
+  // those take each mesh, `winding` 1 when every instance keeps the mesh's winding, -1 when
+  // every one mirrors it, 0 for a mix.
   void Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes, const CameraView& camera,
-               GpuInstance* out, std::size_t& visible, int& winding);
+               float pixelsPerUnit, GpuInstance* out, std::size_t& visible, int& winding,
+               DetailCounts& detail);
   // Culls the back faces of a closed shape whose instances all wind alike, else draws both
   // sides (planes and quads are seen from either). `viewMirrors`: the pass's view-projection
   // turns screen windings round against the camera's.
   void SetFaceCulling(const MeshBatch& b, std::size_t i, bool viewMirrors) const;
   void BindInstances(const GpuMesh& mesh, std::size_t firstInstance);
-  // The mesh to draw batch i with: the coarse one when every instance is small on screen, the
-  // fine one when one is large.
-  [[nodiscard]] const GpuMesh& MeshFor(const RenderFrame& frame, std::size_t i) const;
-  void ChooseDetail(const RenderFrame& frame, glm::ivec2 viewport);
+  // A shape's mesh of that detail (the level's own where it has no finer one).
+  [[nodiscard]] const GpuMesh& MeshOf(MeshKind kind, Detail detail) const;
   // False when there is no shadow map to draw into (then the frame goes without shadows).
   bool ShadowPass(const RenderFrame& frame, glm::ivec2 viewport);
   // (Re)makes the shadow map with `size` texels a side; 0 for none. Without depth textures
@@ -127,8 +134,7 @@ class Renderer {
   std::array<GpuMesh, kMeshKindCount> coarse_;  // fewer segments, for shapes seen small
   std::array<GpuMesh, kMeshKindCount> fine_;    // full segments, for shapes seen large when
                                                 // the level's are fewer (else not made)
-  enum class Detail : char { kCoarse, kNormal, kFine };
-  std::vector<Detail> batchDetail_;        // per batch of this frame: which mesh
+  std::vector<DetailCounts> batchDetail_;  // of each batch, its drawn instances by mesh
   ShaderProgram litProgram_;               // lit, shadowed, instanced meshes
   ShaderProgram oneTapProgram_;            // the same, one shadow map tap a pixel
   ShaderProgram unshadowedProgram_;        // the same without the shadow map's inputs
@@ -160,7 +166,18 @@ class Renderer {
   RenderStats stats_;                      // of the last frame
   std::string glRenderer_;                 // the context's GL_RENDERER
   bool softwareRasteriser_ = false;        // glRenderer_ names one
-  std::vector<std::pair<float, std::uint32_t>> sortKeys_;  // opaque batch: depth, instance
+  // An instance's place in its batch's upload order.
+  struct SortKey {
+    std::uint8_t group;   // its Detail, or kDetailCount outside the view
+    float depth;          // along the view; 0 for translucent batches
+    std::uint32_t index;  // in the batch
+    bool operator<(const SortKey& o) const {
+      if (group != o.group) return group < o.group;
+      if (depth != o.depth) return depth < o.depth;
+      return index < o.index;
+    }
+  };
+  std::vector<SortKey> sortKeys_;  // the batch being arranged
 };
 
 }  // namespace gk::sdl

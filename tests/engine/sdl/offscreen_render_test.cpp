@@ -551,48 +551,54 @@ TEST_F(GlTest, MirroredShapesShowTheirOutsideAndCastTheirShadowLikePlainOnes) {
   }
 }
 
-// Curved shapes take their level of detail by their size on screen: all small, the coarse
-// mesh; one so large that the quality level's few segments would show flat sides (a hill
-// seen close), the fine one; at the full count there is nothing finer.
-TEST_F(GlTest, ABatchTakesTheCoarseMeshWhenAllAreSmallAndTheFineOneWhenOneIsLarge) {
+// Curved shapes take their level of detail by their size on screen, each instance its own:
+// small ones the coarse mesh; one so large that the quality level's few segments would show
+// flat sides (a hill seen close), the fine one; at the full count there is nothing finer. A
+// batch whose instances take different meshes draws once for each mesh, every instance
+// where it stands.
+TEST_F(GlTest, EachCurvedInstanceTakesTheMeshItsSizeOnScreenNeeds) {
   const Material material;
   RenderFrame frame = Cubes(0, &material);
   frame.camera.orthographic = true;  // sizes on screen do not shrink with depth
   frame.batches[0].mesh = MeshKind::kSphere;
-  auto sphere = [](float x, float size) {
+  const glm::vec4 red{0.8f, 0.1f, 0.1f, 1}, blue{0.1f, 0.1f, 0.8f, 1};
+  auto sphere = [](float x, float size, glm::vec4 color) {
     return MeshInstance{glm::scale(glm::translate(glm::mat4(1), {x, 0, 0}), glm::vec3(size)),
-                        {0.3f, 0.6f, 0.3f, 1},
+                        color,
                         {0, 0, 0, 0}};
   };
-  // The view: about 5.3 pixels a unit, so a sphere of size s spans about 9 s pixels.
+  // The view: about 5.3 pixels a unit, so a sphere of size s spans about 9 s pixels; x = -15
+  // and 15 are 80 pixels left and right of the middle.
   struct Case {
     int segments;
-    std::vector<float> sizes;
-    int coarse, fine;
+    std::vector<float> sizes;  // the first at x = -15 in red, the second at 15 in blue
+    int coarse, fine, drawCalls;
   };
   const Case cases[] = {
-      {6, {5, 4}, 1, 0},   // 46 pixels and less: coarse below 120 at 6 segments
-      {6, {15}, 0, 0},     // 137: the level's own 6 segments
-      {6, {30}, 0, 1},     // 275: flat sides would show
-      {6, {5, 30}, 0, 1},  // one large one decides for its batch
-      {18, {5}, 0, 0},     // 46: above the 40 of 18 segments
-      {18, {30}, 0, 0},    // nothing finer than 18
-      {18, {2, 3}, 1, 0},
+      {6, {5, 4}, 1, 0, 1},   // 46 pixels and less: coarse below 120 at 6 segments
+      {6, {15}, 0, 0, 1},     // 137: the level's own 6 segments
+      {6, {30}, 0, 1, 1},     // 275: flat sides would show
+      {6, {4, 30}, 1, 1, 2},  // a small one and a large one: a draw each
+      {6, {4, 15}, 1, 0, 2},
+      {18, {5}, 0, 0, 1},     // 46: above the 40 of 18 segments
+      {18, {30}, 0, 0, 1},    // nothing finer than 18
+      {18, {2, 3}, 1, 0, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.segments << " segments, " << c.sizes.size()
-                                    << " spheres, the first of size " << c.sizes[0]);
+    SCOPED_TRACE(testing::Message() << c.segments << " segments, sizes " << c.sizes[0] << " ... ("
+                                    << c.sizes.size() << ")");
     frame.batches[0].instances.clear();
-    for (float size : c.sizes) frame.batches[0].instances.push_back(sphere(0, size));
-    const RenderSettings settings{1, 1, 0, c.segments};
-    FrameTargets targets;
-    ASSERT_EQ(targets.Prepare({320, 180}, settings), "");
-    renderer_->Apply(settings);
-    targets.BindScene();
-    renderer_->Draw(frame, targets.sceneSize());
+    for (std::size_t k = 0; k < c.sizes.size(); ++k)
+      frame.batches[0].instances.push_back(sphere(k == 0 ? -15.0f : 15.0f, c.sizes[k], k == 0 ? red : blue));
+    const Image image = DrawAndRead(frame, RenderSettings{1, 1, 0, c.segments});
     EXPECT_EQ(renderer_->stats().coarseBatches, c.coarse);
     EXPECT_EQ(renderer_->stats().fineBatches, c.fine);
-    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+    EXPECT_EQ(renderer_->stats().drawCalls, c.drawCalls);
+    if (c.sizes.size() == 2 && c.sizes[1] < 20) {  // two apart: each in its own colour
+      const Rgb left = MeanAround(image, {80, 90}, 1), right = MeanAround(image, {240, 90}, 1);
+      EXPECT_GT(left.r, left.b + 40);
+      EXPECT_GT(right.b, right.r + 40);
+    }
   }
 }
 
