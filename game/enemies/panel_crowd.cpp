@@ -69,6 +69,10 @@ std::vector<PanelCrowd::More> PanelCrowd::PlaceMore(const std::vector<Rect>& bar
                                                     int maxLift, glm::vec2 signSize, float gap,
                                                     const Rect& room) {
   const std::size_t n = std::min(bars.size(), lifts.size());
+  // Most frames leave no bar out: no knots to find then.
+  if (std::none_of(lifts.begin(), lifts.begin() + static_cast<std::ptrdiff_t>(n),
+                   [](int lift) { return lift < 0; }))
+    return {};
   // Bars whose columns (the bar and the rows it may be lifted into) overlap contend for the
   // same places: they make one knot.
   std::vector<std::size_t> parent(n);
@@ -87,16 +91,18 @@ std::vector<PanelCrowd::More> PanelCrowd::PlaceMore(const std::vector<Rect>& bar
   for (std::size_t i = 0; i < n; ++i) {
     if (lifts[i] >= 0) shown.push_back(Lifted(bars[i], row, lifts[i]));
   }
+  // Each knot's bars, in order of precedence, under its root.
+  std::vector<std::vector<std::size_t>> members(n);
+  for (std::size_t i = 0; i < n; ++i) members[Root(parent, i)].push_back(i);
   std::vector<More> out;
   std::vector<Rect> taken = shown;
   for (std::size_t root = 0; root < n; ++root) {
-    if (Root(parent, root) != root) continue;
+    if (members[root].empty()) continue;
     int left = 0;
     bool any = false;
     std::size_t anchor = 0;
     Rect box;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (Root(parent, i) != root) continue;
+    for (const std::size_t i : members[root]) {
       if (lifts[i] < 0) {
         ++left;
         continue;
