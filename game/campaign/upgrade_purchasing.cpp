@@ -106,6 +106,11 @@ std::string UpgradePurchasing::CheckLoaded() const {
 void UpgradePurchasing::Start() {
   Join();
   WireAndShow();
+  // Nothing left to choose: the shop says so rather than asking for a choice.
+  const bool allOwned =
+      !allUpgrades_.empty() && std::all_of(allUpgrades_.begin(), allUpgrades_.end(),
+                                           [](const Upgrade& u) { return u.isPurchased; });
+  if (allOwned && descriptionText) descriptionText->text = kAllOwned;
   if (!buyBtn) return;
   buyLabel_ = buyBtn->gameObject()->GetComponentInChildren<Text>(true);
   if (buyLabel_) {

@@ -28,6 +28,8 @@ class UpgradePurchasing : public Component {
   GK_COMPONENT(UpgradePurchasing)
 
   static constexpr int kMaxPerKind = 5;  // one flag per upgrade of a kind
+  // The description's words when the shop opens with every upgrade owned.
+  static constexpr const char* kAllOwned = "Every upgrade is owned: there is nothing left to buy.";
 
   // One upgrade on offer.
   struct Upgrade : Reflectable {

@@ -105,6 +105,18 @@ TEST_F(ShopReasons, TheBadgeShowsOnlyWhileTheStarsBuySomething) {
   }
 }
 
+// With every upgrade owned the shop says there is nothing left to buy instead of asking for a
+// choice.
+TEST_F(ShopReasons, WithEverythingOwnedTheShopSaysSo) {
+  OwnAllBut("");
+  prefs_->SetInt("stars", 4);
+  Load();
+  PressAt("MainPanel/bottomBar/shopButton");
+  driver_.RunFrames(1);
+  EXPECT_EQ(scene().FindObjectOfType<UpgradePurchasing>()->descriptionText->text,
+            UpgradePurchasing::kAllOwned);
+}
+
 // Buying the last upgrade the stars pay for takes the badge away, though stars are left.
 TEST_F(ShopReasons, BuyingTheLastUpgradeWithinReachHidesTheBadge) {
   OwnAllBut("archer");
