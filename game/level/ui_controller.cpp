@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/scene.h"
@@ -541,19 +542,28 @@ constexpr float kLineHeight = 1.15f;  // font sizes from one line to the next, a
 float BranchButtonWidth(float panelWidth) { return (panelWidth - 2 * kBranchSide - kBranchGap) / 2; }
 }  // namespace
 
-bool UIController::ShowBranches(const Component& tower, int coins) {
+void UIController::TakePlainEditPanel() {
+  if (plainPanel_ || !towerEditPanel) return;
+  PlainEditPanel plain;
+  plain.size = towerEditPanel->sizeDelta;
+  if (removeTwrBtn) plain.removeAt = removeTwrBtn->anchoredPosition;
+  if (targetTwrBtn) plain.targetAt = targetTwrBtn->anchoredPosition;
+  if (auto* box = editTitle ? editTitle->GetComponent<RectTransform>() : nullptr) {
+    plain.titleAt = box->anchoredPosition;
+    plain.titleSize = box->sizeDelta;
+  }
+  if (auto* box = editFacts ? editFacts->GetComponent<RectTransform>() : nullptr)
+    plain.factsAt = box->anchoredPosition;
+  plainPanel_ = plain;
+}
+
+int UIController::ShowBranches(const Component& tower, int coins) {
   const auto* t = dynamic_cast<const Tower*>(&tower);
   const int count = t ? std::min(t->BranchCount(), 2) : 0;
-  if (!plainPanel_ && towerEditPanel) {
-    plainPanel_ = PlainEditPanel{towerEditPanel->sizeDelta,
-                                 removeTwrBtn ? removeTwrBtn->anchoredPosition : glm::vec2(0),
-                                 targetTwrBtn ? targetTwrBtn->anchoredPosition : glm::vec2(0)};
-  }
   const float width =
       BranchButtonWidth(plainPanel_ ? plainPanel_->size.x : 300) - 2 * kBranchPad;
   const Ref<Button>* buttons[] = {&branchAButton, &branchBButton};
   int lines = 0;
-  int fontSize = 14;
   for (int b = 0; b < 2; ++b) {
     Button* button = buttons[b]->get();
     if (!button) continue;
@@ -569,26 +579,39 @@ bool UIController::ShowBranches(const Component& tower, int coins) {
                     "\n" + WrapToWidth(branch.effect, width, size);
       lines = std::max(lines, 1 + static_cast<int>(std::count(label->text.begin(),
                                                               label->text.end(), '\n')));
-      fontSize = label->fontSize;
     }
   }
-  LayOutBranchRow(count > 0 ? std::max(lines, 1) : 0, fontSize);
-  return count > 0;
+  return count > 0 ? std::max(lines, 1) : 0;
 }
 
-void UIController::LayOutBranchRow(int lines, int fontSize) {
+void UIController::LayOutEditPanel(int branchLines, int titleLines) {
   if (!towerEditPanel || !plainPanel_) return;
   const PlainEditPanel& plain = *plainPanel_;
-  if (lines <= 0) {
-    towerEditPanel->sizeDelta = plain.size;
+  auto lineHeight = [](const Text* text) {
+    return static_cast<float>(text ? text->fontSize : 14) * kLineHeight;
+  };
+  // A title too long for one line (a branch's name after the kind) takes a second, and what
+  // stands under it moves down.
+  const float titleGrown = std::ceil(static_cast<float>(std::max(titleLines, 1) - 1) *
+                                     lineHeight(editTitle.get()));
+  if (auto* box = editTitle ? editTitle->GetComponent<RectTransform>() : nullptr) {
+    box->sizeDelta = plain.titleSize + glm::vec2(0, titleGrown);
+    box->anchoredPosition = plain.titleAt - glm::vec2(0, titleGrown / 2);
+  }
+  if (auto* box = editFacts ? editFacts->GetComponent<RectTransform>() : nullptr)
+    box->anchoredPosition = plain.factsAt - glm::vec2(0, titleGrown);
+  if (branchLines <= 0) {
+    towerEditPanel->sizeDelta = plain.size + glm::vec2(0, titleGrown);
     if (removeTwrBtn) removeTwrBtn->anchoredPosition = plain.removeAt;
     if (targetTwrBtn) targetTwrBtn->anchoredPosition = plain.targetAt;
     return;
   }
   // From the foot up: Remove alone in the middle, the two branches side by side where
   // Upgrade stood with it, then the targeting button, the figures and the title as before.
+  const Text* label =
+      branchAButton ? branchAButton->gameObject()->GetComponentInChildren<Text>(true) : nullptr;
   const float height =
-      std::ceil(static_cast<float>(lines * fontSize) * kLineHeight + 2 * kBranchPad);
+      std::ceil(static_cast<float>(branchLines) * lineHeight(label) + 2 * kBranchPad);
   float rowFoot = plain.removeAt.y;
   if (removeTwrBtn) {
     removeTwrBtn->anchoredPosition = {0, plain.removeAt.y};
@@ -605,14 +628,14 @@ void UIController::LayOutBranchRow(int lines, int fontSize) {
     rect->sizeDelta = {width, height};
     rect->anchoredPosition = {side * (width + kBranchGap) / 2 + (rect->pivot.x - 0.5f) * width,
                               rowFoot + rect->pivot.y * height};
-    if (Text* label = button->gameObject()->GetComponentInChildren<Text>(true)) {
-      if (auto* box = label->GetComponent<RectTransform>())
+    if (Text* text = button->gameObject()->GetComponentInChildren<Text>(true)) {
+      if (auto* box = text->GetComponent<RectTransform>())
         box->sizeDelta = {width - 2 * kBranchPad, height - 2 * kBranchPad};
     }
   }
   const float grown = height + kBranchGap;
   if (targetTwrBtn) targetTwrBtn->anchoredPosition = plain.targetAt + glm::vec2(0, grown);
-  towerEditPanel->sizeDelta = plain.size + glm::vec2(0, grown);
+  towerEditPanel->sizeDelta = plain.size + glm::vec2(0, grown + titleGrown);
 }
 
 void UIController::TargetBtnClick() {
@@ -810,9 +833,16 @@ void UIController::CheckEditTwrPanel() {
   if (upgradeTwrBtn) upgradeTwrBtn->interactable = coins >= prices->UpgradeCost();
   const bool hasNext = !NextLevelOf(*tower).empty();
   if (upgradeTwrBtn) upgradeTwrBtn->gameObject()->SetActive(hasNext);
-  const bool fork = ShowBranches(*tower, coins);
-  Show(maxLvlUpgradeImage, !hasNext && !fork);
-  Write(editTitle, TowerTitle(*tower));
+  TakePlainEditPanel();
+  const int branchLines = ShowBranches(*tower, coins);
+  Show(maxLvlUpgradeImage, !hasNext && branchLines == 0);
+  // A branch's name goes on a line of its own under the kind and level.
+  std::string title = TowerTitle(*tower);
+  if (const std::size_t dot = title.find(" \u00B7 "); dot != std::string::npos)
+    title.replace(dot, std::string_view(" \u00B7 ").size(), "\n");
+  Write(editTitle, title);
+  LayOutEditPanel(branchLines,
+                  1 + static_cast<int>(std::count(title.begin(), title.end(), '\n')));
   Write(editLevel, LevelMarks(TowerLevel(*tower), TowerLevels(*tower)));
   Write(editFacts, TowerFacts(*tower));
   if (const auto* t = dynamic_cast<const Tower*>(tower))

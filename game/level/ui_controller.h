@@ -186,19 +186,25 @@ class UIController : public Component {
 
   void ShowWaveInfo();
   // The branch buttons of a tower at a fork, with each branch's name, price and effect, lit
-  // when the coins cover it; hidden for any other tower. True when the tower is at a fork.
-  bool ShowBranches(const Component& tower, int coins);
+  // when the coins cover it; hidden for any other tower. The lines of the longer of the two
+  // texts when the tower is at a fork, else 0.
+  int ShowBranches(const Component& tower, int coins);
   // Carries out an upgrade of the selected tower (to its next level or a branch) and opens the
   // panel again on the tower that took its place, when the panel was open on it.
   void UpgradeKeepingThePanel(const std::function<void(TowerBuilder&)>& upgrade);
-  // The panel grown by a row for the branch buttons (each as tall as the most `lines` of text
-  // at `fontSize` need), Remove centred under it; `lines` 0 gives back the plain panel.
-  void LayOutBranchRow(int lines, int fontSize);
+  // The panel as the template made it, grown by a row for the branch buttons when
+  // `branchLines` > 0 (each as tall as that many lines need, Remove centred under them) and by
+  // the title's lines past the first.
+  void LayOutEditPanel(int branchLines, int titleLines);
   struct PlainEditPanel {
     glm::vec2 size{0};      // the panel's sizeDelta
     glm::vec2 removeAt{0};  // Remove's and the targeting button's anchoredPosition
     glm::vec2 targetAt{0};
+    glm::vec2 titleAt{0};  // the title's box
+    glm::vec2 titleSize{0};
+    glm::vec2 factsAt{0};  // the figures' box
   };
+  void TakePlainEditPanel();
   std::optional<PlainEditPanel> plainPanel_;  // as the template made it
   // The Undo button while there is something to take back, with the coins it pays.
   void ShowUndo();

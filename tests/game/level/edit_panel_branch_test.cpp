@@ -221,7 +221,7 @@ struct Typeface {
   Typeface& operator=(const Typeface&) = delete;
 };
 
-TEST(EditPanelAtAFork, EachBranchsTextFitsItsButtonAtEveryScreenSizeAndAPlainPanelComesBack) {
+TEST(EditPanelAtAFork, EachBranchsTextAndTheTitleFitAtEveryScreenSizeAndAPlainPanelComesBack) {
   Typeface face;
   const sdl::UiPainter painter(face.fonts);
   for (const glm::ivec2 screen : kScreens) {
@@ -265,6 +265,11 @@ TEST(EditPanelAtAFork, EachBranchsTextFitsItsButtonAtEveryScreenSizeAndAPlainPan
         }
       }
 
+      // The title ("Sorcerer tower, level 3", the longest) holds on one line.
+      const UiDrawItem* title = field.DrawnText(*hud.editTitle);
+      ASSERT_NE(title, nullptr);
+      EXPECT_EQ(painter.BreakText(*title).count, 1) << hud.editTitle->text;
+
       // A tower that is not at a fork gets the panel as the template made it.
       field.RunTo(1.8);
       ASSERT_TRUE(hud.towerEditPanel->gameObject()->activeInHierarchy());
@@ -280,32 +285,46 @@ TEST(EditPanelAtAFork, EachBranchsTextFitsItsButtonAtEveryScreenSizeAndAPlainPan
 }
 
 // A branch chosen from the panel keeps the panel open on the tower that took its place, as an
-// upgrade does: titled by its branch, without branch buttons and at its plain size.
+// upgrade does: its branch named on a second line of the title, which fits the title's box and
+// pushes the figures down, and without branch buttons.
 TEST(EditPanelAtAFork, ChoosingABranchKeepsThePanelOpenOnTheNewTower) {
-  for (const char* button : {"BranchA", "BranchB"}) {
-    SCOPED_TRACE(button);
-    Field field({1280, 720});
-    field.OpenAtFork("archer", 14, 14);
-    UIController& hud = *UIController::current;
-    const auto* fork = dynamic_cast<const Tower*>(TowerBuilder::current->curSelectedTower.get());
-    ASSERT_TRUE(fork && fork->BranchCount() == 2);
-    const TowerBranch branch = fork->branches[button == std::string("BranchA") ? 0 : 1];
-    const glm::vec2 grown = hud.towerEditPanel->sizeDelta;
-    HudButton* press = nullptr;
-    for (HudButton* b : field.scene().FindObjectsOfType<HudButton>()) {
-      if (b->action == button && b->isActiveAndEnabled()) press = b;
+  Typeface face;
+  const sdl::UiPainter painter(face.fonts);
+  for (const glm::ivec2 screen : kScreens) {
+    for (const char* button : {"BranchA", "BranchB"}) {
+      SCOPED_TRACE(std::string(button) + " at " + std::to_string(screen.x) + "x" +
+                   std::to_string(screen.y));
+      Field field(screen);
+      field.OpenAtFork("sorcerer", 14, 14);
+      UIController& hud = *UIController::current;
+      const auto* fork = dynamic_cast<const Tower*>(TowerBuilder::current->curSelectedTower.get());
+      ASSERT_TRUE(fork && fork->BranchCount() == 2);
+      const TowerBranch branch = fork->branches[button == std::string("BranchA") ? 0 : 1];
+      HudButton* press = nullptr;
+      for (HudButton* b : field.scene().FindObjectsOfType<HudButton>()) {
+        if (b->action == button && b->isActiveAndEnabled()) press = b;
+      }
+      ASSERT_NE(press, nullptr);
+      press->GetComponent<Button>()->Press();
+      field.RunTo(1.5);
+      ASSERT_TRUE(hud.towerEditPanel->gameObject()->activeInHierarchy()) << "the panel stays";
+      const auto* now = dynamic_cast<const Tower*>(TowerBuilder::current->curSelectedTower.get());
+      ASSERT_NE(now, nullptr);
+      EXPECT_NE(now, fork);
+      EXPECT_EQ(now->branch, branch.name);
+      EXPECT_EQ(hud.editTitle->text, "Sorcerer tower, level 4\n" + branch.name);
+      EXPECT_FALSE(hud.branchAButton->gameObject()->activeSelf());
+
+      const UiDrawItem* title = field.DrawnText(*hud.editTitle);
+      const UiDrawItem* facts = field.DrawnText(*hud.editFacts);
+      const auto panel = field.Drawn(hud.towerEditPanel->gameObject());
+      ASSERT_TRUE(title && facts && panel);
+      const sdl::UiPainter::TextLines lines = painter.BreakText(*title);
+      EXPECT_EQ(lines.count, 2) << "the painter breaks neither line further";
+      EXPECT_LE(static_cast<float>(lines.count) * lines.lineHeight, title->rect.size.y + 0.5f);
+      EXPECT_LE(facts->rect.max().y, title->rect.min.y + 0.5f) << "the figures under the title";
+      EXPECT_TRUE(Inside(title->rect, *panel));
     }
-    ASSERT_NE(press, nullptr);
-    press->GetComponent<Button>()->Press();
-    field.RunTo(1.5);
-    ASSERT_TRUE(hud.towerEditPanel->gameObject()->activeInHierarchy()) << "the panel stays";
-    const auto* now = dynamic_cast<const Tower*>(TowerBuilder::current->curSelectedTower.get());
-    ASSERT_NE(now, nullptr);
-    EXPECT_NE(now, fork);
-    EXPECT_EQ(now->branch, branch.name);
-    EXPECT_EQ(hud.editTitle->text, "Archer tower, level 4 \u00B7 " + branch.name);
-    EXPECT_FALSE(hud.branchAButton->gameObject()->activeSelf());
-    EXPECT_LT(hud.towerEditPanel->sizeDelta.y, grown.y);
   }
 }
 
