@@ -68,7 +68,12 @@ void BM_Literal(benchmark::State& state, const std::string& name) {
     finder.FindPath(c.start, c.goal);
     benchmark::DoNotOptimize(finder.path.data());
   }
-  state.counters["picked"] = static_cast<double>(finder.closed.size() - 1);
+  const double counted = static_cast<double>(finder.closed.size() - 1);
+  state.counters["picked"] = counted;
+  // Time per picked (or visited) cell, so that a search and a floor compare directly.
+  state.counters["per_cell"] =
+      benchmark::Counter(counted, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
 }
 
 void BM_Fast(benchmark::State& state, const std::string& name) {
@@ -79,7 +84,12 @@ void BM_Fast(benchmark::State& state, const std::string& name) {
     finder.FindPath(c.start, c.goal);
     benchmark::DoNotOptimize(finder.path.data());
   }
-  state.counters["picked"] = static_cast<double>(finder.pickedCount());
+  const double counted = static_cast<double>(finder.pickedCount());
+  state.counters["picked"] = counted;
+  // Time per picked (or visited) cell, so that a search and a floor compare directly.
+  state.counters["per_cell"] =
+      benchmark::Counter(counted, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
 }
 
 // The floor: breadth-first over the four orthogonal steps, on a copy of the grid with a
@@ -122,7 +132,12 @@ void BM_BFS(benchmark::State& state, const std::string& name) {
     visited = tail;
     benchmark::DoNotOptimize(q);
   }
-  state.counters["picked"] = static_cast<double>(visited);
+  const double counted = static_cast<double>(visited);
+  state.counters["picked"] = counted;
+  // Time per picked (or visited) cell, so that a search and a floor compare directly.
+  state.counters["per_cell"] =
+      benchmark::Counter(counted, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
 }
 
 // The same walk with the finder's own neighbour rule, as lean as the one above: four
@@ -191,7 +206,12 @@ void BM_BFSFinderRule(benchmark::State& state, const std::string& name) {
     visited = tail;
     benchmark::DoNotOptimize(q);
   }
-  state.counters["picked"] = static_cast<double>(visited);
+  const double counted = static_cast<double>(visited);
+  state.counters["picked"] = counted;
+  // Time per picked (or visited) cell, so that a search and a floor compare directly.
+  state.counters["per_cell"] =
+      benchmark::Counter(counted, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
 }
 
 BENCHMARK_CAPTURE(BM_Literal, open100, std::string("open100"))->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // route cell for cell (or none), and the same answer from the main tower's check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -96,6 +97,43 @@ TEST(RouteDifferential, FastFinderMatchesTheLiteralSearchCellForCell) {
   EXPECT_GE(grids, 2000);
   // Guards the generator: a suite of nothing but "none" would prove little.
   EXPECT_GT(found, compared / 3);
+}
+
+// One large field searched again and again by the same finder, short searches among long
+// ones (the working memory of each search is cleared in a different way after a short search
+// than after a long one), with the goal walled in now and then so that a search picks every
+// cell it can reach.
+TEST(RouteDifferential, RunsOfShortAndLongSearchesOnALargeFieldMatchTheLiteralSearch) {
+  std::mt19937 rng(77031);
+  GraphBuilder::obstaclesMap = testing::RandomBlocks(150, 110, 0.3, rng);
+  BoolGrid& grid = GraphBuilder::obstaclesMap;
+  std::uniform_int_distribution<int> xs(0, grid.width() - 1);
+  std::uniform_int_distribution<int> ys(0, grid.height() - 1);
+  std::uniform_int_distribution<int> near(-4, 4);
+  PathFinder fast;
+  int longRoutes = 0;
+  for (int q = 0; q < 60; ++q) {
+    if (q == 40) {  // wall in one goal: the searches towards it pick all they can reach
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) grid.Set(75 + dx, 55 + dy, dx != 0 || dy != 0);
+      }
+      grid.Set(75, 55, false);
+    }
+    const Node start(xs(rng), ys(rng));
+    const Node goal = q >= 40 && q % 2 == 0 ? Node(75, 55)
+                      : q % 3 == 0
+                          ? Node(std::clamp(start.x() + near(rng), 0, grid.width() - 1),
+                                 std::clamp(start.y() + near(rng), 0, grid.height() - 1))
+                          : Node(xs(rng), ys(rng));
+    literal::LiteralRouteFinder oracle(grid);
+    oracle.FindPath(start, goal);
+    fast.FindPath(start, goal);
+    if (oracle.path.size() > 8) ++longRoutes;
+    ASSERT_EQ(Describe(fast.path), Describe(oracle.path))
+        << "query " << q << " from " << start.x() << ',' << start.y() << " to " << goal.x() << ','
+        << goal.y();
+  }
+  EXPECT_GT(longRoutes, 10);
 }
 
 TEST(RouteDifferential, MainTowerCheckMatchesTheLiteralCheck) {
