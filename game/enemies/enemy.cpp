@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
@@ -18,6 +20,7 @@
 #include "game/enemies/buff.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
+#include "game/level/kind_mark.h"
 #include "game/level/level_events.h"
 #include "game/level/ui_controller.h"
 #include "game/towers/tower.h"
@@ -91,6 +94,14 @@ std::string Enemy::CheckLoaded() const {
       return std::string("field \"") + field + "\": expected 0 or more, got " +
              std::to_string(amount);
     }
+  }
+  // A misspelt shape would give the kind a made-up mark that nobody chose.
+  if (!markShape.empty() && std::find(std::begin(kKindMarkShapes), std::end(kKindMarkShapes),
+                                      markShape) == std::end(kKindMarkShapes)) {
+    std::string known;
+    for (const std::string_view shape : kKindMarkShapes)
+      known += (known.empty() ? "" : ", ") + std::string(shape);
+    return "field \"markShape\": expected one of " + known + ", got \"" + markShape + "\"";
   }
   return {};
 }

@@ -202,6 +202,14 @@ TEST(LevelCheck, RefusesLevelsThatCannotRunAndNamesTheField) {
              {TestLevel::Group(l.EnemyTemplate("Back", {.velocity = -2}), 1, 1)}, 0)};
        },
        "field \"velocity\": expected a walking speed above 0, got -2"},
+      {"enemy mark of no known shape",
+       [](TestLevel& l) {
+         const Prefab blob = l.EnemyTemplate("Blob");
+         const_cast<Enemy*>(blob.root->GetComponent<Enemy>())->markShape = "hexgon";
+         l.waves = {TestLevel::MakeWave({TestLevel::Group(blob, 1, 1)}, 0)};
+       },
+       "template \"Blob\", component \"Enemy\", field \"markShape\": expected one of disc, "
+       "square, diamond, triangle, wedge, hexagon, plus, shield, got \"hexgon\""},
       {"spawn arc the wrong way round",
        [](TestLevel& l) {
          l.waves = {TestLevel::MakeWave({TestLevel::Group(l.EnemyTemplate("E"), 1, 1)}, 0)};
