@@ -67,7 +67,12 @@ void LMCameraController::ShowAtOnce(std::span<const Area> areas, Rect clear) {
   ShowAreas(areas, clear);
 }
 
-void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Rect> clear) {
+void LMCameraController::EaseToShow(std::span<const Area> areas, Rect clear) {
+  ShowAreas(areas, clear, false);
+}
+
+void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Rect> clear,
+                                   bool atOnce) {
   const Camera* camera = GetComponent<Camera>();  // Start may not have run yet
   if (!camera || !camera->orthographic || areas.empty()) return;
   shown_.assign(areas.begin(), areas.end());
@@ -107,7 +112,7 @@ void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Re
   mouseY_ = ClampToBound(centre.y + shift.y, maxY);
   translation_.z = at.z;
   Pan(0, 0);
-  transform().SetPosition(translation_);
+  if (atOnce) transform().SetPosition(translation_);
 }
 
 void LMCameraController::PanBy(float dx, float dy) {

@@ -67,6 +67,8 @@ class LMCameraController : public Component {
   };
   // The same for areas, each kept whole inside `clear` (screen pixels) or left out whole.
   void ShowAtOnce(std::span<const Area> areas, Rect clear);
+  // The same, but the camera eases there at foollowVel, as after a turn of the wheel.
+  void EaseToShow(std::span<const Area> areas, Rect clear);
   // Pans by a drag of that many "Mouse X" / "Mouse Y" units, as the player steers (a game
   // pad's stick): within the bounds, and the view is the player's from then on.
   void PanBy(float dx, float dy);
@@ -85,8 +87,9 @@ class LMCameraController : public Component {
   // One step of touch input: the pan of one finger, the pinch of two.
   void TouchControl(const Input& in);
   void Pan(float dx, float dy);
-  // ShowAtOnce's work: `clear` in pixels, or none for clearView.
-  void ShowAreas(std::span<const Area> areas, std::optional<Rect> clear);
+  // ShowAtOnce's work: `clear` in pixels, or none for clearView; the camera moves there at
+  // once or eases there.
+  void ShowAreas(std::span<const Area> areas, std::optional<Rect> clear, bool atOnce = true);
   // A drag of that many pixels (y up) under panFollowsPointer: the offsets move by the world
   // distance the pixels cover at the present zoom, and the camera follows at once.
   void GrabPan(glm::vec2 pixels);

@@ -241,7 +241,7 @@ void LevelsController::KeepSelectionClear() {
         hi.y <= clear.max().y)
       return;
   }
-  mapCamera->ShowAtOnce(std::span<const LMCameraController::Area>(&area, 1), clear);
+  mapCamera->EaseToShow(std::span<const LMCameraController::Area>(&area, 1), clear);
 }
 
 int LevelsController::SaneStars(int stars, const std::string& levelId) {

@@ -106,8 +106,8 @@ class LevelsController : public Component {
   // Pans the map camera at once to show the selected level and as many others as fit (see
   // above); what the menu does when it opens and when the window changes size.
   void ShowSelectionOnMap();
-  // Pans the map as little as needed for the selected marker to show whole, clear of the
-  // panels (after a line was hung under it, say); nothing when it already does.
+  // Pans the map as little as needed, easing, for the selected marker to show whole, clear of
+  // the panels (after a line was hung under it, say); nothing when it already does.
   void KeepSelectionClear();
   // What a press on a locked level says.
   [[nodiscard]] static std::string LockedMessage(const Level& level);

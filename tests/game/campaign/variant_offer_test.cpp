@@ -66,7 +66,7 @@ TEST_F(VariantOfferOnMap, TheOfferCoversNoCaption) {
       PointerAt(marker.center());
       Select(level);
       PointerAt({1, 1});
-      ShowAt(screen);
+      ShowAt(screen, 120);  // the map eases to show the chosen marker whole
       ASSERT_TRUE(Shown());
       const Rect at = OfferButton().GetComponent<RectTransform>()->screenRect();
       EXPECT_TRUE(Inside(at, screen)) << at.min.x << ", " << at.min.y;
