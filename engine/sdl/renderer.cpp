@@ -395,11 +395,13 @@ void Renderer::Apply(const RenderSettings& settings) {
     glBindVertexArray(static_cast<GLuint>(boundArray));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(boundBuffer));
   }
-  // The map starts at the level's size; each frame then sizes it for the view (FitLight).
+  // The map is made at the level's size (a driver without depth textures shows here); the
+  // first frame then sizes it for its view freely, later ones with FitLight's steadiness.
   const int size = std::max(0, settings.shadowMapSize);
   if (size == shadowLimit_ && (size == 0 || shadowTexture_)) return;
   shadowLimit_ = size;
   AllocateShadowMap(size);
+  shadowSizedForView_ = false;
 }
 
 void Renderer::AllocateShadowMap(int size) {
@@ -655,7 +657,9 @@ void Renderer::FitLight(const RenderFrame& frame, glm::ivec2 viewport) {
     pixelsPerUnit /= std::max(depth, camera.nearClip);
   }
   const float across = std::max({fit.extent.x, fit.extent.y, 1e-3f});
-  const int size = ShadowMapSize(shadowLimit_, shadowSize_, pixelsPerUnit * across);
+  const int size =
+      ShadowMapSize(shadowLimit_, shadowSizedForView_ ? shadowSize_ : 0, pixelsPerUnit * across);
+  shadowSizedForView_ = true;
   if (size != shadowSize_) AllocateShadowMap(size);
   shadowTexelsPerUnit_ = static_cast<float>(shadowSize_) / across;
   stats_.shadowMapSize = shadowSize_;

@@ -157,6 +157,7 @@ class Renderer {
   GlTexture shadowTexture_;                // depth texture with comparison
   int shadowSize_ = 0;                     // texels a side; 0 without shadows
   int shadowLimit_ = 0;                    // the quality level's size: the most shadowSize_ is
+  bool shadowSizedForView_ = false;        // a frame has sized the map since the last Apply
   glm::mat4 lightViewProjection_{1};       // world -> shadow map clip space
   float shadowTexelsPerUnit_ = 0;          // shadow map texels per world unit, last frame
   int shadowTaps_ = 4;                     // of the shadow edge filter, last frame
