@@ -73,6 +73,13 @@ struct Play {
   fs::path dataDir;
   int busiestFrame = 0;
   int busiest = 0;
+  // The run and its store go first, then their temporary folder, on every way out.
+  ~Play() {
+    run.reset();
+    engine.reset();
+    std::error_code ec;
+    if (!dataDir.empty()) fs::remove_all(dataDir, ec);
+  }
 };
 
 std::string Start(Play& p, const std::string& level, glm::ivec2 size) {
@@ -161,7 +168,6 @@ int main(int argc, char** argv) {
     PlayTo(scout, 60 * 60 * 30);
     busiestFrame = scout.busiestFrame;
     busiest = scout.busiest;
-    fs::remove_all(scout.dataDir);
   }
   Play play;
   if (std::string error = Start(play, levelName, size); !error.empty()) {
@@ -263,8 +269,5 @@ int main(int argc, char** argv) {
   std::printf("High / Low: wall %.2fx, cpu %.2fx (medians of %d rounds of %d draws)\n",
               highWall / std::max(lowWall, 1e-9), highCpu / std::max(lowCpu, 1e-9), rounds,
               kDrawsPerRound);
-  play.run.reset();
-  play.engine.reset();
-  fs::remove_all(play.dataDir);
   return 0;
 }
