@@ -49,58 +49,48 @@ void RouteSearch::Sync(const BoolGrid& obstacles) {
   height_ = obstacles.height();
   stride_ = height_ + 2 * kPad;
   const std::size_t cells = static_cast<std::size_t>(width_ + 2 * kPad) * stride_;
-  inverseStride_ = 1.0 / stride_;
   states_.assign(cells, kBlocked);
+  inverseStride_ = 1.0 / stride_;
   const std::uint8_t* blocked = obstacles.data();
+  auto freeAt = [&](int x, int y) {
+    return blocked[static_cast<std::size_t>(x) * height_ + y] == 0;
+  };
   for (int x = 0; x < width_; ++x) {
     State* column = &states_[static_cast<std::size_t>(x + kPad) * stride_ + kPad];
-    const std::uint8_t* flags = blocked + static_cast<std::size_t>(x) * height_;
-    const bool innerColumn = x >= 2 && x <= width_ - 2;
     for (int y = 0; y < height_; ++y) {
-      if (flags[y] != 0) continue;
-      const bool inner = innerColumn && y >= 2 && y <= height_ - 2;
-      column[y] = static_cast<State>(kOpen | kFree | (inner ? kDiagonals : 0));
+      if (!freeAt(x, y)) continue;
+      std::uint32_t moves = 0x0F;  // an orthogonal candidate fails only on its own state
+      if (x >= 2 && x <= width_ - 2 && y >= 2 && y <= height_ - 2) {
+        const bool east = freeAt(x + 1, y);
+        const bool west = freeAt(x - 1, y);
+        const bool north = freeAt(x, y + 1);
+        const bool south = freeAt(x, y - 1);
+        moves |= (east && north ? 0x10u : 0u) | (north && west ? 0x20u : 0u) |
+                 (west && south ? 0x40u : 0u) | (south && east ? 0x80u : 0u);
+      }
+      column[y] = static_cast<State>(moves << kMoveShift);
     }
   }
+  next_.assign(cells, kNone);
   // One list per distance a grid cell can have from a goal on the grid.
-  buckets_.resize(static_cast<std::size_t>(std::max(width_, height_)));
-  for (Bucket& bucket : buckets_) {
-    bucket.cells.clear();
-    bucket.read = 0;
-  }
-  usedBuckets_ = 0;
+  head_.assign(static_cast<std::size_t>(std::max(width_, height_)), kNone);
+  tail_.resize(head_.size());
+  for (std::size_t d = 0; d < head_.size(); ++d) tail_[d] = &head_[d];
   source_ = &obstacles;
   sourceVersion_ = obstacles.version();
-}
-
-void RouteSearch::Reopen() {
-  std::size_t listed = 0;
-  for (std::int32_t d = 0; d < usedBuckets_; ++d) listed += buckets_[d].cells.size();
-  // A listed cell is free: it gets its open mark back and loses its step. Reopening the
-  // listed cells one by one is a scattered write each; a pass over every state is a few
-  // instructions per sixteen cells. A search that listed more than one cell in sixteen passes.
-  constexpr auto reopened = [](State state) {
-    return static_cast<State>((state & (kFree | kDiagonals)) | ((state & kFree) << 1));
-  };
-  static_assert(kOpen == kFree << 1, "a free cell's open mark is its free mark moved up");
-  if (listed * 16 > states_.size()) {
-    for (State& state : states_) state = reopened(state);
-  } else {
-    State* const state = states_.data();
-    for (std::int32_t d = 0; d < usedBuckets_; ++d) {
-      for (const std::int32_t cell : buckets_[d].cells) state[cell] = reopened(state[cell]);
-    }
-  }
-  for (std::int32_t d = 0; d < usedBuckets_; ++d) {
-    buckets_[d].cells.clear();
-    buckets_[d].read = 0;
-  }
-  usedBuckets_ = 0;
+  stamp_ = 0;
 }
 
 bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node& goal) {
   Sync(obstacles);
-  Reopen();
+  // A new search number marks every cell unlisted at once; before the number could run into
+  // kBlocked the states are cleared for real (their allowed steps stay).
+  if (++stamp_ == (kBlocked >> kStampShift)) {
+    for (State& cellState : states_) {
+      if (cellState != kBlocked) cellState = static_cast<State>(cellState & (0xFFu << kMoveShift));
+    }
+    stamp_ = 1;
+  }
   found_ = false;
   picked_ = 0;
   rootX_ = root.x();
@@ -116,116 +106,107 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
   const int w = width_;
   const int h = height_;
   const int stride = stride_;
+  const std::uint32_t stamp = stamp_ << kStampShift;
   const double inverseStride = inverseStride_;
   const int gx = goalX_;
   const int gy = goalY_;
-  State* const state = states_.data();
-  Bucket* const bucket = buckets_.data();
-  const std::int32_t lists = static_cast<std::int32_t>(buckets_.size());
 
-  const std::int32_t offsets[8] = {stride,     -stride,     1,           -1,
-                                   stride + 1, -stride + 1, -stride - 1, stride - 1};
-  auto distanceTo = [=](int x, int y) { return std::max(std::abs(x - gx), std::abs(y - gy)); };
-  // Lists an open cell: no longer open, reached by `step`, at the end of its distance's list.
-  auto list = [=](std::int32_t cell, std::uint32_t step, std::int32_t distance) {
-    state[cell] = static_cast<State>((state[cell] & (kFree | kDiagonals)) | step);
-    bucket[distance].cells.push_back(cell);
+  std::int32_t* const head = head_.data();
+  std::int32_t** const tail = tail_.data();
+  std::int32_t* const next = next_.data();
+  const std::int32_t lists = static_cast<std::int32_t>(head_.size());
+  // Appends a listed cell to its distance's list.
+  auto append = [=](std::int32_t cell, std::int32_t distance) {
+    next[cell] = kNone;
+    *tail[distance] = cell;
+    tail[distance] = &next[cell];
   };
 
+  State* const state = states_.data();
+  const std::int32_t offsets[8] = {stride,     -stride,     1,           -1,
+                                   stride + 1, -stride + 1, -stride - 1, stride - 1};
+  // A candidate is listed when it is inside the grid, not blocked and not listed yet in this
+  // search (the padding ring reads as blocked, so one test covers all three), and for a
+  // diagonal when neither corner it passes is blocked (visits do not matter there).
+  auto listable = [=](std::int32_t cell) { return state[cell] < stamp; };
+  auto distanceTo = [=](int x, int y) { return std::max(std::abs(x - gx), std::abs(y - gy)); };
+
   // The root: it may lie off the grid, so its candidates are taken one at a time, with tests.
-  // A candidate is listed when it is open (inside the grid, free and not listed: the padding
-  // ring is never free), and for a diagonal when both cells it passes are free.
-  std::int32_t lowest = lists;  // no list below this one holds an unpicked cell
-  std::int32_t top = -1;        // no list above this one holds a cell
+  std::int32_t lowest = lists;  // no list below this one holds a cell
   {
     const std::int32_t at = (rootX_ + kPad) * stride + rootY_ + kPad;
-    const bool diagonals = rootX_ >= 2 && rootX_ <= w - 2 && rootY_ >= 2 && rootY_ <= h - 2;
+    const bool interior = rootX_ >= 2 && rootX_ <= w - 2 && rootY_ >= 2 && rootY_ <= h - 2;
     for (int d = 0; d < 8; ++d) {
       const std::int32_t cell = at + offsets[d];
       if (d >= 4) {
         const std::int32_t a = at + offsets[d == 4 || d == 7 ? 0 : 1];  // the east or west side
         const std::int32_t b = at + offsets[d == 4 || d == 5 ? 2 : 3];  // the north or south side
-        if (!diagonals || (state[a] & kFree) == 0 || (state[b] & kFree) == 0) continue;
+        if (!interior || state[a] == kBlocked || state[b] == kBlocked) continue;
       }
-      if ((state[cell] & kOpen) == 0) continue;
+      if (!listable(cell)) continue;
+      state[cell] = static_cast<State>(stamp | (state[cell] & (0xFFu << kMoveShift)) | kFromRoot);
       const std::int32_t distance = distanceTo(rootX_ + kStepX[d], rootY_ + kStepY[d]);
-      list(cell, kFromRoot, distance);
+      append(cell, distance);
       lowest = std::min(lowest, distance);
-      top = std::max(top, distance);
     }
   }
-  // A cell picked from list d lists its candidates at d - 1, d or d + 1.
-  if (lowest < lists) top = std::max(top, lowest + 1);
 
   const std::int32_t goalCell = (gx + kPad) * stride + gy + kPad;
   std::int64_t picked = 0;
-  auto finish = [&](bool found) {
-    usedBuckets_ = std::min(lists, top + 1);
-    picked_ = picked;
-    found_ = found;
-    return found;
-  };
-  if (lowest >= lists) return finish(false);  // the root listed nothing
-  // The list being read, and how far: kept here rather than in the list while it is read.
-  std::int32_t current = lowest;
-  Bucket* from = bucket + current;
-  std::size_t read = from->read;
   while (true) {
-    if (lowest != current) {  // a cell was listed nearer than the list being read
-      from->read = read;
-      current = lowest;
-      from = bucket + current;
-      read = from->read;
+    while (lowest < lists && head[lowest] == kNone) ++lowest;
+    if (lowest >= lists) {
+      picked_ = picked;
+      return false;
     }
-    if (read == from->cells.size()) {
-      from->read = read;
-      do {
-        if (++current >= lists) return finish(false);
-        ++from;
-      } while (from->read == from->cells.size());
-      lowest = current;
-      read = from->read;
-      top = std::max(top, lowest + 1);
+    const std::int32_t cell = head[lowest];
+    const std::int32_t following = next[cell];
+    head[lowest] = following;
+    if (following == kNone) {
+      tail[lowest] = &head[lowest];
+    } else {
+      // The next cell of this list is likely the next one expanded, and it was listed long
+      // ago: fetch it and its neighbours' columns while this cell is expanded.
+      __builtin_prefetch(&state[following]);
+      __builtin_prefetch(&state[following + stride]);
+      __builtin_prefetch(&state[following - stride]);
+      __builtin_prefetch(&next[following]);
     }
-    const std::int32_t cell = from->cells[read++];
     ++picked;
-    if (cell == goalCell) return finish(true);
+    if (cell == goalCell) {
+      // Leave the lists empty for the next search.
+      for (std::int32_t d = lowest; d < lists; ++d) {
+        head[d] = kNone;
+        tail[d] = &head[d];
+      }
+      picked_ = picked;
+      found_ = true;
+      return true;
+    }
     // The column by a multiplication; the half keeps it exact for every index of the grid.
     const int column = static_cast<int>((cell + 0.5) * inverseStride);
-    const int dx = column - kPad - gx;
-    const int dy = cell - column * stride - kPad - gy;
+    const int i = column - kPad;
+    const int j = cell - column * stride - kPad;
 
-    // The candidates that get listed, as a mask over the steps: open, and for a diagonal,
-    // out of a cell away from the grid's outer two rows and with both cells it passes free.
-    // Built without a branch from one byte load per neighbour (a load the size of the store
-    // that may just have listed that neighbour, so the processor hands the value straight
-    // over); only the (usually one) bit set costs a turn of the loop below, in the rule's
-    // order.
-    const unsigned east = state[cell + stride];
-    const unsigned west = state[cell - stride];
-    const unsigned north = state[cell + 1];
-    const unsigned south = state[cell - 1];
-    auto open = [](unsigned cellState, int step) { return (cellState >> 7) << step; };
-    const unsigned opened = open(east, 0) | open(west, 1) | open(north, 2) | open(south, 3) |
-                            open(state[cell + stride + 1], 4) | open(state[cell - stride + 1], 5) |
-                            open(state[cell - stride - 1], 6) | open(state[cell + stride - 1], 7);
-    const unsigned e = east >> 6;  // free marks in bit 0 (the open mark above is masked off)
-    const unsigned wv = west >> 6;
-    const unsigned n = north >> 6;
-    const unsigned s = south >> 6;
-    const unsigned passes = ((e & n & 1u) << 4) | ((n & wv & 1u) << 5) | ((wv & s & 1u) << 6) |
-                            ((s & e & 1u) << 7);
-    const unsigned diagonals = 0u - ((static_cast<unsigned>(state[cell]) >> 5) & 1u);
-    unsigned take = opened & (0x0Fu | (passes & diagonals));
+    // The candidates that get listed, as a mask over the steps: allowed out of this cell and
+    // not yet listed or blocked. Built without a branch; only the (usually one) bit set
+    // costs a turn of the loop below, in the rule's order.
+    const std::uint32_t own = state[cell];
+    auto open = [=](int step) {
+      return static_cast<std::uint32_t>(state[cell + offsets[step]] < stamp) << step;
+    };
+    std::uint32_t take =
+        open(0) | open(1) | open(2) | open(3) | open(4) | open(5) | open(6) | open(7);
+    take &= own >> kMoveShift;
     while (take != 0) {
       const int step = __builtin_ctz(take);
       take &= take - 1;
-      const std::int32_t distance =
-          std::max(std::abs(dx + kStepX[step]), std::abs(dy + kStepY[step]));
-      list(cell + offsets[step], static_cast<std::uint32_t>(step), distance);
-      // A branch, not a conditional move: it is rarely taken on a long search, and a guessed
-      // branch lets the next pick start before this cell's distances are known.
-      if (__builtin_expect(distance < lowest, 0)) lowest = distance;
+      const std::int32_t target = cell + offsets[step];
+      state[target] = static_cast<State>(stamp | (state[target] & (0xFFu << kMoveShift)) |
+                                         static_cast<std::uint32_t>(step));
+      const std::int32_t distance = distanceTo(i + kStepX[step], j + kStepY[step]);
+      append(target, distance);
+      lowest = std::min(lowest, distance);
     }
   }
 }
@@ -239,7 +220,7 @@ void RouteSearch::Restore(std::vector<Node>& out) const {
   // Each cell's code says which step listed it; walking the steps back reaches the root.
   while (x != rootX_ || y != rootY_) {
     const std::uint32_t via =
-        states_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad] & kStepMask;
+        states_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad] & 0xF;
     if (via == kFromRoot) {
       x = rootX_;
       y = rootY_;
@@ -258,7 +239,7 @@ void RouteSearch::RestoreThinned(std::vector<Node>& out) const {
   // The cell a cell was reached from, and the step between them.
   auto cameFrom = [this](int x, int y, int& fromX, int& fromY) {
     const std::uint32_t via =
-        states_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad] & kStepMask;
+        states_[static_cast<std::size_t>(x + kPad) * stride_ + y + kPad] & 0xF;
     if (via == kFromRoot) {
       fromX = rootX_;
       fromY = rootY_;

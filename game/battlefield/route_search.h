@@ -4,17 +4,13 @@
 // neighbours in the fixed order of the battlefield's neighbour rule, so every caller gets the
 // same route cell for cell.
 //
-// It keeps its working memory between searches, and that memory is small enough to stay in
-// the processor's near caches on large maps: two bitsets over the (padded) grid, one of the
-// free cells, fixed while the map stays the same, and one of the cells still open to listing
-// (free and not listed yet in this search); one byte per cell for the step that listed it; and
-// one array per distance from the goal holding the cells listed at that distance in the order
-// listed, read from the front. A picked cell reads its 3 x 3 neighbourhood from both bitsets
-// (three bits from each of three columns), turns them into the mask of the candidates to list
-// with two table lookups, and lists only the mask's cells: on a field of random blocks that
-// spares the processor the many branches it would guess wrong. The next search opens the cells
-// this one listed again, one by one or by copying the free bitset, whichever is less work, so
-// a short search on a large map costs what it visits. A steady run of searches on one grid size
+// It keeps its working memory between searches: a visited map stamped with a search number
+// (cleared for real only when the numbers wrap), the step that listed each cell in the same
+// word, and a queue of per-distance lists that hands out the earliest-listed cell at the
+// smallest distance without scanning. A picked cell tests all eight candidates at once into a
+// mask (its allowed steps, kept with its state, against the candidates' listed-or-blocked
+// states) and lists only the mask's cells: on a field of random blocks that spares the
+// processor the many branches it would guess wrong. A steady run of searches on one grid size
 // allocates nothing.
 #pragma once
 
@@ -47,40 +43,41 @@ class RouteSearch {
   [[nodiscard]] std::int64_t pickedCount() const { return picked_; }
 
  private:
-  using State = std::uint8_t;                     // one cell's search state, see states_
-  static constexpr State kBlocked = 0;            // a blocked or off-grid cell
-  static constexpr State kOpen = 0x80;            // free and not listed yet in this search
-  static constexpr State kFree = 0x40;            // free
-  static constexpr State kDiagonals = 0x20;       // diagonal steps may leave it
-  static constexpr State kStepMask = 0x0F;        // the step that listed it
-  static constexpr int kPad = 2;                  // off-grid ring: a root one cell off still
-                                                  // has all its candidates inside the arrays
-  static constexpr std::uint32_t kFromRoot = 8;   // step code: listed by the root itself
-
-  // One distance's listed cells in the order listed; those before `read` have been picked.
-  struct Bucket {
-    std::vector<std::int32_t> cells;
-    std::size_t read = 0;
-  };
+  static constexpr std::int32_t kNone = -1;      // end of a distance list
+  using State = std::uint32_t;                   // one cell's search state, see states_
+  static constexpr State kBlocked = ~0u;         // state of a blocked or off-grid cell
+  static constexpr int kPad = 2;                 // off-grid ring: a root one cell off still
+                                                 // has all its candidates inside the arrays
+  static constexpr std::uint32_t kFromRoot = 8;  // step code: listed by the root itself
+  static constexpr int kMoveShift = 4;           // where a state keeps its cell's steps
+  static constexpr int kStampShift = 12;         // where a state keeps its search number
 
   // Brings the cell states up to `obstacles` when it is another map or has changed since.
   void Sync(const BoolGrid& obstacles);
-  // Opens every cell the previous search listed again and empties the distance lists.
-  void Reopen();
 
   int width_ = 0;  // the grid of the latest search
   int height_ = 0;
   int stride_ = 0;                    // padded height: index = (x + kPad) * stride_ + y + kPad
   const BoolGrid* source_ = nullptr;  // the map the states were made from
   std::uint64_t sourceVersion_ = 0;   // and its version then
+  std::uint32_t stamp_ = 0;           // the current search's number (below 2^20)
   double inverseStride_ = 0;          // 1 / stride_, to find a cell's column without dividing
-  // Per padded cell, one byte: kBlocked (the padding ring too), or for a free cell kFree,
-  // kDiagonals when it lies inside the grid's inner part (where the rule lets diagonals
-  // leave), and either kOpen or, once listed in this search, the step that listed it.
+  // Per padded cell: kBlocked, or for a free cell [search number : 20][steps : 8][via : 4]:
+  // the steps are the neighbour rule's steps the map allows out of the cell (bit k = step k;
+  // the orthogonal four always, a diagonal inside the grid's inner part when neither corner it
+  // passes is blocked), fixed while the map stays the same; the cell is listed in this search
+  // when its number is the current one, `via` then being the step that listed it (or
+  // kFromRoot). Index (x + kPad) * stride_ + y + kPad. Four bytes: with two, the numbers
+  // would wrap every few searches, and clearing a large map that often costs more than a
+  // short search on it.
   std::vector<State> states_;
-  std::vector<Bucket> buckets_;   // per distance from the goal (cells of the grid only)
-  std::int32_t usedBuckets_ = 0;  // the latest search listed no cell at this distance or beyond
-  int goalX_ = 0;                 // the goal of the latest search
+  // The listed cells not yet picked, one list per distance from the goal in the order listed,
+  // linked through next_ (which sits apart from the states: a listing writes it, the tests of
+  // candidates never read it).
+  std::vector<std::int32_t> next_;   // per padded cell: the following cell of its list
+  std::vector<std::int32_t> head_;   // per distance: first listed cell
+  std::vector<std::int32_t*> tail_;  // per distance: where the next listed cell is linked in
+  int goalX_ = 0;                    // the goal of the latest search
   int goalY_ = 0;
   int rootX_ = 0;  // the root of the latest search
   int rootY_ = 0;
