@@ -206,7 +206,9 @@ bool RouteSearch::Search(const BoolGrid& obstacles, const Node& root, const Node
                                          static_cast<std::uint32_t>(step));
       const std::int32_t distance = distanceTo(i + kStepX[step], j + kStepY[step]);
       append(target, distance);
-      lowest = std::min(lowest, distance);
+      // A branch, not a conditional move: it is rarely taken on a long search, and a guessed
+      // branch lets the next pick start before this cell's distances are known.
+      if (__builtin_expect(distance < lowest, 0)) lowest = distance;
     }
   }
 }
