@@ -3,8 +3,12 @@
 // scene sweeps the object away.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
+
+#include "engine/core/block_pool.h"
 
 namespace gk {
 
@@ -16,6 +20,15 @@ class Object {
   Object(const Object& other) : name_(other.name_) {}
   Object& operator=(const Object&) = delete;
   virtual ~Object() = default;
+
+  // Objects and components live in the block pool, kept by size in the order they are made
+  // (see block_pool.h). Over-aligned types go to the general heap.
+  static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
+  static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+    ::operator delete(p, size, a);
+  }
 
   [[nodiscard]] const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }

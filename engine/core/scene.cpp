@@ -134,6 +134,7 @@ void Scene::Relist(Component& c) {
 }
 
 void Scene::RunPhase(PhaseList& list, void (Component::*call)()) {
+  constexpr std::size_t kFetchAhead = 8;  // components
   // Components that join during the pass wait for the next one, as do those enabled at a
   // place the pass has left behind; one enabled ahead of it runs in this pass.
   const std::uint64_t limit = nextOrder_;
@@ -141,6 +142,21 @@ void Scene::RunPhase(PhaseList& list, void (Component::*call)()) {
   const bool outerRunning = list.running;
   list.running = true;
   for (list.next = 0; list.next < list.items.size();) {
+    // Thousands of components lie far apart in memory and each call reads its component
+    // and, mostly, its object's placement: ask for them a few calls ahead, so that the
+    // waits overlap (a hint only; nothing is read early).
+    if (list.next + kFetchAhead < list.items.size()) {
+      const char* ahead = reinterpret_cast<const char*>(list.items[list.next + kFetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    if (list.next + kFetchAhead / 2 < list.items.size()) {
+      if (const auto* owner = reinterpret_cast<const char*>(
+              list.items[list.next + kFetchAhead / 2]->gameObject_)) {
+        __builtin_prefetch(owner + 64);
+        __builtin_prefetch(owner + 128);
+      }
+    }
     Component* c = list.items[list.next++];
     if (c->sceneOrder_ >= limit) break;  // sorted: the rest joined during the pass
     // A listed component is enabled on an active object: Relist takes it out at once when

@@ -7,8 +7,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/block_pool.h"
+
 namespace gk::testing_core {
 inline std::atomic<long> allocationCount{0};  // every operator new of the program so far
+// Those, and the blocks the scene's objects and components took from their pool.
+inline long Allocations() {
+  return allocationCount.load() + static_cast<long>(BlockPool::blocksHandedOut());
+}
 }  // namespace gk::testing_core
 
 void* operator new(std::size_t size) {

@@ -36,9 +36,9 @@ TEST(SteadyFrame, AllocatesNothing) {
   waiting->SetEnabled(false);  // awake, not started: waits among the pending starts
   for (int i = 0; i < 30; ++i) testing_core::RunFrame(scene);
 
-  const long before = testing_core::allocationCount.load();
+  const long before = testing_core::Allocations();
   for (int i = 0; i < 120; ++i) testing_core::RunFrame(scene);
-  EXPECT_EQ(testing_core::allocationCount.load() - before, 0);
+  EXPECT_EQ(testing_core::Allocations() - before, 0);
   EXPECT_EQ(waiting->updates, 0);
 }
 

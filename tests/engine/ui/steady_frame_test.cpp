@@ -23,12 +23,12 @@ TEST(UiSteadyFrame, AllocatesNothing) {
     f.ui().Frame();
     input.EndFrame();
   }
-  const long before = testing_core::allocationCount.load();
+  const long before = testing_core::Allocations();
   for (int i = 0; i < 60; ++i) {
     f.ui().Frame();
     input.EndFrame();
   }
-  EXPECT_EQ(testing_core::allocationCount.load() - before, 0);
+  EXPECT_EQ(testing_core::Allocations() - before, 0);
   EXPECT_EQ(clicks, 0);
 }
 
