@@ -52,9 +52,9 @@ GameObject* Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
   return raw;
 }
 
-std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* root) {
+std::size_t Scene::RootIndex(const GameObject* root) const {
   // Roots join at the end with a growing rootOrder_ and keep their order: a binary search
-  // finds one among thousands (the sweep releases several every frame).
+  // finds one among thousands.
   auto it = std::lower_bound(
       roots_.begin(), roots_.end(), root->rootOrder_,
       [](const std::unique_ptr<GameObject>& r, std::uint64_t order) { return r->rootOrder_ < order; });
@@ -62,6 +62,11 @@ std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* root) {
     it = std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
   }
   assert(it != roots_.end() && "not a root of this scene");
+  return static_cast<std::size_t>(it - roots_.begin());
+}
+
+std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* root) {
+  const auto it = roots_.begin() + static_cast<std::ptrdiff_t>(RootIndex(root));
   std::unique_ptr<GameObject> owned = std::move(*it);
   roots_.erase(it);
   return owned;
@@ -569,13 +574,24 @@ void Scene::Sweep() {
       auto& list = c->gameObject_->components_;
       std::erase_if(list, [c](const auto& owned) { return owned.get() == c; });
     }
-    for (GameObject* o : objects) {
-      if (o->parent_) {
-        o->parent_->ReleaseChild(o);  // the returned owner deletes it here
-      } else {
-        ReleaseRoot(o);
-      }
+    // The roots leave the list in one pass (thousands of roots, several leaving a frame);
+    // every object is then deleted in the order it was listed, as before.
+    std::vector<std::unique_ptr<GameObject>> released(objects.size());
+    std::vector<std::size_t> at(objects.size(), roots_.size());  // the roots' places, found first
+    bool roots = false;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (objects[i]->parent_) continue;
+      roots = true;
+      at[i] = RootIndex(objects[i]);
     }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (at[i] < roots_.size()) released[i] = std::move(roots_[at[i]]);
+    }
+    if (roots) std::erase_if(roots_, [](const std::unique_ptr<GameObject>& r) { return !r; });
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (GameObject* o = objects[i]; o->parent_) released[i] = o->parent_->ReleaseChild(o);
+    }
+    for (std::unique_ptr<GameObject>& o : released) o.reset();
   }
   sweeping_ = false;
 }

@@ -191,6 +191,8 @@ class Scene {
   void DropFromLists(const std::vector<Component*>& loose, const std::vector<GameObject*>& objects);
   void ScheduleAfterRun(RoutineEntry entry);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* root);
+  // Where a root of this scene is in roots_.
+  [[nodiscard]] std::size_t RootIndex(const GameObject* root) const;
   void DestroyEverything();
   // Takes the run and cancelled delayed calls out of their list, unless a scan is running.
   void CloseUpCalls();

@@ -3,6 +3,7 @@
 // phase, its routine and its calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -223,6 +224,74 @@ TEST(Sweep, TypeQueriesFollowSpawnsMarksAndRemovalsInCreationOrder) {
   EXPECT_EQ(scene.FindObjectOfType<Marked>(), dynamic_cast<Marked*>(made[3]));
   scene.Destroy(made[3]->gameObject());
   EXPECT_EQ(scene.FindObjectOfType<Marked>(), dynamic_cast<Marked*>(made[5]));
+}
+
+
+// Logs its own deletion; destroys another object when it is destroyed itself, if told to.
+class Tracer : public Component {
+  GK_COMPONENT(Tracer)
+  Lines* log = nullptr;
+  GameObject* alsoDestroy = nullptr;
+  ~Tracer() override {
+    if (log) log->push_back(gameObject()->name());
+  }
+  void OnDestroy() override {
+    if (alsoDestroy) scene().Destroy(alsoDestroy);
+  }
+};
+
+TEST(Sweep, RootsLeaveInOneGoAndTheRestKeepTheirOrder) {
+  struct RootCase {
+    const char* what;
+    std::vector<int> destroyed;  // in the order Destroy is called
+    bool rootAgain = false;      // "1" is put under "0" and back first: it becomes the last root
+    int chain = -1;              // this one's end destroys "9" in the same sweep
+    Lines left;                  // the roots afterwards, in order
+    Lines deleted;               // the objects deleted, in order
+  };
+  const std::vector<RootCase> cases = {
+      {"scattered, in reverse", {8, 5, 2}, false, -1,
+       {"0", "1", "3", "4", "6", "7", "9"}, {"8", "5", "2"}},
+      {"the first and the last", {0, 9}, false, -1,
+       {"1", "2", "3", "4", "5", "6", "7", "8"}, {"0", "9"}},
+      {"every one", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, -1,
+       {}, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"a root made again sits last and goes", {1, 4}, true, -1,
+       {"0", "2", "3", "5", "6", "7", "8", "9"}, {"1", "4"}},
+      {"one destroyed by another's end, in a second pass", {3}, false, 3,
+       {"0", "1", "2", "4", "5", "6", "7", "8"}, {"3", "9"}},
+  };
+  for (const RootCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines deleted;  // outlives the scene
+    Context ctx;
+    Scene scene(ctx);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 10; ++i) {
+      objects.push_back(scene.CreateObject(std::to_string(i)));
+      objects.back()->AddComponent<Tracer>()->log = &deleted;
+    }
+    if (c.rootAgain) {
+      objects[1]->transform().SetParent(&objects[0]->transform());
+      objects[1]->transform().SetParent(nullptr);
+    }
+    if (c.chain >= 0) {
+      objects[static_cast<std::size_t>(c.chain)]->GetComponent<Tracer>()->alsoDestroy = objects[9];
+    }
+    testing_core::RunFrame(scene);
+    for (int i : c.destroyed) scene.Destroy(objects[static_cast<std::size_t>(i)]);
+    scene.Sweep();
+
+    Lines roots;
+    for (const auto& r : scene.roots()) roots.push_back(r->name());
+    Lines expectedRoots = c.left;
+    if (c.rootAgain && std::find(c.destroyed.begin(), c.destroyed.end(), 1) == c.destroyed.end()) {
+      expectedRoots.push_back("1");
+    }
+    EXPECT_EQ(roots, expectedRoots);
+    EXPECT_EQ(deleted, c.deleted);
+    testing_core::RunFrame(scene);  // nothing dangles
+  }
 }
 
 }  // namespace
