@@ -32,13 +32,18 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace gk::sdl {
 namespace {
 
-// Under the leak checker: maps the GL driver libraries for good (RTLD_NODELETE), so later
-// dlclose calls leave them in place. A library that is not there is simply not pinned.
+// Under the leak checker: maps the GL libraries for good (RTLD_NODELETE), so later dlclose
+// calls leave them in place: the dispatching front ends SDL loads (libEGL, libGL and their
+// libGLdispatch, which keeps the current context in thread-local storage) as well as Mesa's
+// driver. When a front end is unloaded and loaded again with each window, the checker's scan of
+// the thread-local blocks at exit can read a block of an unloaded copy and crash (seen after
+// four windows in one test process). A library that is not there is simply not pinned.
 void KeepGlDriverLoaded() {
 #if defined(__SANITIZE_ADDRESS__)
   static const bool pinned = [] {
     for (const char* name :
-         {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+         {"libEGL.so.1", "libGL.so.1", "libGLdispatch.so.0", "libEGL_mesa.so.0", "libGLX_mesa.so.0",
+          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
       dlopen(name, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
     }
     return true;
