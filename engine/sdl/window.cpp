@@ -15,6 +15,14 @@
 // the process and is unloaded before the leak check runs, which then cannot even name it.
 // Window::Open keeps the driver loaded, so the check can name it, and the driver's own
 // allocations are suppressed by module name; leaks in our code are still reported.
+// The checker's walk over the thread-local blocks at exit (use_tls) crashes its own tracer in
+// processes that ran Mesa's driver, on some memory layouts and not others (seen as "Tracer
+// caught signal 11" after a test had passed, with no library unloaded). So thread-local storage
+// is not scanned: a block reached only from it would be named a leak, never hidden. The
+// loader's own blocks for the libraries it maps are reached only from there, hence the two
+// loader entries below.
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\n"
@@ -25,25 +33,22 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libglapi.so\n"
          "leak:libdrm\n"
          "leak:libSDL2\n"
-         "leak:libicuuc\n";
+         "leak:libicuuc\n"
+         "leak:add_to_global_resize\n"
+         "leak:_dl_map_object_deps\n";
 }
 #endif
 
 namespace gk::sdl {
 namespace {
 
-// Under the leak checker: maps the GL libraries for good (RTLD_NODELETE), so later dlclose
-// calls leave them in place: the dispatching front ends SDL loads (libEGL, libGL and their
-// libGLdispatch, which keeps the current context in thread-local storage) as well as Mesa's
-// driver. When a front end is unloaded and loaded again with each window, the checker's scan of
-// the thread-local blocks at exit can read a block of an unloaded copy and crash (seen after
-// four windows in one test process). A library that is not there is simply not pinned.
+// Under the leak checker: maps the GL driver libraries for good (RTLD_NODELETE), so later
+// dlclose calls leave them in place. A library that is not there is simply not pinned.
 void KeepGlDriverLoaded() {
 #if defined(__SANITIZE_ADDRESS__)
   static const bool pinned = [] {
     for (const char* name :
-         {"libEGL.so.1", "libGL.so.1", "libGLdispatch.so.0", "libEGL_mesa.so.0", "libGLX_mesa.so.0",
-          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+         {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
       dlopen(name, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
     }
     return true;
