@@ -77,6 +77,14 @@ class GameObject : public Object {
     }
     return nullptr;
   }
+  // This object first, then up its parents: the nearest T.
+  template <class T>
+  [[nodiscard]] T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent()) {
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return;

@@ -83,9 +83,7 @@ std::size_t Bestiary::FitToScreen() {
   auto* listRect = list ? list->GetComponent<RectTransform>() : nullptr;
   if (!card || !grid || !listRect) return 66;
   if (widest_ <= 0) widest_ = card->sizeDelta.x;
-  const Canvas* canvas = nullptr;
-  for (GameObject* o = card->gameObject(); o && !canvas; o = o->parent())
-    canvas = o->GetComponent<Canvas>();
+  const auto* canvas = card->gameObject()->GetComponentInParent<Canvas>();
   const Display& display = Display::Of(context());
   const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
   const float scale = canvas ? canvas->ScaleFor(screen) : 1;

@@ -171,9 +171,7 @@ void TowerTooltip::Show(TowerButton* button) {
   card->anchoredPosition.x = rect->anchoredPosition.x;
   card->anchoredPosition.y =
       rect->anchoredPosition.y + rect->sizeDelta.y * (1 - rect->pivot.y) + gap;
-  const Canvas* canvas = nullptr;
-  for (GameObject* o = card->gameObject(); o && !canvas; o = o->parent())
-    canvas = o->GetComponent<Canvas>();
+  const auto* canvas = card->gameObject()->GetComponentInParent<Canvas>();
   const Display& display = Display::Of(context());
   const glm::vec2 screen(static_cast<float>(display.width), static_cast<float>(display.height));
   const float scale = canvas ? canvas->ScaleFor(screen) : 1;

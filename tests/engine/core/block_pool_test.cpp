@@ -72,7 +72,9 @@ TEST(BlockPool, AFreedBlockIsHandedOutAgainOnlyForItsOwnSize) {
   void* other = BlockPool::Allocate(48);  // another size: not the freed block
   EXPECT_NE(other, a);
   void* again = BlockPool::Allocate(200);
-  if (Pooled()) EXPECT_EQ(again, a);
+  if (Pooled()) {
+    EXPECT_EQ(again, a);
+  }
   BlockPool::Free(again, 200);
   BlockPool::Free(other, 48);
 }
@@ -91,7 +93,9 @@ TEST(BlockPool, ObjectsAndComponentsComeFromItAndOverAlignedOnesKeepTheirAlignme
   auto* wide = object->AddComponent<WideComponent>();
   EXPECT_TRUE(Aligned(wide, 64));
   wide->lanes[15] = 1;
-  if (pooled) EXPECT_GE(BlockPool::blocksHandedOut(), before + 1);  // the object at least
+  if (pooled) {
+    EXPECT_GE(BlockPool::blocksHandedOut(), before + 1);  // the object at least
+  }
   scene.Destroy(object);
   scene.Sweep();  // frees both through the pool's own delete without complaint
 }
