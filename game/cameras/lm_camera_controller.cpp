@@ -64,52 +64,93 @@ void LMCameraController::ShowAtOnce(std::span<const glm::vec3> points) {
 }
 
 void LMCameraController::ShowAtOnce(std::span<const Area> areas, Rect clear) {
-  ShowAreas(areas, clear);
+  ShowAreas(areas, clear, true, true);
 }
 
 void LMCameraController::EaseToShow(std::span<const Area> areas, Rect clear) {
   ShowAreas(areas, clear, false);
 }
 
-void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Rect> clear,
-                                   bool atOnce) {
-  const Camera* camera = GetComponent<Camera>();  // Start may not have run yet
-  if (!camera || !camera->orthographic || areas.empty()) return;
-  shown_.assign(areas.begin(), areas.end());
-  shownClear_ = clear;
-  shownAspect_ = camera->aspect();
-  steered_ = false;
+LMCameraController::Fit LMCameraController::FitAt(const Camera& camera,
+                                                  std::span<const glm::vec2> offsets,
+                                                  std::span<const Area> areas, Rect keep,
+                                                  float size) const {
   // A shift of the view in viewport units, one axis at a time: the range of shifts that keeps
   // the camera within its bounds, narrowed by each area that can still join the others.
-  const glm::vec3 at = transform().position();
-  const glm::vec2 span(2 * camera->orthographicSize * camera->aspect(),
-                       2 * camera->orthographicSize);
+  const glm::vec2 span(2 * size * camera.aspect(), 2 * size);
   const glm::vec2 centre(-mouseX_, mouseY_);  // where the offsets put the camera
   glm::vec2 lo((-maxX - centre.x) / span.x, (-maxY - centre.y) / span.y);
   glm::vec2 hi((maxX - centre.x) / span.x, (maxY - centre.y) / span.y);
   const glm::vec2 pixels = glm::max(
-      glm::vec2(static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())),
+      glm::vec2(static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight())),
       glm::vec2(1));
-  const Rect keep = clear ? *clear
-                          : Rect::FromCorners(glm::vec2(clearView.x, clearView.y) * pixels,
-                                              glm::vec2(clearView.z, clearView.w) * pixels);
-  for (const Area& area : areas) {
+  Fit fit;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const Area& area = areas[i];
     // Where the point itself may be for its box to lie in the part kept, in viewport units.
     const glm::vec2 clearMin = (keep.min - area.box.min) / pixels;
     const glm::vec2 clearMax = (keep.max() - area.box.max()) / pixels;
     // The viewport point as seen from where the offsets put the camera.
-    const glm::vec3 seen = camera->WorldToViewportPoint(area.point);
-    const glm::vec2 v = glm::vec2(seen) + (glm::vec2(at) - centre) / span;
+    const glm::vec2 v = glm::vec2(0.5f) + offsets[i] / span;
     const glm::vec2 needLo = glm::max(lo, v - clearMax);
     const glm::vec2 needHi = glm::min(hi, v - clearMin);
     // Half an area in view is no use: it joins on both axes or not at all.
     if (needLo.x > needHi.x || needLo.y > needHi.y) continue;
     lo = needLo;
     hi = needHi;
+    ++fit.joined;
   }
-  const glm::vec2 shift = glm::clamp(glm::vec2(0), lo, hi) * span;
-  mouseX_ = ClampToBound(-(centre.x + shift.x), maxX);
-  mouseY_ = ClampToBound(centre.y + shift.y, maxY);
+  fit.shift = glm::clamp(glm::vec2(0), lo, hi) * span;
+  return fit;
+}
+
+void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Rect> clear,
+                                   bool atOnce, bool zoomOut) {
+  Camera* camera = GetComponent<Camera>();  // Start may not have run yet
+  if (!camera || !camera->orthographic || areas.empty()) return;
+  if (!(fitFrom_ > 0)) fitFrom_ = camera->orthographicSize;
+  shown_.assign(areas.begin(), areas.end());
+  shownClear_ = clear;
+  shownZooms_ = zoomOut;
+  shownAspect_ = camera->aspect();
+  steered_ = false;
+  const glm::vec2 pixels = glm::max(
+      glm::vec2(static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())),
+      glm::vec2(1));
+  const Rect keep = clear ? *clear
+                          : Rect::FromCorners(glm::vec2(clearView.x, clearView.y) * pixels,
+                                              glm::vec2(clearView.z, clearView.w) * pixels);
+  // Each point's offset from where the pan offsets put the camera, in world units along the
+  // view's axes: an orthographic view at another size only scales them.
+  const glm::vec3 at = transform().position();
+  const glm::vec2 centre(-mouseX_, mouseY_);
+  const float size = camera->orthographicSize;
+  const glm::vec2 span(2 * size * camera->aspect(), 2 * size);
+  std::vector<glm::vec2> offsets;
+  offsets.reserve(areas.size());
+  for (const Area& area : areas) {
+    const glm::vec3 seen = camera->WorldToViewportPoint(area.point);
+    offsets.push_back((glm::vec2(seen) - glm::vec2(0.5f)) * span + glm::vec2(at) - centre);
+  }
+  float shownSize = size;
+  if (zoomOut) {
+    // From the scene's own zoom out, a step at a time, to the nearest that holds every area;
+    // where even the farthest cannot, the scene's zoom with the areas that join there.
+    constexpr float kStep = 0.125f;
+    shownSize = fitFrom_;
+    for (float s = fitFrom_;; s = std::min(s + kStep, maxSize)) {
+      if (FitAt(*camera, offsets, areas, keep, s).joined == areas.size()) {
+        shownSize = s;
+        break;
+      }
+      if (s >= maxSize) break;
+    }
+    wheel_ = shownSize;
+    if (atOnce) camera->orthographicSize = shownSize;
+  }
+  const Fit fit = FitAt(*camera, offsets, areas, keep, shownSize);
+  mouseX_ = ClampToBound(-(centre.x + fit.shift.x), maxX);
+  mouseY_ = ClampToBound(centre.y + fit.shift.y, maxY);
   translation_.z = at.z;
   Pan(0, 0);
   if (atOnce) transform().SetPosition(translation_);
@@ -207,7 +248,7 @@ void LMCameraController::Update() {
   // long as the player has not chosen a view of their own.
   if (cam_ && !steered_ && !shown_.empty() && cam_->aspect() != shownAspect_) {
     const std::vector<Area> areas = shown_;  // ShowAreas keeps its own copy
-    ShowAreas(areas, shownClear_);
+    ShowAreas(areas, shownClear_, true, shownZooms_);
   }
 
   const float f = std::clamp(time().deltaTime() * foollowVel, 0.0f, 1.0f);

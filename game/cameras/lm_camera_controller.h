@@ -8,7 +8,8 @@
 // points (the player's place in the campaign) inside the part that the menu's bars leave clear;
 // until the player pans or zooms, a change of the window's shape shows them again. A point may
 // carry the box of what is drawn around it (a marker with its stars and captions), in pixels,
-// and the part to keep it in may be given in pixels (the screen less the menu's bars).
+// and the part to keep it in may be given in pixels (the screen less the menu's bars); then the
+// view also zooms out as far as it must for all of them to fit.
 //
 // With panFollowsPointer (the campaign map's setting) a drag grabs the map instead: the right
 // button, the left one pressed on the map rather than on a button, or one finger move the view
@@ -65,9 +66,12 @@ class LMCameraController : public Component {
     glm::vec3 point{0};
     Rect box{};
   };
-  // The same for areas, each kept whole inside `clear` (screen pixels) or left out whole.
+  // The same for areas, each kept whole inside `clear` (screen pixels) or left out whole; the
+  // view also zooms out from the scene's own zoom, as little as it can and to maxSize at most,
+  // until every area fits (where none does, it keeps the scene's zoom and leaves areas out).
   void ShowAtOnce(std::span<const Area> areas, Rect clear);
-  // The same, but the camera eases there at foollowVel, as after a turn of the wheel.
+  // Like the areas' ShowAtOnce at the present zoom, but the camera eases there at foollowVel,
+  // as after a turn of the wheel.
   void EaseToShow(std::span<const Area> areas, Rect clear);
   // Pans by a drag of that many "Mouse X" / "Mouse Y" units, as the player steers (a game
   // pad's stick): within the bounds, and the view is the player's from then on.
@@ -87,9 +91,19 @@ class LMCameraController : public Component {
   // One step of touch input: the pan of one finger, the pinch of two.
   void TouchControl(const Input& in);
   void Pan(float dx, float dy);
+  // The pan that shows areas at an orthographic size: `offsets` are the areas' points from
+  // where the pan offsets put the camera (world units along the view's axes), `keep` the
+  // pixels to keep them in. The shift is in world units; `joined` counts the areas it holds.
+  struct Fit {
+    glm::vec2 shift{0};
+    std::size_t joined = 0;
+  };
+  [[nodiscard]] Fit FitAt(const Camera& camera, std::span<const glm::vec2> offsets,
+                          std::span<const Area> areas, Rect keep, float size) const;
   // ShowAtOnce's work: `clear` in pixels, or none for clearView; the camera moves there at
-  // once or eases there.
-  void ShowAreas(std::span<const Area> areas, std::optional<Rect> clear, bool atOnce = true);
+  // once or eases there; with zoomOut the zoom may grow for every area to fit.
+  void ShowAreas(std::span<const Area> areas, std::optional<Rect> clear, bool atOnce = true,
+                 bool zoomOut = false);
   // A drag of that many pixels (y up) under panFollowsPointer: the offsets move by the world
   // distance the pixels cover at the present zoom, and the camera follows at once.
   void GrabPan(glm::vec2 pixels);
@@ -103,7 +117,9 @@ class LMCameraController : public Component {
   bool fingerPans_ = false;       // it went down on the map, not on the interface
   std::vector<Area> shown_;       // the areas of the last ShowAtOnce
   std::optional<Rect> shownClear_;  // the pixels they were kept in; none: clearView
+  bool shownZooms_ = false;        // and whether the zoom could grow for them
   float shownAspect_ = 0;         // the camera's aspect then
+  float fitFrom_ = 0;             // the scene's own zoom, where a zooming fit starts
   bool steered_ = false;          // the player has panned or zoomed since
   bool leftGrabs_ = false;        // the left button went down on the map (panFollowsPointer)
 };

@@ -869,8 +869,11 @@ def write(d):
 
 MENU = os.path.join(SCENES, "MainMenu.json")
 # Where each level sits on the map, and the stars earned that open it.
-MAP = [((-8.2, -3.3), 0), ((-1.5, 2.2), 2), ((8, -1.2), 3), ((13, 3.5), 5),
-       ((18.5, 0.5), 6), ((17, -5), 8), ((12, -4.5), 9), ((7.5, -6.5), 11)]
+# The road zigzags from the keep to the right in two rows (low, high, low...), so that levels
+# next on the road stand one above the other and every marker with its captions fits a first
+# view beside the others; the river is crossed between 4 and 5.
+MAP = [((-8.2, -3.3), 0), ((-5.6, 2.4), 2), ((-3.0, -3.4), 3), ((-0.4, 2.4), 5),
+       ((6.5, -3.4), 6), ((6.9, 2.4), 8), ((11.8, -3.4), 9), ((12.3, 2.4), 11)]
 FIRST_NEW = 4  # levels from this number on get generated markers, buttons and path
 
 
@@ -969,7 +972,7 @@ def patch_menu(levels):
         cap["children"][0]["components"][1]["fields"]["text"] = levels[k - 1]["title"]
         buttons.append(b)
     text = insert_after(text, "marker248", markers, 2)
-    text = insert_after(text, "m18", paths, 4)
+    text = insert_after(text, "m15", paths, 4)  # after the hand-made road's last bend
     text = insert_after(text, "btnLevel3", buttons, 4)
     # Captions of the first levels, and the list of levels.
     for k in range(1, FIRST_NEW):

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/render/display.h"
+
 #include "tests/game/cameras/camera_rig.h"
 
 namespace gk {
@@ -280,6 +282,70 @@ TEST(LMCameraController, AGrabStaysWithinTheBounds) {
   EXPECT_FLOAT_EQ(Map(rig).mouseX(), 1);
   EXPECT_FLOAT_EQ(Map(rig).mouseY(), 1);
   ExpectNear(Position(rig), {-1, 1, kStart.z}, 1e-4f);
+}
+
+// The first view zooms out from the scene's zoom just far enough for every area to lie whole
+// in the part kept, and no further; where not even the farthest zoom holds them all, the
+// scene's zoom stays and the areas after the first are left out. A window of another shape
+// fits again from the scene's zoom, in as well as out.
+TEST(LMCameraController, TheFirstViewZoomsOutJustFarEnoughForEveryArea) {
+  struct Case {
+    float apart;        // world units between the two areas' points
+    glm::ivec2 screen;  // pixels
+    float least, most;  // the size it may take
+  };
+  // Boxes 100 px wide around each point and 10 px kept from each side: the points fit when
+  // apart * height / (2 size) <= width - 120.
+  const Case cases[] = {
+      {10, {1280, 720}, 10, 10},          // fits at the scene's zoom
+      {40, {1280, 720}, 12.41f, 12.54f},  // 40 * 720 / 2320 = 12.41, in steps of 1/8
+      {26, {800, 600}, 11.47f, 11.6f},    // 26 * 600 / 1360 = 11.47
+      {40, {800, 600}, 10, 10},           // would take 17.6, past maxSize 14
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.apart << " apart at " << c.screen.x);
+    CameraRig rig(RuntimePlatform::kDesktopPlayer);
+    AddMapCamera(rig, {.foollowVel = 1000, .maxX = 50});
+    Display& display = Display::Of(rig.engine().context());
+    display.width = c.screen.x;
+    display.height = c.screen.y;
+    rig.Load();
+    const std::vector<LMCameraController::Area> areas = {
+        {{-c.apart / 2, 0, 0}, Rect{{-50, -20}, {100, 40}}},
+        {{c.apart / 2, 0, 0}, Rect{{-50, -20}, {100, 40}}}};
+    const glm::vec2 screen(c.screen);
+    const Rect keep = Rect::FromCorners(glm::vec2(10), screen - 10.0f);
+    Map(rig).ShowAtOnce(areas, keep);
+    rig.Frames(2);
+    const Camera& camera = *rig.Cam("MainCamera");
+    EXPECT_GE(camera.orthographicSize, c.least - 1e-4f);
+    EXPECT_LE(camera.orthographicSize, c.most + 1e-4f);
+    const glm::vec2 first(camera.WorldToScreenPoint(areas[0].point));
+    EXPECT_GE(first.x - 50, keep.min.x - 0.01f) << "the first area shows whole";
+    if (c.least > 10) {
+      const glm::vec2 second(camera.WorldToScreenPoint(areas[1].point));
+      EXPECT_LE(second.x + 50, keep.max().x + 0.01f) << "so does the second";
+    }
+  }
+  // 26 apart needs 11.5 at 4:3 but fits the scene's 10 at 16:9, and back, shown again for each
+  // window as the menu does.
+  CameraRig rig(RuntimePlatform::kDesktopPlayer);
+  AddMapCamera(rig, {.foollowVel = 1000, .maxX = 50});
+  rig.Load();
+  const std::vector<LMCameraController::Area> areas = {
+      {{-13, 0, 0}, Rect{{-50, -20}, {100, 40}}}, {{13, 0, 0}, Rect{{-50, -20}, {100, 40}}}};
+  Display& display = Display::Of(rig.engine().context());
+  for (const glm::ivec2 screen : {glm::ivec2(800, 600), glm::ivec2(1280, 720), glm::ivec2(800, 600)}) {
+    display.width = screen.x;
+    display.height = screen.y;
+    Map(rig).ShowAtOnce(areas, Rect::FromCorners(glm::vec2(10), glm::vec2(screen) - 10.0f));
+    rig.Frames(2);
+    if (screen.x == 800) {
+      EXPECT_GT(rig.Cam("MainCamera")->orthographicSize, 11.4f);
+    } else {
+      EXPECT_NEAR(rig.Cam("MainCamera")->orthographicSize, 10, 1e-4) << "from the scene's zoom";
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/display.h"
+#include "engine/ui/canvas.h"
 #include "game/campaign/play_choice.h"
 #include "tests/game/campaign/test_menu.h"
 
@@ -184,6 +185,50 @@ TEST_F(MapMarkers, CaptionsShowWholeAndClearOfThePanelsOnTheFirstViewAndAfterAMo
         map.PanBy(by.x, by.y);
         ShowAt(screen, 90);
         check(false);
+      }
+    }
+  }
+}
+
+// On the first view every marker of the campaign, open or locked, shows whole (button, stars,
+// name and the lines under it) clear of the menu's panels, and no two markers' drawings meet:
+// at a 4:3, a 16:9 and a full-HD window, from a fresh store to a campaign won (a won level's
+// marker carries its Endless line, so it stands taller).
+TEST_F(MapMarkers, EveryMarkerShowsWholeAndApartOnTheFirstView) {
+  const glm::ivec2 screens[] = {{800, 600}, {1280, 720}, {1920, 1080}};
+  for (const int passed : {0, 1, 4, 8}) {
+    for (const glm::ivec2 screen : screens) {
+      SCOPED_TRACE(::testing::Message() << passed << " won, " << screen.x << " x " << screen.y);
+      for (int k = 1; k <= 8; ++k) {
+        prefs_->SetString("Level" + std::to_string(k),
+                          k <= passed ? R"({"starAmount":3,"isPassed":true})"
+                                      : R"({"starAmount":0,"isPassed":false})");
+      }
+      Display::Of(engine_.context()).width = screen.x;
+      Display::Of(engine_.context()).height = screen.y;
+      Load();
+      ShowAt(screen);
+      const auto& levels = selection().levels();
+      ASSERT_EQ(levels.size(), 8u);
+      std::vector<Rect> drawn;  // each marker's whole drawing on the screen
+      for (const auto& level : levels) {
+        EXPECT_TRUE(ShowsWhole(level.levelId, screen)) << level.levelId;
+        const LevelMarker& marker = *selection().MarkerOf(level.levelId);
+        const std::optional<glm::vec2> at =
+            Camera::MainScreenPoint(scene(), level.levelButton->transform().position());
+        ASSERT_TRUE(at.has_value()) << level.levelId;
+        const float scale = level.levelButton->GetComponent<Canvas>()->ScaleFor(glm::vec2(screen));
+        const Rect extent = marker.Extent();
+        drawn.push_back({*at + extent.min * scale, extent.size * scale});
+        EXPECT_TRUE(Inside(drawn.back(), screen)) << level.levelId << " stars or button cut";
+      }
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+          EXPECT_FALSE(Overlap(drawn[i], drawn[j]))
+              << levels[i].levelId << " at " << drawn[i].min.x << ", " << drawn[i].min.y
+              << " meets " << levels[j].levelId << " at " << drawn[j].min.x << ", "
+              << drawn[j].min.y;
+        }
       }
     }
   }
