@@ -2,6 +2,8 @@
 #include "game/battlefield/main_tower.h"
 
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "game/battlefield/graph_builder.h"
 #include "game/level/game_manager.h"
 #include "game/level/sound_cues.h"
@@ -92,6 +94,18 @@ void MainTower::CallGameOver() {
   auto* manager = dynamic_cast<GameManager*>(GM.get());
   if (!manager) manager = GameManager::current.get();
   if (manager) manager->GameOver();
+}
+
+std::optional<Rect> MainTower::BarOnScreen(const Camera& camera, glm::vec2 screen) {
+  const MainTower* keep = current.get();
+  if (!keep || !keep->healthBar) return std::nullopt;
+  const RectTransform& bar = *keep->healthBar;
+  const auto* canvas = bar.GetComponent<Canvas>();
+  const glm::vec3 p = camera.WorldToScreenPoint(bar.transform().position());
+  if (!canvas || p.z <= 0) return std::nullopt;
+  const float s = canvas->ScaleFor(screen);
+  const glm::vec2 size = bar.sizeDelta * s;
+  return Rect{glm::vec2(p) + bar.anchoredPosition * s - bar.pivot * size, size};
 }
 
 }  // namespace gk

@@ -3,18 +3,23 @@
 // and answers the placement tool's route-still-open check on a private copy of the obstacle map.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_geometry.h"
 #include "engine/ui/slider.h"
 #include "game/battlefield/bool_grid.h"
 #include "game/battlefield/node.h"
 #include "game/battlefield/route_search.h"
 
 namespace gk {
+
+class Camera;
 
 class MainTower : public Component {
   GK_COMPONENT(MainTower)
@@ -45,6 +50,9 @@ class MainTower : public Component {
 
   void TakeDamage(float damage);
   [[nodiscard]] float HealthPercent() const;
+  // Where the level's health bar shows through `camera` on a screen of that many pixels
+  // (origin bottom-left), for the cards and panels to keep off it; none without a bar in view.
+  [[nodiscard]] static std::optional<Rect> BarOnScreen(const Camera& camera, glm::vec2 screen);
 
   // The check's copy becomes a copy of `map`; later changes to either stay apart.
   void SetObstacleMap(const BoolGrid& map);

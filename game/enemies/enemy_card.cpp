@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/ui/canvas.h"
+#include "game/battlefield/main_tower.h"
 #include "game/enemies/buff.h"
 #include "game/enemies/poison.h"
 #include "game/enemies/weakness.h"
@@ -26,6 +27,12 @@ std::string Figure(float value, int decimals) {
 
 std::string Percent(float share) {
   return std::to_string(static_cast<int>(std::lround(std::max(0.0f, share) * 100))) + "%";
+}
+
+float Covered(const Rect& a, const Rect& b) {
+  const glm::vec2 lo = glm::max(a.min, b.min);
+  const glm::vec2 hi = glm::min(a.max(), b.max());
+  return hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) : 0;
 }
 }  // namespace
 
@@ -64,6 +71,42 @@ glm::vec2 EnemyCard::Offset(glm::vec2 head, glm::vec2 feet, glm::vec2 screen, fl
     offset.x -= std::max(0.0f, cardLeft + size.x - right);
   }
   return offset;
+}
+
+Rect EnemyCard::StepAside(const Rect& card, std::span<const Rect> clear, const Rect& room,
+                          float gap) {
+  auto inRoom = [&](Rect r) {
+    r.min.x = std::max(room.min.x, std::min(r.min.x, room.max().x - r.size.x));
+    r.min.y = std::min(room.max().y - r.size.y, std::max(r.min.y, room.min.y));
+    return r;
+  };
+  auto covered = [&](const Rect& r) {
+    float area = 0;
+    for (const Rect& c : clear) area += Covered(r, c);
+    return area;
+  };
+  if (covered(card) <= 0) return card;
+  // Every place just past a side of one of them, the nearest free one first.
+  Rect best = card;
+  float bestCover = covered(card), bestMove = 0;
+  for (const Rect& c : clear) {
+    const glm::vec2 tries[] = {{card.min.x, c.max().y + gap},
+                               {card.min.x, c.min.y - gap - card.size.y},
+                               {c.min.x - gap - card.size.x, card.min.y},
+                               {c.max().x + gap, card.min.y}};
+    for (const glm::vec2 at : tries) {
+      const Rect r = inRoom({at, card.size});
+      const float cover = covered(r);
+      const glm::vec2 d = r.min - card.min;
+      const float move = d.x * d.x + d.y * d.y;
+      if (cover < bestCover - 0.5f || (cover <= bestCover + 0.5f && move < bestMove)) {
+        best = r;
+        bestCover = cover;
+        bestMove = move;
+      }
+    }
+  }
+  return best;
 }
 
 std::string EnemyCard::Facts(const Enemy& e) {
@@ -154,10 +197,23 @@ void EnemyCard::Show(Enemy* enemy) {
     const glm::vec3 head =
         camera->WorldToScreenPoint(enemy->transform().position() + enemy->offset);
     const glm::vec3 feet = camera->WorldToScreenPoint(enemy->transform().position());
-    if (head.z > 0) {
-      card->anchoredPosition =
-          Offset(glm::vec2(head), glm::vec2(feet), screen, canvas->ScaleFor(screen),
-                 card->sizeDelta, card->pivot, *preferred_, topBand, bottomBand);
+    const float scale = canvas->ScaleFor(screen);
+    if (head.z > 0 && scale > 0) {
+      const glm::vec2 at(head);
+      const glm::vec2 offset = Offset(at, glm::vec2(feet), screen, scale, card->sizeDelta,
+                                      card->pivot, *preferred_, topBand, bottomBand);
+      card->anchoredPosition = offset;
+      // Off the keep's bar, which the player watches while enemies come near it.
+      if (const std::optional<Rect> bar = MainTower::BarOnScreen(*camera, screen)) {
+        constexpr float kMargin = 8, kGap = 6;  // canvas units, as Offset keeps them
+        const glm::vec2 size = card->sizeDelta * scale;
+        const Rect shown{at + offset * scale - card->pivot * size, size};
+        const Rect room = Rect::FromCorners(
+            glm::vec2(kMargin * scale, bottomBand * scale),
+            glm::vec2(screen.x - kMargin * scale, screen.y - topBand * scale));
+        const Rect moved = StepAside(shown, std::span<const Rect>(&*bar, 1), room, kGap * scale);
+        card->anchoredPosition = (moved.min + card->pivot * size - at) / scale;
+      }
     }
   }
   if (title) title->text = enemy->Kind();

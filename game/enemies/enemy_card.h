@@ -3,11 +3,13 @@
 // they have left, and what counters it. A click or tap on an enemy pins the card to it (a
 // click elsewhere lets it go); resting the mouse on an enemy shows it for as long as it rests.
 // The card stands above the enemy, or below its feet where the HUD's cards along the top would
-// cover it, and always within the screen between those cards and the tower buttons.
+// cover it, and always within the screen between those cards and the tower buttons; where it
+// would lie over the keep's health bar it steps aside, above, below or beside the bar.
 #pragma once
 
 #include <glm/vec2.hpp>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/core/component.h"
@@ -46,6 +48,11 @@ class EnemyCard : public Component {
   [[nodiscard]] static glm::vec2 Offset(glm::vec2 head, glm::vec2 feet, glm::vec2 screen,
                                         float scale, glm::vec2 size, glm::vec2 pivot,
                                         glm::vec2 preferred, float topBand, float bottomBand);
+  // The card's rectangle (pixels) moved the least way off every rectangle of `clear`: above,
+  // below, left or right of one, `gap` apart, within `room`; where no such place is free of
+  // them all, the one covering least.
+  [[nodiscard]] static Rect StepAside(const Rect& card, std::span<const Rect> clear,
+                                      const Rect& room, float gap);
 
  private:
   // The live enemy whose middle is nearest the screen point within pickRadius, or nullptr.

@@ -1060,16 +1060,7 @@ void UIController::KeepEditPanelOnScreen() {
     take(foot + glm::vec3(std::cos(a) * range, 0, std::sin(a) * range));
   }
   std::vector<Rect> keepClear;
-  if (const MainTower* keep = MainTower::current.get(); keep && keep->healthBar) {
-    const RectTransform& bar = *keep->healthBar;
-    const auto* barCanvas = bar.GetComponent<Canvas>();
-    const glm::vec3 p = camera->WorldToScreenPoint(bar.transform().position());
-    if (barCanvas && p.z > 0) {
-      const float s = barCanvas->ScaleFor(screen);
-      const glm::vec2 size = bar.sizeDelta * s;
-      keepClear.push_back({glm::vec2(p) + bar.anchoredPosition * s - bar.pivot * size, size});
-    }
-  }
+  if (const std::optional<Rect> bar = MainTower::BarOnScreen(*camera, screen)) keepClear.push_back(*bar);
   // The tower's own figure, foot to top, as its click box shows it.
   if (const auto* box = tower->gameObject()->GetComponent<Collider>()) {
     const Bounds b = box->bounds();

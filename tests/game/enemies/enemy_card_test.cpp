@@ -1,6 +1,6 @@
 // The enemy card: resting the mouse on an enemy or clicking it shows what it is, from its
 // template's figures, and follows it; a click elsewhere lets it go. It stands above the enemy,
-// or below it where the HUD's cards along the top would cover it.
+// or below it where the HUD's cards along the top would cover it, and never over the keep's bar.
 #include "game/enemies/enemy_card.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,13 @@
 #include "engine/render/display.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/battlefield/main_tower.h"
 #include "game/enemies/enemy.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_check.h"
 #include "game/level/ui_controller.h"
 #include "game/register_components.h"
+#include "support/hud_band.h"
 #include "support/pointer_pass.h"
 
 namespace gk {
@@ -195,6 +197,75 @@ TEST(EnemyCard, StandsAboveItsEnemyOrBelowItWhereTheTopCardsWouldCoverIt) {
     card.Pin(nullptr);
     scene.Destroy(enemy->gameObject());
     driver.RunFrames(1);
+  }
+}
+
+// Enemies all round the keep, pinned in turn, at a 4:3, a 16:9 and a full-HD window: the card
+// never lies over the keep's health bar, nor over the HUD's cards along the top (coins, lives,
+// the wave) or its tower buttons, and stays on the screen.
+TEST(EnemyCard, NeverCoversTheKeepsBarOrTheHudsCards) {
+  const glm::ivec2 screens[] = {{800, 600}, {1280, 720}, {1920, 1080}};
+  for (const glm::ivec2 size : screens) {
+    SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
+    Engine engine(CheckedLevelSource(MakeFileSceneSource(kAssets)), ReadSceneList(kAssets).scenes);
+    engine.context().random().Seed(1);
+    RegisterAllComponents(engine.context());
+    engine.context().Own<PreferenceStore>();
+    Display& display = Display::Of(engine.context());
+    display.width = size.x;
+    display.height = size.y;
+    ASSERT_EQ(engine.scenes().LoadNow("Level1"), "");
+    HeadlessDriver driver(engine);
+    driver.RunFrames(2);
+    Scene& scene = *engine.activeScene();
+    const Camera& camera = *Camera::main(scene);
+    const glm::vec2 screen(size);
+    const test::ClearRows rows = test::HudClearRows(scene, screen);
+    const TemplateLibrary::Lookup kind =
+        TemplateLibrary::In(engine.context(), kAssets + "/templates").Get("Goblin");
+    ASSERT_EQ(kind.error, "");
+    EnemyCard& card = *scene.FindObjectOfType<EnemyCard>();
+    const glm::vec3 keep = MainTower::current->transform().position();
+    int nearBar = 0;  // cards that would have stood on the bar where they first fall
+    for (float dx = -6; dx <= 6; dx += 1.5f) {
+      for (float dz = -6; dz <= 6; dz += 1.5f) {
+        const glm::vec3 at = keep + glm::vec3(dx, 0, dz);
+        const glm::vec3 seen = camera.WorldToScreenPoint(at);
+        if (seen.z <= 0 || seen.x < 0 || seen.x > screen.x || seen.y < rows.bottom ||
+            seen.y > rows.top)
+          continue;  // an enemy the player cannot see or pick
+        Enemy* enemy =
+            scene.Instantiate(kind.prefab, at, glm::quat(1, 0, 0, 0))->GetComponent<Enemy>();
+        driver.RunFrames(1);
+        card.Pin(enemy);
+        driver.RunFrames(1);
+        const RectTransform& rect = *card.card;
+        const float scale = rect.GetComponent<Canvas>()->ScaleFor(screen);
+        const glm::vec2 from(camera.WorldToScreenPoint(rect.transform().position()));
+        const Rect shown{from + rect.anchoredPosition * scale - rect.pivot * rect.sizeDelta * scale,
+                         rect.sizeDelta * scale};
+        const std::optional<Rect> bar = MainTower::BarOnScreen(camera, screen);
+        ASSERT_TRUE(bar.has_value());
+        const glm::vec2 head(camera.WorldToScreenPoint(enemy->transform().position() + enemy->offset));
+        if (std::abs(head.x - bar->center().x) < shown.size.x / 2 + bar->size.x / 2 &&
+            std::abs(head.y - bar->center().y) < shown.size.y + bar->size.y)
+          ++nearBar;
+        SCOPED_TRACE(::testing::Message() << "enemy at " << dx << ", " << dz << " from the keep");
+        const bool apart = shown.min.x >= bar->max().x || bar->min.x >= shown.max().x ||
+                           shown.min.y >= bar->max().y || bar->min.y >= shown.max().y;
+        EXPECT_TRUE(apart) << "card " << shown.min.x << ", " << shown.min.y << " size "
+                           << shown.size.x << " x " << shown.size.y << "; bar " << bar->min.x
+                           << ", " << bar->min.y;
+        EXPECT_LE(shown.max().y, rows.top + 0.5f) << "under the top cards";
+        EXPECT_GE(shown.min.y, rows.bottom - 0.5f) << "over the tower buttons";
+        EXPECT_GE(shown.min.x, 0);
+        EXPECT_LE(shown.max().x, screen.x);
+        card.Pin(nullptr);
+        scene.Destroy(enemy->gameObject());
+        driver.RunFrames(1);
+      }
+    }
+    EXPECT_GT(nearBar, 3) << "enemies close enough to the bar for their cards to fall on it";
   }
 }
 
