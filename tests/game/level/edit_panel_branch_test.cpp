@@ -27,6 +27,9 @@
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
 #include "game/level/level_check.h"
+#include "game/level/placement_view.h"
+#include "game/level/tower_button.h"
+#include "game/level/tower_tooltip.h"
 #include "game/level/ui_controller.h"
 #include "game/register_components.h"
 #include "game/towers/tower.h"
@@ -188,6 +191,10 @@ TEST(EditPanelAtAFork, TheBranchesStandInsideAPanelThatKeepsClearOfTheCardsAndIt
       const auto bar = field.Drawn(MainTower::current->healthBar->gameObject());
       ASSERT_TRUE(bar);
       EXPECT_FALSE(Overlap(panel, *bar)) << "over the keep's bar " << Str(*bar);
+      const UiDrawItem* hint =
+          field.DrawnText(*field.scene().FindObjectOfType<PlacementView>()->routesLabel);
+      ASSERT_NE(hint, nullptr) << "the routes hint is drawn";
+      EXPECT_FALSE(Overlap(panel, hint->rect)) << "over the routes hint " << Str(hint->rect);
       Camera* camera = Camera::main(field.scene());
       glm::vec3 foot = tower->transform().position();
       foot.y = 0;
@@ -202,6 +209,43 @@ TEST(EditPanelAtAFork, TheBranchesStandInsideAPanelThatKeepsClearOfTheCardsAndIt
         ring = Rect::FromCorners(glm::min(ring.min, p), glm::max(ring.max(), p));
       }
       EXPECT_FALSE(Overlap(panel, ring)) << "over the ring " << Str(ring) << ", panel " << Str(panel);
+    }
+  }
+}
+
+// Each tower button's tooltip, at three screen sizes, keeps off the routes hint, and the hint
+// lies whole on the screen clear of the HUD's cards.
+TEST(EditPanelAtAFork, TheRoutesHintShowsClearOfTheCardsAndEveryTooltip) {
+  for (const glm::ivec2 size : kScreens) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    Field field(size);
+    field.Start("0 play\n");
+    field.RunTo(0.5);
+    const UiDrawItem* hint =
+        field.DrawnText(*field.scene().FindObjectOfType<PlacementView>()->routesLabel);
+    ASSERT_NE(hint, nullptr) << "the routes hint is drawn";
+    const Rect shown = hint->rect;
+    EXPECT_TRUE(Inside(shown, {{0, 0}, field.screen})) << Str(shown);
+    UIController& hud = *UIController::current;
+    const Transform& game = hud.gamePanel->transform();
+    for (std::size_t i = 0; i < game.childCount(); ++i) {
+      const GameObject& card = game.GetChild(i)->gameObject();
+      if (const auto rect = card.activeInHierarchy() ? field.Drawn(&card) : std::nullopt)
+        EXPECT_FALSE(Overlap(shown, *rect)) << "under " << card.name() << " " << Str(*rect);
+    }
+    Input& input = *field.engine.context().Find<Input>();
+    const TowerTooltip& tooltip = *field.scene().FindObjectOfType<TowerTooltip>();
+    double now = 0.5;
+    for (const TowerButton* button : field.scene().FindObjectsOfType<TowerButton>()) {
+      SCOPED_TRACE(button->kind);
+      const auto middle = field.Drawn(button->gameObject());
+      ASSERT_TRUE(middle);
+      input.MouseMove(middle->center());
+      field.RunTo(now += 1.0);
+      ASSERT_EQ(tooltip.shownKind(), button->kind);
+      const auto card = field.Drawn(tooltip.card->gameObject());
+      ASSERT_TRUE(card) << "the tooltip is drawn";
+      EXPECT_FALSE(Overlap(shown, *card)) << "under the tooltip " << Str(*card);
     }
   }
 }
