@@ -220,6 +220,7 @@ void BM_DemoFrame(benchmark::State& state) {
   state.counters["instances"] = renderer.stats().instances;
   state.counters["coarse_batches"] = renderer.stats().coarseBatches;
   state.counters["fine_batches"] = renderer.stats().fineBatches;
+  state.counters["vertex_lit_instances"] = renderer.stats().vertexLitInstances;
   engine.draw = nullptr;
 }
 

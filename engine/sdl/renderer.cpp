@@ -21,6 +21,11 @@ constexpr int kSegments = 18;
 // 8 segments for 18, and in proportion (at least 4) for the low quality levels' fewer.
 constexpr float kCoarseBelowPixels = 40;
 int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
+// Without shadows, a cube's faces are lit at their corners: a flat face under a directional
+// light takes the same light at every point (the haze apart, which changes little across a
+// face). Curved shapes and planes are too, when their bounding sphere spans fewer pixels than
+// this: there the light would change across a face, but over a handful of pixels.
+constexpr float kVertexLitBelowPixels = 24;
 // With fewer segments than kSegments, a shape seen so large that its flat sides stray this
 // many pixels from its round outline is drawn with kSegments.
 constexpr float kFacetPixels = 8;
@@ -154,6 +159,64 @@ void main() {
   lit = mix(lit, uFogColor, fog);
   fragColor = vec4(pow(lit, vec3(1.0 / 2.2)), vColor.a);
 }
+)";
+
+// The mesh program lit at the vertices (for the instances the rule at kVertexLitBelowPixels
+// picks), so each pixel of the many small triangles of a crowd costs the rasteriser one
+// interpolated colour. The light is the lit program's, without shadows.
+const char* const kVertexLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModelRow0;
+layout(location = 3) in vec4 aModelRow1;
+layout(location = 4) in vec4 aModelRow2;
+layout(location = 5) in vec4 aColor;     // linear
+layout(location = 6) in vec4 aEmission;  // linear
+uniform mat4 uViewProjection;
+uniform int uUnlit;
+uniform int uTwoSided;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uToViewer;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+uniform vec4 uEye;  // the camera's position and 1, or for an orthographic one, its back and 0
+out vec4 vColor;  // as shown
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(aModelRow0, p), dot(aModelRow1, p), dot(aModelRow2, p), 1.0);
+  gl_Position = uViewProjection * world;
+  if (uUnlit == 1) {
+    vColor = vec4(pow(aColor.rgb + aEmission.rgb, vec3(1.0 / 2.2)), aColor.a);
+    return;
+  }
+  vec3 scale2 = aModelRow0.xyz * aModelRow0.xyz + aModelRow1.xyz * aModelRow1.xyz +
+                aModelRow2.xyz * aModelRow2.xyz;
+  vec3 m = aNormal / max(scale2, vec3(1e-8));
+  vec3 n = normalize(vec3(dot(aModelRow0.xyz, m), dot(aModelRow1.xyz, m), dot(aModelRow2.xyz, m)));
+  // A flat face is seen from behind when the camera is behind its every point.
+  if (uTwoSided == 1 && dot(n, uEye.xyz - world.xyz * uEye.w) < 0.0) n = -n;
+  float diffuse = max(dot(n, uToLight), 0.0);
+  vec3 ambient = uAmbient * mix(0.55, 1.0, n.y * 0.5 + 0.5);
+  vec3 h = normalize(uToLight + uToViewer);
+  // The 40th power by squaring: a vertex program's pow is a logarithm and an exponential.
+  float s = max(dot(n, h), 0.0);
+  float s2 = s * s, s8 = s2 * s2 * s2 * s2, s32 = s8 * s8 * s8 * s8;
+  float specular = s32 * s8 * 0.18;
+  vec3 lit = aColor.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular + aEmission.rgb;
+  float d = distance(uCameraPosition, world.xyz);
+  float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 0.35);
+  lit = mix(lit, uFogColor, fog);
+  vColor = vec4(pow(lit, vec3(1.0 / 2.2)), aColor.a);
+}
+)";
+
+const char* const kVertexLitFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 const char* const kDepthVertex = R"(#version 330 core
@@ -319,6 +382,7 @@ std::string Renderer::Build() {
       {&oneTapProgram_, "lit mesh shader (one shadow tap)", oneTapVertex.c_str(),
        oneTapFragment.c_str()},
       {&unshadowedProgram_, "unshadowed mesh shader", plainVertex.c_str(), plainFragment.c_str()},
+      {&vertexLitProgram_, "vertex-lit mesh shader", kVertexLitVertex, kVertexLitFragment},
       {&depthProgram_, "shadow depth shader", kDepthVertex, kDepthFragment},
       {&particleProgram_, "particle shader", kParticleVertex, kParticleFragment},
       {&debugProgram_, "debug overlay shader", kDebugVertex, kDebugFragment},
@@ -457,14 +521,18 @@ void Renderer::UploadInstances(const RenderFrame& frame, glm::ivec2 viewport) {
   // Pixels per world unit at unit depth (perspective) or anywhere (orthographic).
   const float pixelsPerUnit =
       frame.camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
+  const bool shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty()) continue;
-    Arrange(b, planes, frame.camera, pixelsPerUnit, &staging_[batchOffsets_[i]], batchVisible_[i],
-            batchWinding_[i], batchDetail_[i]);
+    const DetailCounts& detail = batchDetail_[i];
+    Arrange(b, planes, frame.camera, pixelsPerUnit, !(shadows && b.receiveShadows),
+            &staging_[batchOffsets_[i]], batchVisible_[i], batchWinding_[i], batchDetail_[i]);
     stats_.culled += static_cast<int>(b.instances.size() - batchVisible_[i]);
-    stats_.coarseBatches += batchDetail_[i][static_cast<std::size_t>(Detail::kCoarse)] ? 1 : 0;
-    stats_.fineBatches += batchDetail_[i][static_cast<std::size_t>(Detail::kFine)] ? 1 : 0;
+    const std::size_t vertexLit = detail[static_cast<std::size_t>(Detail::kVertexLit)];
+    stats_.coarseBatches += detail[static_cast<std::size_t>(Detail::kCoarse)] ? 1 : 0;
+    stats_.fineBatches += detail[static_cast<std::size_t>(Detail::kFine)] ? 1 : 0;
+    stats_.vertexLitInstances += static_cast<int>(vertexLit);
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
   if (total > instanceCapacity_) {
@@ -515,8 +583,9 @@ bool Closed(MeshKind kind) { return kind != MeshKind::kPlane && kind != MeshKind
 }  // namespace
 
 void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes,
-                       const CameraView& camera, float pixelsPerUnit, GpuInstance* out,
-                       std::size_t& visible, int& winding, DetailCounts& detail) {
+                       const CameraView& camera, float pixelsPerUnit, bool vertexLit,
+                       GpuInstance* out, std::size_t& visible, int& winding,
+                       DetailCounts& detail) {
   const std::vector<MeshInstance>& instances = b.instances;
   const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
   const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
@@ -532,7 +601,8 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
   const float above = segments_ >= kSegments ? std::numeric_limits<float>::infinity()
                                              : std::max(kFacetPixels / strays, 1.25f * below);
   constexpr auto kOutside = static_cast<std::uint8_t>(kDetailCount);
-  // A key per instance: the drawn ones first, by mesh (fine, normal, coarse), the opaque
+  // A key per instance: the drawn ones first, by mesh (fine, normal, coarse, lit at the
+  // vertices), the opaque
   // among them nearest first (the depth test then turns away the pixels of those behind
   // before they are shaded, which a software rasteriser pays for in a crowd), translucent
   // ones in their own order; then those wholly outside the view, which only the shadow map
@@ -541,7 +611,7 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
   visible = 0;
   detail = {};
   int turned = 0, mirrored = 0;  // instances keeping and reversing the mesh's winding
-  Detail largest = Detail::kCoarse;  // of the translucent: the finest any of them needs
+  Detail largest = Detail::kVertexLit;  // of the translucent: the finest any of them needs
   for (std::size_t k = 0; k < instances.size(); ++k) {
     const glm::mat4& model = instances[k].model;
     const glm::vec3 at = glm::vec3(model * glm::vec4(centre, 1));
@@ -554,10 +624,12 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
     turned += det > 0 ? 1 : 0;
     mirrored += det < 0 ? 1 : 0;
     const float depth = glm::dot(glm::vec3(model[3]) - camera.position, camera.forward);
+    float pixels = 2 * radius * scale * pixelsPerUnit;
+    if (!camera.orthographic) pixels /= std::max(depth, camera.nearClip);
     Detail d = Detail::kNormal;
-    if (curved) {
-      float pixels = 2 * radius * scale * pixelsPerUnit;
-      if (!camera.orthographic) pixels /= std::max(depth, camera.nearClip);
+    if (vertexLit && (b.mesh == MeshKind::kCube || pixels < kVertexLitBelowPixels)) {
+      d = Detail::kVertexLit;
+    } else if (curved) {
       d = pixels < below ? Detail::kCoarse : pixels > above ? Detail::kFine : Detail::kNormal;
     }
     largest = std::min(largest, d);
@@ -599,7 +671,7 @@ void Renderer::SetFaceCulling(const MeshBatch& b, std::size_t i, bool viewMirror
 
 const Renderer::GpuMesh& Renderer::MeshOf(MeshKind kind, Detail detail) const {
   const auto i = static_cast<std::size_t>(kind);
-  if (detail == Detail::kCoarse) return coarse_[i];
+  if (detail == Detail::kCoarse || detail == Detail::kVertexLit) return coarse_[i];
   if (detail == Detail::kFine && segments_ < kSegments) return fine_[i];
   return meshes_[i];
 }
@@ -692,8 +764,9 @@ bool Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
     // The same rule as on screen, in shadow-map texels: a caster a few texels wide throws the
     // same shadow from the coarse mesh, and the vertex work of the pass is halved or better.
     const DetailCounts& onScreen = batchDetail_[i];
-    bool coarse = batchVisible_[i] > 0 &&
-                  onScreen[static_cast<std::size_t>(Detail::kCoarse)] == batchVisible_[i];
+    bool coarse = batchVisible_[i] > 0 && onScreen[static_cast<std::size_t>(Detail::kCoarse)] +
+                                                  onScreen[static_cast<std::size_t>(Detail::kVertexLit)] ==
+                                              batchVisible_[i];
     if (!coarse && Curved(b.mesh)) {
       const GpuMesh& fine = meshes_[static_cast<std::size_t>(b.mesh)];
       const float radius = glm::length(fine.boundsMax - fine.boundsMin) * 0.5f;
@@ -716,40 +789,58 @@ bool Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
 void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
   const std::vector<MeshBatch>& batches = frame.batches;
   const int shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows ? 1 : 0;
-  const ShaderProgram& program = LitProgram(shadows != 0);
-  program.Use();
-  const GLint unlit = program.Uniform("uUnlit");
-  const GLint twoSided = program.Uniform("uTwoSided");
-  const GLint receive = program.Uniform("uShadows");
+  const ShaderProgram& lit = LitProgram(shadows != 0);
+  const ShaderProgram* bound = nullptr;
+  GLint unlit = -1, twoSided = -1, receive = -1;
+  auto use = [&](const ShaderProgram& program) {
+    if (bound == &program) return;
+    program.Use();
+    bound = &program;
+    unlit = program.Uniform("uUnlit");
+    twoSided = program.Uniform("uTwoSided");
+    receive = program.Uniform("uShadows");
+  };
   // Opaque planes (the ground, mostly) go after everything standing on them, so the depth test
   // turns away their hidden pixels before they are shaded; a software rasteriser pays for each.
-  // Translucent batches keep their order.
-  auto late = [&](const MeshBatch& b) { return !translucent && b.mesh == MeshKind::kPlane; };
-  for (std::size_t k = 0; k < 2 * batches.size(); ++k) {
-    const std::size_t i = k % batches.size();
-    const MeshBatch& b = batches[i];
-    if (b.instances.empty() || b.translucent != translucent) continue;
-    if (late(b) != (k >= batches.size())) continue;
-    if (batchVisible_[i] == 0) continue;  // those in the view come first
-    SetUniform(unlit, b.unlit ? 1 : 0);
-    SetUniform(twoSided, Closed(b.mesh) ? 0 : 1);
-    SetUniform(receive, b.receiveShadows ? shadows : 0);
-    SetFaceCulling(b, i, false);
-    // One draw for each mesh the batch's instances take, fine ones first.
-    std::size_t first = batchOffsets_[i];
-    for (std::size_t d = 0; d < kDetailCount; ++d) {
-      const std::size_t drawn = batchDetail_[i][d];
-      if (drawn == 0) continue;
-      const GpuMesh& mesh = MeshOf(b.mesh, static_cast<Detail>(d));
-      BindInstances(mesh, first);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(drawn));
-      first += drawn;
-      ++stats_.drawCalls;
-      stats_.instances += static_cast<int>(drawn);
-      // A software rasteriser's drawing threads wait for a flush while this thread sets up
-      // the triangles; after a crowd they can shade it while the next batches are set up.
-      if (softwareRasteriser_ && drawn * mesh.indexCount / 3 >= kFlushAfterTriangles) glFlush();
+  // Before them, the instances of every other batch lit at their vertices, with their own
+  // program. Translucent batches keep their order.
+  enum Round { kStanding, kVertexLitParts, kPlanes, kTranslucent };
+  auto late = [&](const MeshBatch& b) { return b.mesh == MeshKind::kPlane; };
+  const std::initializer_list<Round> opaque = {kStanding, kVertexLitParts, kPlanes};
+  const std::initializer_list<Round> blended = {kTranslucent};
+  for (const Round round : translucent ? blended : opaque) {
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+      const MeshBatch& b = batches[i];
+      if (b.instances.empty() || b.translucent != translucent) continue;
+      if (round != kTranslucent && late(b) != (round == kPlanes)) continue;
+      if (batchVisible_[i] == 0) continue;  // those in the view come first
+      // One draw for each mesh the batch's instances take, fine ones first.
+      std::size_t first = batchOffsets_[i];
+      for (std::size_t d = 0; d < kDetailCount; ++d) {
+        const std::size_t drawn = batchDetail_[i][d];
+        if (drawn == 0) continue;
+        const bool atVertices = static_cast<Detail>(d) == Detail::kVertexLit;
+        if (round == kStanding && atVertices) break;  // the last range: the next round's
+        if (round == kVertexLitParts && !atVertices) {
+          first += drawn;
+          continue;
+        }
+        use(atVertices ? vertexLitProgram_ : lit);
+        SetUniform(unlit, b.unlit ? 1 : 0);
+        SetUniform(twoSided, Closed(b.mesh) ? 0 : 1);
+        SetUniform(receive, b.receiveShadows ? shadows : 0);
+        SetFaceCulling(b, i, false);
+        const GpuMesh& mesh = MeshOf(b.mesh, static_cast<Detail>(d));
+        BindInstances(mesh, first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(drawn));
+        first += drawn;
+        ++stats_.drawCalls;
+        stats_.instances += static_cast<int>(drawn);
+        // A software rasteriser's drawing threads wait for a flush while this thread sets up
+        // the triangles; after a crowd they can shade it while the next batches are set up.
+        if (softwareRasteriser_ && drawn * mesh.indexCount / 3 >= kFlushAfterTriangles) glFlush();
+      }
     }
   }
   glDisable(GL_CULL_FACE);
@@ -870,23 +961,31 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   // Haze starts past the camera's usual working distance, so it only softens the far field.
   const float hazeStart = camera.orthographic ? camera.farClip : 40.0f;
 
-  const ShaderProgram& lit = LitProgram(shadows);
-  lit.Use();
-  SetUniform(lit.Uniform("uViewProjection"), camera.viewProjection);
-  // Clip space [-1, 1] to the map's [0, 1], folded into the matrix.
-  const glm::mat4 toMap = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
-                          glm::scale(glm::mat4(1), glm::vec3(0.5f)) * lightViewProjection_;
-  SetUniform(lit.Uniform("uShadowMatrix"), toMap);
-  SetUniform(lit.Uniform("uToLight"), toLight);
-  SetUniform(lit.Uniform("uLightColor"), lightColor);
-  SetUniform(lit.Uniform("uAmbient"), linearAmbient);
-  SetUniform(lit.Uniform("uToViewer"), toViewer);
-  SetUniform(lit.Uniform("uShadowTexel"), shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-  SetUniform(lit.Uniform("uShadowDepthPerUnit"), shadowDepthPerUnit_);
-  SetUniform(lit.Uniform("uShadowMap"), 0);
-  SetUniform(lit.Uniform("uFogColor"), linearClear);
-  SetUniform(lit.Uniform("uFogRange"), glm::vec2(hazeStart, hazeStart * 3));
-  SetUniform(lit.Uniform("uCameraPosition"), camera.position);
+  // The frame's uniforms, on the lit program and the one lit at the vertices (which takes no
+  // shadows).
+  const ShaderProgram* const programs[] = {&LitProgram(shadows), &vertexLitProgram_};
+  for (const ShaderProgram* program : programs) {
+    const ShaderProgram& lit = *program;
+    lit.Use();
+    SetUniform(lit.Uniform("uViewProjection"), camera.viewProjection);
+    // Clip space [-1, 1] to the map's [0, 1], folded into the matrix.
+    const glm::mat4 toMap = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
+                            glm::scale(glm::mat4(1), glm::vec3(0.5f)) * lightViewProjection_;
+    SetUniform(lit.Uniform("uShadowMatrix"), toMap);
+    SetUniform(lit.Uniform("uToLight"), toLight);
+    SetUniform(lit.Uniform("uLightColor"), lightColor);
+    SetUniform(lit.Uniform("uAmbient"), linearAmbient);
+    SetUniform(lit.Uniform("uToViewer"), toViewer);
+    SetUniform(lit.Uniform("uShadowTexel"),
+               shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    SetUniform(lit.Uniform("uShadowDepthPerUnit"), shadowDepthPerUnit_);
+    SetUniform(lit.Uniform("uShadowMap"), 0);
+    SetUniform(lit.Uniform("uFogColor"), linearClear);
+    SetUniform(lit.Uniform("uFogRange"), glm::vec2(hazeStart, hazeStart * 3));
+    SetUniform(lit.Uniform("uCameraPosition"), camera.position);
+    SetUniform(lit.Uniform("uEye"), camera.orthographic ? glm::vec4(toViewer, 0)
+                                                        : glm::vec4(camera.position, 1));
+  }
   glActiveTexture(GL_TEXTURE0);
   GLint boundTexture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);

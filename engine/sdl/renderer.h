@@ -28,6 +28,7 @@ struct RenderStats {
   int shadowCasters = 0;        // instances drawn into the shadow map
   int coarseBatches = 0;        // batches drawn with the low-detail meshes on screen
   int fineBatches = 0;          // batches drawn with the high-detail meshes on screen
+  int vertexLitInstances = 0;   // drawn lit at their vertices (see Renderer::Arrange)
   int culled = 0;               // instances wholly outside the view: in the shadow map only
   int shadowTaps = 0;           // of the shadow edge filter (0 without shadows)
   float shadowTexelPixels = 0;  // screen pixels a shadow map texel spans in mid-field
@@ -80,9 +81,10 @@ class Renderer {
  private:
   Renderer() = default;
   // The meshes of a curved shape, in the order a batch's instances are drawn: the fine ones
-  // (seen large), the level's own, the coarse ones (seen small).
-  enum class Detail : std::uint8_t { kFine, kNormal, kCoarse };
-  static constexpr std::size_t kDetailCount = 3;
+  // (seen large), the level's own, the coarse ones (seen small); then those lit at their
+  // vertices (cubes, and parts seen a few pixels across), with the coarse meshes.
+  enum class Detail : std::uint8_t { kFine, kNormal, kCoarse, kVertexLit };
+  static constexpr std::size_t kDetailCount = 4;
   using DetailCounts = std::array<std::size_t, kDetailCount>;
   struct GpuMesh {
     GlVertexArray vertexArray;  // mesh attributes plus instance attributes
@@ -106,10 +108,11 @@ class Renderer {
   // mesh their size on screen takes (`pixelsPerUnit` at unit depth), opaque ones nearest
   // first within each. `visible` receives how many are in the view, `detail` how many of
   // those take each mesh, `winding` 1 when every instance keeps the mesh's winding, -1 when
-  // every one mirrors it, 0 for a mix.
+  // every one mirrors it, 0 for a mix. `vertexLit`: whether the batch may be lit at the
+  // vertices (not while it takes shadows).
   void Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes, const CameraView& camera,
-               float pixelsPerUnit, GpuInstance* out, std::size_t& visible, int& winding,
-               DetailCounts& detail);
+               float pixelsPerUnit, bool vertexLit, GpuInstance* out, std::size_t& visible,
+               int& winding, DetailCounts& detail);
   // Culls the back faces of a closed shape whose instances all wind alike, else draws both
   // sides (planes and quads are seen from either). `viewMirrors`: the pass's view-projection
   // turns screen windings round against the camera's.
@@ -138,6 +141,7 @@ class Renderer {
   ShaderProgram litProgram_;               // lit, shadowed, instanced meshes
   ShaderProgram oneTapProgram_;            // the same, one shadow map tap a pixel
   ShaderProgram unshadowedProgram_;        // the same without the shadow map's inputs
+  ShaderProgram vertexLitProgram_;         // the same lit at the vertices, without shadows
   ShaderProgram depthProgram_;             // shadow map pass
   ShaderProgram particleProgram_;          // camera-facing soft quads
   ShaderProgram debugProgram_;             // coloured lines and triangles

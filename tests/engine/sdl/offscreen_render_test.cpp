@@ -3,6 +3,7 @@
 // Without a GL context (no offscreen driver, no Mesa) these tests skip, never fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
@@ -582,7 +583,7 @@ TEST_F(GlTest, EachCurvedInstanceTakesTheMeshItsSizeOnScreenNeeds) {
       {6, {4, 15}, 1, 0, 2},
       {18, {5}, 0, 0, 1},     // 46: above the 40 of 18 segments
       {18, {30}, 0, 0, 1},    // nothing finer than 18
-      {18, {2, 3}, 1, 0, 1},
+      {18, {3, 4}, 1, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.segments << " segments, sizes " << c.sizes[0] << " ... ("
@@ -599,6 +600,71 @@ TEST_F(GlTest, EachCurvedInstanceTakesTheMeshItsSizeOnScreenNeeds) {
       EXPECT_GT(left.r, left.b + 40);
       EXPECT_GT(right.b, right.r + 40);
     }
+  }
+}
+
+// Without shadows, cubes and parts seen only a few pixels across are lit at their vertices.
+// A flat face takes the same light at every point, so a cube looks as it does lit pixel by
+// pixel (drawn with shadows on, where nothing casts one); a small sphere nearly so; an upside
+// down plane shows its lit side either way. A large sphere, and anything that takes shadows,
+// stays lit pixel by pixel.
+TEST_F(GlTest, CubesAndSmallPartsLitAtTheirVerticesLookAsLitPixelByPixel) {
+  const Material material;
+  RenderFrame frame = Cubes(0, &material);
+  frame.light.direction = glm::normalize(glm::vec3(-0.4f, -1, 0.3f));
+  frame.camera.orthographic = true;  // sizes on screen do not shrink with depth
+  frame.batches[0].castShadows = false;  // the shadow map stays empty: only the light differs
+  const glm::vec4 color{0.7f, 0.45f, 0.25f, 1};
+  // About 5.3 pixels a unit: a sphere of size s spans about 9 s pixels.
+  struct Case {
+    const char* name;
+    MeshKind mesh;
+    glm::mat4 model;
+    int atVertices;   // without shadows: of 1
+    double meanDiff;  // the most a channel may differ on average over the shape's pixels
+    int worstDiff;    // and at any one pixel
+  };
+  const glm::mat4 tilted = glm::rotate(glm::mat4(1), 0.6f, glm::normalize(glm::vec3(1, 2, 0)));
+  const Case cases[] = {
+      {"large cube", MeshKind::kCube, glm::scale(tilted, glm::vec3(12)), 1, 0.5, 3},
+      {"small cube", MeshKind::kCube, glm::scale(tilted, glm::vec3(2)), 1, 0.5, 3},
+      {"small sphere", MeshKind::kSphere, glm::scale(tilted, glm::vec3(2)), 1, 6, 40},
+      {"upside-down small plane", MeshKind::kPlane,
+       glm::scale(glm::rotate(glm::mat4(1), 3.1f, glm::vec3(1, 0, 0)), glm::vec3(0.2f)), 1, 0.5,
+       3},
+      {"large sphere", MeshKind::kSphere, glm::scale(tilted, glm::vec3(8)), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame.batches[0].mesh = c.mesh;
+    frame.batches[0].instances = {{c.model, color, {0, 0, 0, 0}}};
+    const Image atVertices = DrawAndRead(frame, RenderSettings{1, 1, 0});
+    EXPECT_EQ(renderer_->stats().vertexLitInstances, c.atVertices);
+    const Image perPixel = DrawAndRead(frame, RenderSettings{1, 1, 512});
+    EXPECT_EQ(renderer_->stats().vertexLitInstances, 0);  // it takes shadows
+    // Over the pixels the shape covers (those not of the background, in the top left corner).
+    double sum = 0;
+    int worst = 0, covered = 0;
+    for (std::size_t p = 0; p < perPixel.rgba.size(); p += 4) {
+      bool background = true;
+      for (std::size_t k = 0; k < 3; ++k) {
+        background = background && perPixel.rgba[p + k] == perPixel.rgba[k] &&
+                     atVertices.rgba[p + k] == atVertices.rgba[k];
+      }
+      if (background) continue;
+      ++covered;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int d = std::abs(atVertices.rgba[p + k] - perPixel.rgba[p + k]);
+        sum += d;
+        worst = std::max(worst, d);
+      }
+    }
+    ASSERT_GT(covered, 20);
+    EXPECT_LE(sum / (3.0 * covered), c.meanDiff);
+    EXPECT_LE(worst, c.worstDiff);
+    // The shape is there in its own colour, lit on the side towards the light.
+    const Rgb middle = MeanAround(atVertices, Screen(frame, glm::vec3(c.model[3])), 1);
+    EXPECT_GT(middle.r, middle.b + 30);
   }
 }
 
