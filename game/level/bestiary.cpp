@@ -48,6 +48,10 @@ void Bestiary::Reflect(FieldVisitor& v) {
 
 void Bestiary::Awake() { current = this; }
 
+void Bestiary::Update() {
+  if (open()) Fill(FitToScreen());
+}
+
 std::string Bestiary::Facts(const Enemy& e, std::size_t letters) {
   std::string s;
   if (!e.description.empty()) s += WrapWords(e.description, letters) + "\n";

@@ -1,7 +1,8 @@
 // Bestiary: the HUD's page of enemy kinds, reached from the start card and the pause card.
 // One entry a kind (the fliers too): its mark (the shape and colour the wave card shows it by), its
 // health, speed, defences, evasion, damage to the keep, coins, and what counters it, all read
-// from the kinds' templates. Back returns to the card it was opened from.
+// from the kinds' templates. Back returns to the card it was opened from. While open, the page
+// follows the window (a change of size or full screen fits it again) and the colour palette.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,9 @@ class Bestiary : public Component {
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
+  // While open: fitted to the screen again, and the entries written again when the line length
+  // or the palette has changed since.
+  void Update() override;
 
   // Shows the page in place of `from` (the start or the pause card), which Back shows again.
   void Open(GameObject* from);

@@ -1,6 +1,6 @@
 // The bestiary page: reached from the start card and the pause card through their buttons,
 // back to the card it came from, and one entry for every enemy kind the game has, with the
-// figures of the kind's own template file.
+// figures of the kind's own template file; while open it follows the window and the palette.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +11,19 @@
 #include "engine/app/scene_file_source.h"
 #include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/render/display.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/level/bestiary.h"
 #include "game/level/enemy_factory.h"
 #include "game/level/game_manager.h"
 #include "game/level/hud_button.h"
+#include "game/level/kind_mark.h"
 #include "game/level/level_check.h"
+#include "game/level/sign_palette.h"
 #include "game/level/ui_controller.h"
 #include "game/register_components.h"
 
@@ -46,7 +52,10 @@ std::map<std::string, nlohmann::json> EnemyFiles() {
 struct Level {
   Engine engine{CheckedLevelSource(MakeFileSceneSource(kAssets)), ReadSceneList(kAssets).scenes};
   std::unique_ptr<HeadlessDriver> driver;
-  Level() {
+  explicit Level(glm::ivec2 screen = {1280, 720}) {
+    Display& display = Display::Of(engine.context());
+    display.width = screen.x;
+    display.height = screen.y;
     engine.context().random().Seed(1);
     RegisterAllComponents(engine.context());
     engine.context().Own<PreferenceStore>();
@@ -124,6 +133,66 @@ TEST(Bestiary, EveryKindHasAnEntryWithItsTemplatesFigures) {
     has("evades " + std::to_string(static_cast<int>(f.value("agility", 0.0) * 100 + 0.5)) + "%");
     has(f.value("counterHint", std::string("?")));
     EXPECT_EQ(facts.find("Flies") != std::string::npos, f.value("flier", false));
+  }
+}
+
+// Opened in a 1280 x 720 window, the page fits a window made 800 x 600 (as F11 or a drag of
+// the window's edge does) and the full width again, and a change of palette recolours its
+// marks, each in the next frame and without closing it.
+TEST(Bestiary, WhileOpenItFollowsTheWindowAndThePalette) {
+  Level level;
+  ASSERT_TRUE(level.Press("Bestiary"));
+  Bestiary& page = *Bestiary::current;
+  const float own = page.card->sizeDelta.x;
+  Display& display = Display::Of(level.engine.context());
+  // The card's width and the first entry's lines, on the screen.
+  auto shown = [&] {
+    const float scale = page.card->gameObject()->GetComponentInParent<Canvas>()->ScaleFor(
+        {static_cast<float>(display.width), static_cast<float>(display.height)});
+    return page.card->sizeDelta.x * scale;
+  };
+  // Whether the first entry's lines are as wide as its cell holds, or narrower.
+  auto factsFit = [&] {
+    const GameObject& entry = page.list->transform().GetChild(0)->gameObject();
+    for (std::size_t c = 0; c < entry.transform().childCount(); ++c) {
+      const GameObject& part = entry.transform().GetChild(c)->gameObject();
+      if (part.name() == "Facts")
+        return part.GetComponent<RectTransform>()->sizeDelta.x <=
+               page.list->GetComponent<GridLayoutGroup>()->cellSize.x;
+    }
+    return false;
+  };
+  EXPECT_TRUE(factsFit());
+  display.width = 800;
+  display.height = 600;
+  level.driver->RunFrames(2);
+  EXPECT_TRUE(page.open());
+  EXPECT_LE(shown(), 800.0f) << "the card fits the narrower window";
+  EXPECT_TRUE(factsFit()) << "its lines are broken for the narrower cells";
+  display.width = 1280;
+  display.height = 720;
+  level.driver->RunFrames(2);
+  EXPECT_FLOAT_EQ(page.card->sizeDelta.x, own);
+  EXPECT_TRUE(factsFit());
+
+  SignPalette::Of(level.engine.context()).Set(SignPaletteKind::kColourBlind);
+  level.driver->RunFrames(2);
+  ASSERT_TRUE(page.open());
+  const Transform& list = page.list->transform();
+  ASSERT_EQ(list.childCount(), page.kinds.size());
+  for (std::size_t i = 0; i < list.childCount(); ++i) {
+    const GameObject& entry = list.GetChild(i)->gameObject();
+    SCOPED_TRACE(entry.name());
+    std::vector<Image*> images;
+    entry.GetComponentsInChildren<Image>(images, true);
+    const Image* icon = nullptr;
+    for (const Image* image : images) {
+      if (image->gameObject()->name() == "Icon") icon = image;
+    }
+    ASSERT_NE(icon, nullptr);
+    const KindMark mark = KindMark::Of(page.kinds[i], SignPaletteKind::kColourBlind);
+    EXPECT_EQ(icon->color, mark.color);
+    EXPECT_EQ(icon->picture, mark.shape);
   }
 }
 
