@@ -11,7 +11,8 @@
 //   $GK_ASSETS names another assets folder
 //
 // It prints, per quality level, the median wall and process CPU time of a draw (the CPU time
-// counts the rasteriser's threads, the steadier figure under load), the draw calls, instances,
+// counts the rasteriser's threads, the steadier figure under load) and this thread's own CPU
+// time (the driver's vertex work and binning, which the rasteriser's threads wait for), the draw calls, instances,
 // shadow casters and the anti-aliasing used, and the High/Low ratio of the medians.
 #include <algorithm>
 #include <chrono>
@@ -53,6 +54,14 @@ namespace fs = std::filesystem;
 double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// This thread's alone: what the driver does before the rasteriser's threads take over (vertex
+// work, clipping, binning), and what they cannot overlap.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -136,7 +145,7 @@ struct LevelDraw {
   std::unique_ptr<gk::sdl::Renderer> renderer;
   std::unique_ptr<gk::sdl::FrameTargets> targets = std::make_unique<gk::sdl::FrameTargets>();
   gk::sdl::RenderSettings settings;
-  std::vector<double> wall, cpu;  // seconds per draw, one figure a round
+  std::vector<double> wall, cpu, thread;  // seconds per draw, one figure a round
 };
 
 }  // namespace
@@ -242,9 +251,10 @@ int main(int argc, char** argv) {
   }
   for (int r = 0; r < rounds; ++r) {
     for (LevelDraw& d : draws) {
-      const double cpu0 = ProcessCpuSeconds();
+      const double cpu0 = ProcessCpuSeconds(), thread0 = ThreadCpuSeconds();
       const auto wall0 = std::chrono::steady_clock::now();
       for (int i = 0; i < kDrawsPerRound; ++i) draw(d);
+      d.thread.push_back((ThreadCpuSeconds() - thread0) / kDrawsPerRound);
       d.wall.push_back(
           std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() /
           kDrawsPerRound);
@@ -253,13 +263,14 @@ int main(int argc, char** argv) {
   }
   double lowWall = 0, lowCpu = 0, highWall = 0, highCpu = 0;
   for (LevelDraw& d : draws) {
-    const double wall = Median(d.wall) * 1e3, cpu = Median(d.cpu) * 1e3;
+    const double wall = Median(d.wall) * 1e3, cpu = Median(d.cpu) * 1e3,
+                 thread = Median(d.thread) * 1e3;
     const gk::sdl::RenderStats& s = d.renderer->stats();
     std::printf(
-        "  %-17s wall %6.2f ms  cpu %6.2f ms   %dx%d, %d samples, %s, shadow map up to %d, "
+        "  %-17s wall %6.2f ms  cpu %6.2f ms  (this thread %5.2f)   %dx%d, %d samples, %s, shadow map up to %d, "
         "%d draw calls, %d instances, %d shadow casters, map %d, %d shadow taps (a texel %.2f "
         "px)\n",
-        d.name.c_str(), wall, cpu, d.targets->sceneSize().x, d.targets->sceneSize().y,
+        d.name.c_str(), wall, cpu, thread, d.targets->sceneSize().x, d.targets->sceneSize().y,
         d.targets->samples(), d.targets->edgeFilter() ? "edge filter" : "no edge filter",
         d.settings.shadowMapSize, s.drawCalls, s.instances, s.shadowCasters, s.shadowMapSize,
         s.shadowTaps, s.shadowTexelPixels);
