@@ -219,17 +219,11 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// The casters come already in world space (ShadowCasters).
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aModelRow0;
-layout(location = 3) in vec4 aModelRow1;
-layout(location = 4) in vec4 aModelRow2;
 uniform mat4 uLightViewProjection;
-void main() {
-  vec4 p = vec4(aPosition, 1.0);
-  gl_Position = uLightViewProjection *
-                vec4(dot(aModelRow0, p), dot(aModelRow1, p), dot(aModelRow2, p), 1.0);
-}
+void main() { gl_Position = uLightViewProjection * vec4(aPosition, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(#version 330 core
@@ -401,6 +395,14 @@ std::string Renderer::Build() {
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundBuffer);
 
   instanceBuffer_ = GlBuffer::Generate();
+  casterArray_ = GlVertexArray::Generate();
+  casterPositions_ = GlBuffer::Generate();
+  casterIndices_ = GlBuffer::Generate();
+  glBindVertexArray(casterArray_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, casterPositions_.get());
+  glEnableVertexAttribArray(kPosition);
+  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, casterIndices_.get());
   UploadShapes(settings_.meshSegments > 0 ? settings_.meshSegments : kSegments);
 
   particleArray_ = GlVertexArray::Generate();
@@ -442,8 +444,12 @@ void Renderer::UploadShapes(int segments) {
   segments_ = segments;
   for (int i = 0; i < kMeshKindCount; ++i) {
     const auto kind = static_cast<MeshKind>(i);
-    UploadMesh(MakePrimitive(kind, segments), meshes_[static_cast<std::size_t>(i)]);
-    UploadMesh(MakePrimitive(kind, CoarseSegments(segments)), coarse_[static_cast<std::size_t>(i)]);
+    const PrimitiveMesh full = MakePrimitive(kind, segments);
+    const PrimitiveMesh coarse = MakePrimitive(kind, CoarseSegments(segments));
+    UploadMesh(full, meshes_[static_cast<std::size_t>(i)]);
+    UploadMesh(coarse, coarse_[static_cast<std::size_t>(i)]);
+    casterShapes_[static_cast<std::size_t>(i)] = CasterShape::From(full);
+    coarseCasterShapes_[static_cast<std::size_t>(i)] = CasterShape::From(coarse);
     if (segments < kSegments)
       UploadMesh(MakePrimitive(kind, kSegments), fine_[static_cast<std::size_t>(i)]);
   }
@@ -555,22 +561,6 @@ std::array<glm::vec4, 6> Renderer::ViewPlanes(const glm::mat4& viewProjection) {
 }
 
 namespace {
-
-// The most pixels any instance of `b` spans across, at `pixelsPerUnit` pixels per world unit
-// (divided by the depth along `forward` when `perspective`); `radius`: the mesh's, unscaled.
-float LargestSpan(const MeshBatch& b, float radius, float pixelsPerUnit, bool perspective,
-                  const glm::vec3& eye, const glm::vec3& forward, float nearClip) {
-  float largest = 0;
-  for (const MeshInstance& inst : b.instances) {
-    float pixels = 2 * radius * LargestScale(inst.model) * pixelsPerUnit;
-    if (perspective) {
-      const float depth = glm::dot(glm::vec3(inst.model[3]) - eye, forward);
-      pixels /= std::max(depth, nearClip);
-    }
-    largest = std::max(largest, pixels);
-  }
-  return largest;
-}
 
 // Flat-sided shapes have no low-detail form.
 bool Curved(MeshKind kind) {
@@ -753,33 +743,34 @@ bool Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
   glPolygonOffset(1.5f, 2.0f);
   depthProgram_.Use();
   SetUniform(depthProgram_.Uniform("uLightViewProjection"), lightViewProjection_);
-  const std::vector<MeshBatch>& batches = frame.batches;
-  // The light's view is built the other way round from the camera's (its x runs the other way
-  // for the same forward and up), so what the camera sees counter-clockwise it sees clockwise.
-  const bool lightMirrors =
-      glm::determinant(lightViewProjection_) * glm::determinant(frame.camera.viewProjection) < 0;
-  for (std::size_t i = 0; i < batches.size(); ++i) {
-    const MeshBatch& b = batches[i];
+  // Every caster's triangles in world space, in one stream and one draw; those facing away
+  // from the light are left out on the way. Curved shapes take the coarse mesh by the same rule
+  // as on screen, in shadow-map texels: a caster a few texels wide throws the same shadow from
+  // it.
+  casters_.Clear(frame.light.direction);
+  for (const MeshBatch& b : frame.batches) {
     if (b.instances.empty() || !b.castShadows || b.translucent) continue;
-    // The same rule as on screen, in shadow-map texels: a caster a few texels wide throws the
-    // same shadow from the coarse mesh, and the vertex work of the pass is halved or better.
-    const DetailCounts& onScreen = batchDetail_[i];
-    bool coarse = batchVisible_[i] > 0 && onScreen[static_cast<std::size_t>(Detail::kCoarse)] +
-                                                  onScreen[static_cast<std::size_t>(Detail::kVertexLit)] ==
-                                              batchVisible_[i];
-    if (!coarse && Curved(b.mesh)) {
-      const GpuMesh& fine = meshes_[static_cast<std::size_t>(b.mesh)];
-      const float radius = glm::length(fine.boundsMax - fine.boundsMin) * 0.5f;
-      coarse = LargestSpan(b, radius, shadowTexelsPerUnit_, false, {}, {}, 0) < kCoarseBelowPixels;
-    }
     const auto kind = static_cast<std::size_t>(b.mesh);
-    const GpuMesh& mesh = coarse ? coarse_[kind] : meshes_[kind];
-    SetFaceCulling(b, i, lightMirrors);
-    BindInstances(mesh, batchOffsets_[i]);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.instances.size()));
+    const GpuMesh& full = meshes_[kind];
+    const float radius = glm::length(full.boundsMax - full.boundsMin) * 0.5f;
+    const bool curved = Curved(b.mesh), closed = Closed(b.mesh);
+    for (const MeshInstance& inst : b.instances) {
+      const bool coarse = curved && 2 * radius * LargestScale(inst.model) * shadowTexelsPerUnit_ <
+                                        kCoarseBelowPixels;
+      casters_.Add(coarse ? coarseCasterShapes_[kind] : casterShapes_[kind], inst.model, closed);
+    }
+  }
+  stats_.shadowCasters = casters_.instances();
+  const std::vector<std::uint32_t>& indices = casters_.indices();
+  if (!indices.empty()) {
+    glBindVertexArray(casterArray_.get());
+    Upload(GL_ARRAY_BUFFER, casterPositions_.get(), casters_.positions().data(),
+           casters_.positions().size() * sizeof(glm::vec3));
+    Upload(GL_ELEMENT_ARRAY_BUFFER, casterIndices_.get(), indices.data(),
+           indices.size() * sizeof(std::uint32_t));
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
-    stats_.shadowCasters += static_cast<int>(b.instances.size());
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);

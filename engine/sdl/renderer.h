@@ -19,6 +19,7 @@
 #include "engine/sdl/primitive_mesh.h"
 #include "engine/sdl/render_settings.h"
 #include "engine/sdl/shader_program.h"
+#include "engine/sdl/shadow_casters.h"
 
 namespace gk::sdl {
 
@@ -137,6 +138,12 @@ class Renderer {
   std::array<GpuMesh, kMeshKindCount> coarse_;  // fewer segments, for shapes seen small
   std::array<GpuMesh, kMeshKindCount> fine_;    // full segments, for shapes seen large when
                                                 // the level's are fewer (else not made)
+  std::array<CasterShape, kMeshKindCount> casterShapes_;        // meshes_ as the shadow map
+  std::array<CasterShape, kMeshKindCount> coarseCasterShapes_;  // and coarse_ see them
+  ShadowCasters casters_;                                       // this frame's
+  GlVertexArray casterArray_;                                   // their positions and triangles
+  GlBuffer casterPositions_;
+  GlBuffer casterIndices_;
   std::vector<DetailCounts> batchDetail_;  // of each batch, its drawn instances by mesh
   ShaderProgram litProgram_;               // lit, shadowed, instanced meshes
   ShaderProgram oneTapProgram_;            // the same, one shadow map tap a pixel
