@@ -777,10 +777,9 @@ bool Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
   return true;
 }
 
-void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
+void Renderer::MeshPass(const RenderFrame& frame, const ShaderProgram& lit, bool shadows,
+                        bool translucent) {
   const std::vector<MeshBatch>& batches = frame.batches;
-  const int shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows ? 1 : 0;
-  const ShaderProgram& lit = LitProgram(shadows != 0);
   const ShaderProgram* bound = nullptr;
   GLint unlit = -1, twoSided = -1, receive = -1;
   auto use = [&](const ShaderProgram& program) {
@@ -819,7 +818,7 @@ void Renderer::MeshPass(const RenderFrame& frame, bool translucent) {
         use(atVertices ? vertexLitProgram_ : lit);
         SetUniform(unlit, b.unlit ? 1 : 0);
         SetUniform(twoSided, Closed(b.mesh) ? 0 : 1);
-        SetUniform(receive, b.receiveShadows ? shadows : 0);
+        SetUniform(receive, b.receiveShadows && shadows ? 1 : 0);
         SetFaceCulling(b, i, false);
         const GpuMesh& mesh = MeshOf(b.mesh, static_cast<Detail>(d));
         BindInstances(mesh, first);
@@ -954,7 +953,8 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
 
   // The frame's uniforms, on the lit program and the one lit at the vertices (which takes no
   // shadows).
-  const ShaderProgram* const programs[] = {&LitProgram(shadows), &vertexLitProgram_};
+  const ShaderProgram& framesLit = LitProgram(shadows);
+  const ShaderProgram* const programs[] = {&framesLit, &vertexLitProgram_};
   for (const ShaderProgram* program : programs) {
     const ShaderProgram& lit = *program;
     lit.Use();
@@ -982,11 +982,11 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_.get() : 0);
 
-  MeshPass(frame, false);
+  MeshPass(frame, framesLit, shadows, false);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  MeshPass(frame, true);
+  MeshPass(frame, framesLit, shadows, true);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
   ParticlePass(frame);
   DebugPass(frame);

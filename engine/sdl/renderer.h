@@ -126,7 +126,11 @@ class Renderer {
   // (Re)makes the shadow map with `size` texels a side; 0 for none. Without depth textures
   // the size falls back to 0.
   void AllocateShadowMap(int size);
-  void MeshPass(const RenderFrame& frame, bool translucent);
+  // Draws the opaque or the translucent batches with `lit`, the program Draw chose for the frame
+  // and set the frame's uniforms on (and the one lit at the vertices); `shadows`: the shadow map
+  // was drawn this frame.
+  void MeshPass(const RenderFrame& frame, const ShaderProgram& lit, bool shadows,
+                bool translucent);
   // The lit program for this frame: without shadows, or with the edge filter FitLight chose.
   [[nodiscard]] const ShaderProgram& LitProgram(bool shadows) const;
   void ParticlePass(const RenderFrame& frame);
