@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -17,6 +20,20 @@
 namespace gk {
 
 class Component;
+
+// A small number for each type that services are kept by, handed out on the type's first use
+// and the same in every context and scene of the program: a lookup indexes a list with it
+// instead of hashing the type's name (components ask for services thousands of times a frame).
+std::size_t NextTypeSlot();
+template <class T>
+std::size_t TypeSlot() {
+  if constexpr (!std::is_same_v<T, std::remove_cv_t<T>>) {
+    return TypeSlot<std::remove_cv_t<T>>();  // as typeid: const T is T
+  } else {
+    static const std::size_t slot = NextTypeSlot();
+    return slot;
+  }
+}
 
 // Makes components by type name, for scene and template files.
 class ComponentRegistry {
@@ -56,19 +73,19 @@ class Context {
   // Services by type. Set keeps a non-owning pointer; Own takes ownership.
   template <class T>
   void Set(T* service) {
-    services_[typeid(T)] = service;
+    SlotOf(TypeSlot<T>()) = service;
   }
   template <class T, class... Args>
   T& Own(Args&&... args) {
     auto owned = std::make_shared<T>(std::forward<Args>(args)...);
     owned_[typeid(T)] = owned;
-    services_[typeid(T)] = owned.get();
+    SlotOf(TypeSlot<T>()) = owned.get();
     return *owned;
   }
   template <class T>
   [[nodiscard]] T* Find() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = TypeSlot<T>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
   template <class T>
   [[nodiscard]] T& Get() const {
@@ -78,11 +95,16 @@ class Context {
   }
 
  private:
+  void*& SlotOf(std::size_t slot) {
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    return services_[slot];
+  }
+
   Time time_;                                                         // the run's clocks
   Random random_;                                                     // the run's generator
   bool drawn_ = true;                                                 // something draws the frames
   ComponentRegistry components_;                                      // type name -> factory
-  std::unordered_map<std::type_index, void*> services_;               // type -> service
+  std::vector<void*> services_;  // by the type's slot: the service, or nullptr
   std::unordered_map<std::type_index, std::shared_ptr<void>> owned_;  // services kept alive
 };
 

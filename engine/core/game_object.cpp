@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <unordered_map>
+#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
@@ -97,10 +97,13 @@ void GameObject::SetSceneRecursive(Scene* scene) {
 
 namespace {
 
-// Re-points references into the original tree at the copy's parts.
+using CopyList = std::vector<std::pair<const Object*, Object*>>;  // original -> copy
+
+// Re-points references into the original tree at the copy's parts. The list is sorted by
+// the original's address.
 class RemapVisitor final : public FieldVisitor {
  public:
-  explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+  explicit RemapVisitor(const CopyList& copies) : copies_(copies) {}
   void Field(const char*, bool&) override {}
   void Field(const char*, int&) override {}
   void Field(const char*, float&) override {}
@@ -111,7 +114,12 @@ class RemapVisitor final : public FieldVisitor {
   void Field(const char*, glm::ivec2&) override {}
   void Field(const char*, Prefab&) override {}
   void Field(const char*, RefBase& ref, RefCast) override {
-    if (auto it = map_.find(ref.raw()); it != map_.end()) ref.Reset(it->second);
+    const Object* target = ref.raw();
+    if (!target) return;
+    auto it = std::lower_bound(
+        copies_.begin(), copies_.end(), target,
+        [](const auto& entry, const Object* o) { return std::less<const Object*>()(entry.first, o); });
+    if (it != copies_.end() && it->first == target) ref.Reset(it->second);
   }
   void Struct(const char*, Reflectable& value) override { value.Reflect(*this); }
   void List(const char*, ListAccess& list) override {
@@ -119,42 +127,55 @@ class RemapVisitor final : public FieldVisitor {
   }
 
  private:
-  const std::unordered_map<const Object*, Object*>& map_;  // original -> copy
+  const CopyList& copies_;  // original -> copy, by the original's address
 };
-
-std::unique_ptr<GameObject> CopyTree(const GameObject& src,
-                                     std::unordered_map<const Object*, Object*>& map) {
-  auto dst = std::make_unique<GameObject>(src.name());
-  map[&src] = dst.get();
-  dst->tag = src.tag;
-  dst->layer = src.layer;
-  dst->SetActive(src.activeSelf());
-  dst->transform().SetLocalPosition(src.transform().localPosition());
-  dst->transform().SetLocalRotation(src.transform().localRotation());
-  dst->transform().SetLocalScale(src.transform().localScale());
-  for (const auto& c : src.components()) {
-    if (c->destroyed()) continue;
-    Component* copy = dst->AttachUnawoken(c->Clone());
-    map[c.get()] = copy;
-  }
-  for (const auto& child : src.children()) {
-    if (child->destroyed()) continue;
-    dst->AdoptChild(CopyTree(*child, map));
-  }
-  return dst;
-}
 
 void RemapTree(GameObject& object, RemapVisitor& remap) {
   for (const auto& c : object.components()) c->Reflect(remap);
   for (const auto& child : object.children()) RemapTree(*child, remap);
 }
 
+// The parts of a tree: its objects and their components.
+std::size_t PartsOf(const GameObject& object) {
+  std::size_t n = 1 + object.components().size();
+  for (const auto& child : object.children()) n += PartsOf(*child);
+  return n;
+}
+
 }  // namespace
 
+std::unique_ptr<GameObject> GameObject::CopyTree(const GameObject& src, CopyList& copies) {
+  auto dst = std::make_unique<GameObject>(src.name());
+  copies.emplace_back(&src, dst.get());
+  dst->tag = src.tag;
+  dst->layer = src.layer;
+  dst->SetActive(src.activeSelf());
+  dst->transform().SetLocalPosition(src.transform().localPosition());
+  dst->transform().SetLocalRotation(src.transform().localRotation());
+  dst->transform().SetLocalScale(src.transform().localScale());
+  dst->components_.reserve(src.components_.size());
+  for (const auto& c : src.components_) {
+    if (c->destroyed()) continue;
+    Component* copy = dst->AttachUnawoken(c->Clone());
+    copies.emplace_back(c.get(), copy);
+  }
+  dst->children_.reserve(src.children_.size());
+  for (const auto& child : src.children_) {
+    if (child->destroyed()) continue;
+    dst->AdoptChild(CopyTree(*child, copies));
+  }
+  return dst;
+}
+
 std::unique_ptr<GameObject> GameObject::CloneTree() const {
-  std::unordered_map<const Object*, Object*> map;
-  auto copy = CopyTree(*this, map);
-  RemapVisitor remap(map);
+  // One list for the whole tree (a goblin's figure has dozens of parts), searched by address.
+  CopyList copies;
+  copies.reserve(PartsOf(*this));
+  auto copy = CopyTree(*this, copies);
+  std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+    return std::less<const Object*>()(a.first, b.first);
+  });
+  RemapVisitor remap(copies);
   RemapTree(*copy, remap);
   return copy;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -126,6 +127,10 @@ class GameObject : public Object {
   // Recomputes the cached activeInHierarchy here and below, after a change of this object's
   // flag or parent.
   void UpdateActiveInHierarchy();
+  // The copy of `src`'s tree that CloneTree makes, before its references are re-pointed;
+  // `copies` gets each original part beside its copy, in the order they were made.
+  static std::unique_ptr<GameObject> CopyTree(const GameObject& src,
+                                              std::vector<std::pair<const Object*, Object*>>& copies);
 
   Transform transform_{*this};                          // placement, relative to parent_
   Scene* scene_ = nullptr;                              // owner of the root, or nullptr

@@ -12,6 +12,21 @@
 
 namespace gk {
 
+// Hands out block-pool memory to the standard library (an object's life token).
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  explicit(false) PoolAllocator(const PoolAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { BlockPool::Free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const {
+    return true;
+  }
+};
+
 class Object {
  public:
   Object() = default;
@@ -45,7 +60,8 @@ class Object {
 
  private:
   std::string name_;  // what scene files and the inspector call it
-  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);  // watched by Ref<T>
+  // Watched by Ref<T>. From the pool, as the object is: made and dropped with every copy.
+  std::shared_ptr<const int> life_ = std::allocate_shared<const int>(PoolAllocator<int>(), 0);
 };
 
 }  // namespace gk

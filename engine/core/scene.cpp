@@ -28,6 +28,8 @@ void Scene::DestroyEverything() {
   lateUpdates_.items.clear();
   typeLists_.clear();
   roots_.clear();
+  // A service's destructor that looks for another finds none rather than one already gone.
+  serviceSlots_.clear();
   services_.clear();
 }
 

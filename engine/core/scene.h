@@ -85,16 +85,18 @@ class Scene {
   // Per-scene services (physics world, canvases, ...), made on first use from the scene.
   template <class T>
   T& Service() {
-    auto it = services_.find(typeid(T));
-    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    if (T* found = FindService<T>()) return *found;
     auto made = std::make_shared<T>(*this);
     services_[typeid(T)] = made;
+    const std::size_t slot = TypeSlot<T>();
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = made.get();
     return *made;
   }
   template <class T>
   [[nodiscard]] T* FindService() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const std::size_t slot = TypeSlot<T>();
+    return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
   }
 
   // The frame's phases, in the order the frame loop calls them.
@@ -220,6 +222,7 @@ class Scene {
   std::vector<GameObject*> destroyedObjects_;       // marked this frame
   std::vector<Component*> destroyedComponents_;     // marked this frame (object stays)
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;  // per-scene services
+  std::vector<void*> serviceSlots_;  // the same by their type's slot, nullptr for none
   mutable std::unordered_map<std::type_index, TypeList> typeLists_;      // FindObjectsOfType's
   bool sweeping_ = false;                                                // inside Sweep
   bool tearingDown_ = false;  // the scene is ending: nothing wakes

@@ -138,6 +138,20 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Spawn(Random& random) {
+  if (!context().drawn()) {
+    // Nothing shows where a particle flies or how it looks: only how long it lives counts
+    // (the run's caps on live particles). It takes the same draws as a drawn one, so the
+    // lifetimes and the generator's sequence are those of a drawn run.
+    const int placeDraws = shape == Shape::kSphere ? 3 : 2;
+    for (int i = 0; i < placeDraws; ++i) static_cast<void>(random.Value());
+    static_cast<void>(Draw(random, startSpeed));
+    Particle p;
+    p.lifetime = Draw(random, startLifetime);
+    p.startSize = p.size = Draw(random, startSize);
+    p.color = startColor;
+    particles_.push_back(p);
+    return;
+  }
   const Transform& t = transform();
   const glm::quat rotation = t.rotation();
   glm::vec3 localPosition(0);
@@ -187,12 +201,18 @@ void ParticleSystem::EmitDuring(float from, float to, float rate, float density)
 void ParticleSystem::Simulate(float seconds) {
   if (!(seconds > 0)) return;
   const float fall = gravityModifier * kGravity * seconds;
+  // Where nothing draws, a particle only ages.
+  const bool drawn = context().drawn();
   for (std::size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += seconds;
     if (p.age >= p.lifetime) {
       p = particles_.back();
       particles_.pop_back();
+      continue;
+    }
+    if (!drawn) {
+      ++i;
       continue;
     }
     p.velocity.y -= fall;

@@ -11,6 +11,9 @@
 // air live out their lifetime. With `destroyWhenDone`, the object removes itself once the
 // system has stopped and its last particle is gone.
 // Ranges ([min, max] as a vec2) draw a value per particle; equal ends give a constant.
+// Where nothing draws the frames (Context::drawn() false: the headless runner, bots, benches)
+// particles are born and die as always, with the same draws, but are neither placed nor moved
+// nor coloured.
 #pragma once
 
 #include <glm/vec2.hpp>

@@ -94,6 +94,82 @@ TEST(Instantiate, ReferencesInsideTheTreePointIntoTheCopy) {
   EXPECT_TRUE(linker->child);
 }
 
+TEST(Instantiate, InABigTreeEveryReferenceFindsItsOwnPartsCopy) {
+  // Many parts made in an order unlike their addresses: each linker refers to every other
+  // one in a scrambled order, to its object, to the root, and out of the tree; a destroyed
+  // part of the template is left out of the copy and a reference to it is kept as it was.
+  Context ctx;
+  Scene scene(ctx);
+  GameObject* world = scene.CreateObject("world");
+  GameObject* root = scene.CreateObject("Figure");
+  std::vector<GameObject*> objects{root};
+  for (int depth = 0; depth < 3; ++depth) {
+    const std::vector<GameObject*> level = objects;
+    for (GameObject* parent : level) {
+      for (int k = 0; k < 2; ++k) objects.push_back(scene.CreateObject("part", &parent->transform()));
+    }
+  }
+  std::vector<Linker*> linkers;
+  for (GameObject* o : objects) {
+    linkers.push_back(o->AddComponent<Linker>());
+    o->AddComponent<Marker>();
+  }
+  scene.Destroy(objects.back());  // marked, still there until the end of the frame
+  for (std::size_t i = 0; i < linkers.size(); ++i) {
+    Linker& l = *linkers[i];
+    for (std::size_t k = 0; k < linkers.size(); ++k)
+      l.all.push_back(linkers[(k * 7 + i) % linkers.size()]);
+    l.self = objects[i];
+    l.sibling = objects[i]->GetComponent<Marker>();
+    l.outside = world;
+    l.value = static_cast<int>(i);
+  }
+
+  GameObject* copy = scene.Instantiate(*root, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  std::vector<GameObject*> copied;
+  std::vector<GameObject*> stack{copy};
+  while (!stack.empty()) {  // the copy's objects in the template's order of making
+    GameObject* o = stack.back();
+    stack.pop_back();
+    copied.push_back(o);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+      stack.push_back(it->get());
+  }
+  std::vector<GameObject*> original;
+  stack = {root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyed()) continue;
+    original.push_back(o);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+      stack.push_back(it->get());
+  }
+  ASSERT_EQ(copied.size(), original.size());
+  ASSERT_EQ(copied.size(), objects.size() - 1);
+  const auto copyOf = [&](const Object* part) -> const Object* {
+    for (std::size_t i = 0; i < original.size(); ++i) {
+      if (part == original[i]) return copied[i];
+      for (std::size_t c = 0; c < original[i]->components().size(); ++c) {
+        if (part == original[i]->components()[c].get()) return copied[i]->components()[c].get();
+      }
+    }
+    return part;  // not copied: outside the tree, or left out
+  };
+  for (std::size_t i = 0; i < copied.size(); ++i) {
+    const auto* from = original[i]->GetComponent<Linker>();
+    const auto* to = copied[i]->GetComponent<Linker>();
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->value, from->value);
+    EXPECT_EQ(to->self.get(), copied[i]);
+    EXPECT_EQ(to->sibling.get(), copied[i]->GetComponent<Marker>());
+    EXPECT_EQ(to->outside.get(), world);
+    ASSERT_EQ(to->all.size(), from->all.size());
+    for (std::size_t k = 0; k < from->all.size(); ++k)
+      EXPECT_EQ(to->all[k].get(), copyOf(from->all[k].get())) << "linker " << i << " entry " << k;
+  }
+}
+
 TEST(Instantiate, AnEmptyTemplateReferenceGivesNothingAndNoCrash) {
   Context ctx;
   Scene scene(ctx, "Level");

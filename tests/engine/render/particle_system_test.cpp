@@ -55,6 +55,65 @@ TEST_F(ParticleTest, ParticlesLiveTheirLifetimeOnTheScaledClockAndStopOnlyEndsEm
   EXPECT_FALSE(fx->isAlive());
 }
 
+TEST(ParticlesNotDrawn, LiveAndDieAsDrawnOnesAndDrawTheSameNumbers) {
+  // Where nothing draws, particles are not moved, but their counts, ages and lifetimes, the
+  // run's live total and the particle generator's sequence are those of a drawn run.
+  struct Case {
+    const char* name;
+    ParticleSystem::Shape shape;
+    float rate;
+    bool burst;
+    bool looping;
+  };
+  const Case cases[] = {
+      {"sphere, bursts", ParticleSystem::Shape::kSphere, 0, true, true},
+      {"cone, rate", ParticleSystem::Shape::kCone, 30, false, true},
+      {"cone, rate and bursts, one cycle", ParticleSystem::Shape::kCone, 12, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Run {
+      Context context;
+      Scene scene{context};
+      ParticleSystem* fx = nullptr;
+    };
+    Run drawn;
+    Run hidden;
+    hidden.context.SetDrawn(false);
+    for (Run* run : {&drawn, &hidden}) {
+      auto p = std::make_unique<ParticleSystem>();
+      p->shape = c.shape;
+      p->rateOverTime = c.rate;
+      if (c.burst) p->bursts = {ParticleBurst(0, 9), ParticleBurst(0.3f, 4)};
+      p->looping = c.looping;
+      p->duration = 0.5f;
+      p->startLifetime = {0.1f, 0.9f};
+      p->startSpeed = {1, 3};
+      p->gravityModifier = 1;
+      GameObject* o = run->scene.CreateObject("fx");
+      o->transform().SetPosition({1, 2, 3});
+      run->fx = static_cast<ParticleSystem*>(o->AttachUnawoken(std::move(p)));
+      run->scene.AwakeAll();
+    }
+    for (int frame = 0; frame < 40; ++frame) {
+      test::RunFrame(drawn.scene, 1.0f / 30);
+      test::RunFrame(hidden.scene, 1.0f / 30);
+      const auto& a = drawn.fx->particles();
+      const auto& b = hidden.fx->particles();
+      ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].age, b[i].age);
+        EXPECT_EQ(a[i].lifetime, b[i].lifetime);
+      }
+      EXPECT_EQ(drawn.fx->isAlive(), hidden.fx->isAlive());
+      EXPECT_EQ(ParticleSettings::Of(drawn.context).liveParticles(),
+                ParticleSettings::Of(hidden.context).liveParticles());
+    }
+    EXPECT_EQ(ParticleSettings::Of(drawn.context).random().Value(),
+              ParticleSettings::Of(hidden.context).random().Value());
+  }
+}
+
 TEST_F(ParticleTest, TimeScaleZeroFreezesParticlesInPlace) {
   ParticleSystem* fx = Make([](ParticleSystem& p) {
     p.looping = true;
