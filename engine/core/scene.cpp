@@ -23,6 +23,7 @@ void Scene::DestroyEverything() {
   for (std::size_t i = 0; i < roots_.size(); ++i) RunDestroyCallbacks(*roots_[i]);
   pendingStart_.clear();
   components_.clear();
+  componentHoles_ = 0;
   fixedUpdates_.items.clear();
   updates_.items.clear();
   lateUpdates_.items.clear();
@@ -102,14 +103,23 @@ GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position,
   return Instantiate(*prefab.root, position, rotation, parent);
 }
 
-std::vector<Component*>::const_iterator Scene::FirstJoinedFrom(std::uint64_t order) const {
+std::vector<Scene::Joined>::const_iterator Scene::FirstJoinedFrom(std::uint64_t order) const {
   return std::lower_bound(components_.begin(), components_.end(), order,
-                          [](const Component* c, std::uint64_t o) { return c->sceneOrder_ < o; });
+                          [](const Joined& j, std::uint64_t o) { return j.order < o; });
+}
+
+std::vector<Component*> Scene::components() const {
+  std::vector<Component*> live;
+  live.reserve(components_.size() - componentHoles_);
+  for (const Joined& j : components_) {
+    if (j.component) live.push_back(j.component);
+  }
+  return live;
 }
 
 void Scene::Register(Component& c) {
-  components_.push_back(&c);
   c.sceneOrder_ = nextOrder_++;
+  components_.push_back({c.sceneOrder_, &c});
   c.phases_ = c.Phases();
   c.listed_ = false;
   Relist(c);
@@ -194,8 +204,8 @@ void Scene::WakeTree(GameObject& object) {
 
 void Scene::AwakeAll() {
   for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c->awoken_ && c->gameObject_->activeInHierarchy()) Wake(*c);
+    Component* c = components_[i].component;
+    if (c && !c->awoken_ && c->gameObject_->activeInHierarchy()) Wake(*c);
   }
 }
 
@@ -529,7 +539,19 @@ void Scene::DropFromLists(const std::vector<Component*>& loose,
     waiting = waiting || !c->started_;
     scheduled = scheduled || c->scheduled_;
   }
-  EraseInOrder(components_, gone);
+  // Out of the scene's list: each leaves a hole in its place, found by a binary search.
+  for (const Component* g : gone) {
+    auto it = std::lower_bound(components_.begin(), components_.end(), g->sceneOrder_,
+                               [](const Joined& j, std::uint64_t o) { return j.order < o; });
+    if (it != components_.end() && it->component == g) {
+      it->component = nullptr;
+      ++componentHoles_;
+    }
+  }
+  if (componentHoles_ > components_.size() / 4) {
+    std::erase_if(components_, [](const Joined& j) { return j.component == nullptr; });
+    componentHoles_ = 0;
+  }
   EraseInOrder(fixedUpdates_.items, listed[0]);
   EraseInOrder(updates_.items, listed[1]);
   EraseInOrder(lateUpdates_.items, listed[2]);

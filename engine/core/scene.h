@@ -79,8 +79,9 @@ class Scene {
     }
     return nullptr;
   }
-  // Every live component, in creation order (the inspector, the renderer's gathering).
-  [[nodiscard]] const std::vector<Component*>& components() const { return components_; }
+  // Every component of the scene, in creation order (those marked for removal until the
+  // sweep at the end of their frame).
+  [[nodiscard]] std::vector<Component*> components() const;
 
   // Per-scene services (physics world, canvases, ...), made on first use from the scene.
   template <class T>
@@ -165,14 +166,21 @@ class Scene {
     TypeList& list = typeLists_[std::type_index(typeid(T))];
     if (list.scannedBelow < nextOrder_) {
       for (auto it = FirstJoinedFrom(list.scannedBelow); it != components_.end(); ++it) {
-        if (T* t = dynamic_cast<T*>(*it)) list.items.push_back({*it, t});
+        if (!it->component) continue;  // swept
+        if (T* t = dynamic_cast<T*>(it->component)) list.items.push_back({it->component, t});
       }
       list.scannedBelow = nextOrder_;
     }
     return list.items;
   }
+  // A component's place in components_: its join order, and the component until the sweep
+  // takes it (then nullptr, a hole that keeps its order for the searches).
+  struct Joined {
+    std::uint64_t order;
+    Component* component;
+  };
   // The first of components_ that joined at or after `order`.
-  [[nodiscard]] std::vector<Component*>::const_iterator FirstJoinedFrom(std::uint64_t order) const;
+  [[nodiscard]] std::vector<Joined>::const_iterator FirstJoinedFrom(std::uint64_t order) const;
 
   void Register(Component& c);
   // Puts a component into or takes it out of the phase lists after a change of its enabled
@@ -203,7 +211,10 @@ class Scene {
   std::string name_;                                // as in the scene list
   int buildIndex_;                                  // position in the scene list, or -1
   std::vector<std::unique_ptr<GameObject>> roots_;  // owned trees, in creation order
-  std::vector<Component*> components_;              // every component, in creation order
+  // Every component, in creation order, with holes where swept ones were: a sweep marks its
+  // few among tens of thousands, and the list closes up only once the holes are a quarter.
+  std::vector<Joined> components_;
+  std::size_t componentHoles_ = 0;  // entries of components_ that are holes
   PhaseList fixedUpdates_;                          // components with a FixedUpdate
   PhaseList updates_;                               // components with an Update
   PhaseList lateUpdates_;                           // components with a LateUpdate

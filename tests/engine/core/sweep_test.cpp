@@ -226,6 +226,60 @@ TEST(Sweep, TypeQueriesFollowSpawnsMarksAndRemovalsInCreationOrder) {
   EXPECT_EQ(scene.FindObjectOfType<Marked>(), dynamic_cast<Marked*>(made[5]));
 }
 
+TEST(Sweep, TypeQueriesAndTheComponentListHoldOverManySweepsOfFewAndOfMany) {
+  // Removals of a few among many (the list keeps holes) and of most (it closes up), with
+  // spawns in between and a type first asked for late, which scans the whole list.
+  Context ctx;
+  Scene scene(ctx);
+  struct Made {
+    std::string name;
+    bool special;
+    Component* component;
+  };
+  std::vector<Made> model;  // the live ones, in creation order
+  int next = 0;
+  auto add = [&](bool special) {
+    const std::string name = "o" + std::to_string(next++);
+    GameObject* o = scene.CreateObject(name);
+    Component* c = special ? static_cast<Component*>(o->AddComponent<Special>())
+                           : static_cast<Component*>(o->AddComponent<Plain>());
+    model.push_back({name, special, c});
+  };
+  auto expected = [&](bool specialOnly) {
+    Lines out;
+    for (const Made& m : model) {
+      if (!specialOnly || m.special) out.push_back(m.name);
+    }
+    return out;
+  };
+  for (int i = 0; i < 200; ++i) add(i % 3 == 0);
+  EXPECT_EQ(Names(scene.FindObjectsOfType<Plain>()), expected(false));
+  unsigned seed = 7;
+  auto roll = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  // Per round: how many to remove (a few, or most of what is left) and how many to add.
+  const std::pair<int, int> rounds[] = {{3, 2}, {1, 0}, {5, 10}, {120, 4}, {2, 1}, {60, 30}, {4, 0}};
+  int round = 0;
+  for (const auto& [removals, spawns] : rounds) {
+    SCOPED_TRACE("round " + std::to_string(round++));
+    for (int k = 0; k < removals && !model.empty(); ++k) {
+      const std::size_t at = roll(static_cast<unsigned>(model.size()));
+      scene.Destroy(model[at].component->gameObject());
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    scene.Sweep();
+    for (int k = 0; k < spawns; ++k) add(roll(2) == 0);
+    EXPECT_EQ(Names(scene.FindObjectsOfType<Plain>()), expected(false));
+    EXPECT_EQ(scene.components().size(), model.size());
+    if (round == 5) EXPECT_EQ(Names(scene.FindObjectsOfType<Special>()), expected(true));
+  }
+  EXPECT_EQ(Names(scene.FindObjectsOfType<Marked>()), expected(true));
+  Lines listed;
+  for (Component* c : scene.components()) listed.push_back(c->gameObject()->name());
+  EXPECT_EQ(listed, expected(false));
+}
 
 // Logs its own deletion; destroys another object when it is destroyed itself, if told to.
 class Tracer : public Component {
