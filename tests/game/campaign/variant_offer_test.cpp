@@ -47,7 +47,7 @@ TEST_F(VariantOfferOnMap, ALevelOffersItsVariantOnlyOnceWonAndTheOfferPlaysIt) {
             0u);
 }
 
-// The offer hangs under the chosen level's own captions: with Level7 or Level8 chosen (all won),
+// The offer hangs under the chosen level's own captions: with any level chosen (all won),
 // at a 4:3, a 16:9 and a full-HD window, it lies whole on the screen, clear of the menu's
 // panels, over no caption of any level, and its level still shows whole.
 TEST_F(VariantOfferOnMap, TheOfferCoversNoCaption) {
@@ -55,7 +55,8 @@ TEST_F(VariantOfferOnMap, TheOfferCoversNoCaption) {
     prefs_->SetString("Level" + std::to_string(k), R"({"starAmount":3,"isPassed":true})");
   const glm::ivec2 screens[] = {{800, 600}, {1280, 720}, {1920, 1080}};
   for (const glm::ivec2 screen : screens) {
-    for (const char* level : {"Level7", "Level8"}) {
+    for (const char* level :
+         {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8"}) {
       SCOPED_TRACE(::testing::Message() << level << ", " << screen.x << " x " << screen.y);
       Display::Of(engine_.context()).width = screen.x;
       Display::Of(engine_.context()).height = screen.y;
