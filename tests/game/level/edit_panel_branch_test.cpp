@@ -230,8 +230,9 @@ TEST(EditPanelAtAFork, TheRoutesHintShowsClearOfTheCardsAndEveryTooltip) {
     const Transform& game = hud.gamePanel->transform();
     for (std::size_t i = 0; i < game.childCount(); ++i) {
       const GameObject& card = game.GetChild(i)->gameObject();
-      if (const auto rect = card.activeInHierarchy() ? field.Drawn(&card) : std::nullopt)
+      if (const auto rect = card.activeInHierarchy() ? field.Drawn(&card) : std::nullopt) {
         EXPECT_FALSE(Overlap(shown, *rect)) << "under " << card.name() << " " << Str(*rect);
+      }
     }
     Input& input = *field.engine.context().Find<Input>();
     const TowerTooltip& tooltip = *field.scene().FindObjectOfType<TowerTooltip>();
