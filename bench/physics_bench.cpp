@@ -137,6 +137,44 @@ void BM_StepMovingThenOverlap(benchmark::State& state) {
 }
 BENCHMARK(BM_StepMovingThenOverlap)->Unit(benchmark::kMicrosecond);
 
+// The same in steps of the game's clock: each step is a new one, so its first query also
+// looks at every collider's own fields (radius, size, ...), as in play.
+void BM_ClockedStepMovingThenOverlap(benchmark::State& state) {
+  Field& f = SharedField();
+  gk::Time& time = f.ctx.time();
+  std::vector<gk::Collider*> found;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    time.BeginFrame(gk::Time::kFixedDeltaTime);
+    time.BeginFixedStep();
+    f.MoveAll();
+    for (int q = 0; q < 20; ++q) {
+      f.world.OverlapSphere(f.centers[i++ % f.centers.size()], kRadius, found);
+      benchmark::DoNotOptimize(found.data());
+    }
+    time.EndFixedStep();
+  }
+}
+BENCHMARK(BM_ClockedStepMovingThenOverlap)->Unit(benchmark::kMicrosecond);
+
+// A clocked step where nothing moved: the check of every collider's fields alone.
+void BM_ClockedStepStillThenOverlap(benchmark::State& state) {
+  Field& f = SharedField();
+  gk::Time& time = f.ctx.time();
+  std::vector<gk::Collider*> found;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    time.BeginFrame(gk::Time::kFixedDeltaTime);
+    time.BeginFixedStep();
+    for (int q = 0; q < 20; ++q) {
+      f.world.OverlapSphere(f.centers[i++ % f.centers.size()], kRadius, found);
+      benchmark::DoNotOptimize(found.data());
+    }
+    time.EndFixedStep();
+  }
+}
+BENCHMARK(BM_ClockedStepStillThenOverlap)->Unit(benchmark::kMicrosecond);
+
 void BM_StepMovingThenBrute(benchmark::State& state) {
   Field& f = SharedField();
   std::vector<gk::Collider*> found;

@@ -64,6 +64,7 @@ Component* GameObject::AttachUnawoken(std::unique_ptr<Component> component) {
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
+  child->transform_.parent_ = &transform_;
   GameObject* raw = child.get();
   if (const std::uint32_t w = raw->transform_.watchedBelow_) transform_.CountWatchers(w);
   raw->UpdateActiveInHierarchy();
@@ -80,6 +81,7 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
   children_.erase(it);
   for (GameObject* o = this; o; o = o->parent_) ++o->departuresBelow_;
   owned->parent_ = nullptr;
+  owned->transform_.parent_ = nullptr;
   owned->UpdateActiveInHierarchy();
   if (const std::uint32_t w = owned->transform_.watchedBelow_) {
     transform_.CountWatchers(-static_cast<std::int64_t>(w));

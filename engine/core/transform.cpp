@@ -11,10 +11,6 @@
 
 namespace gk {
 
-Transform* Transform::parent() const {
-  return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
-}
-
 glm::mat4 Transform::localToWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(glm::mat4(1), localScale_);
@@ -135,14 +131,27 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 void Transform::AddWatcher(PlacementWatcher& watcher) {
-  watchers_.push_back(&watcher);
+  if (!watcher_) {
+    watcher_ = &watcher;
+  } else {
+    moreWatchers_.push_back(&watcher);
+  }
   CountWatchers(1);
 }
 
 void Transform::RemoveWatcher(PlacementWatcher& watcher) {
-  auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
-  if (it == watchers_.end()) return;
-  watchers_.erase(it);
+  if (watcher_ == &watcher) {
+    // The next one moves up, so the order of the rest stays as they were added.
+    watcher_ = nullptr;
+    if (!moreWatchers_.empty()) {
+      watcher_ = moreWatchers_.front();
+      moreWatchers_.erase(moreWatchers_.begin());
+    }
+  } else {
+    auto it = std::find(moreWatchers_.begin(), moreWatchers_.end(), &watcher);
+    if (it == moreWatchers_.end()) return;
+    moreWatchers_.erase(it);
+  }
   CountWatchers(-1);
 }
 
@@ -156,8 +165,13 @@ void Transform::CountWatchers(std::int64_t delta) {
 
 void Transform::NotifyWatchers() {
   told_ = true;
-  for (PlacementWatcher* w : watchers_) w->PlacementChanged();
-  if (watchedBelow_ == watchers_.size()) return;  // none further down
+  std::uint32_t own = 0;
+  if (watcher_) {
+    watcher_->PlacementChanged();
+    own = 1 + static_cast<std::uint32_t>(moreWatchers_.size());
+    for (PlacementWatcher* w : moreWatchers_) w->PlacementChanged();
+  }
+  if (watchedBelow_ == own) return;  // none further down
   for (const auto& child : owner_->children_) {
     Transform& t = child->transform_;
     if (t.watchedBelow_ != 0 && !t.told_) t.NotifyWatchers();

@@ -81,7 +81,7 @@ class Transform {
   [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   [[nodiscard]] glm::vec3 TransformDirection(const glm::vec3& local) const;
 
-  [[nodiscard]] Transform* parent() const;
+  [[nodiscard]] Transform* parent() const { return parent_; }
   // Moves the object under a new parent (nullptr: the scene's root). By default its world
   // position, rotation and scale stay as they are.
   void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -109,7 +109,7 @@ class Transform {
   // more: a watcher of this transform calls this then, and the next change tells it again.
   // Until then further changes here and above cost no call at all.
   void WatcherCaughtUp() {
-    for (Transform* t = this; t && t->told_; t = t->parent()) t->told_ = false;
+    for (Transform* t = this; t && t->told_; t = t->parent_) t->told_ = false;
   }
 
  private:
@@ -125,7 +125,8 @@ class Transform {
   void CountWatchers(std::int64_t delta);
 
   // What a change writes and reads comes first, together, so that it touches as few cache
-  // lines as it can.
+  // lines as it can; the parent is kept here too (as well as in the object), since every
+  // world value reads it.
   inline static std::uint64_t changeCounter_ = 0;  // run-wide change count
   std::uint64_t lastChange_ = 0;                   // stamp of this transform's latest change
   glm::vec3 localPosition_{0};                     // relative to the parent
@@ -134,8 +135,12 @@ class Transform {
   std::uint32_t watchedBelow_ = 0;                 // watchers here and on every transform below
   // Every watcher here and below has been told of a change and has not caught up since.
   bool told_ = false;
-  GameObject* owner_;                        // the object this transform places
-  std::vector<PlacementWatcher*> watchers_;  // of this transform's own placement
+  Transform* parent_ = nullptr;  // the parent object's transform; set by GameObject
+  GameObject* owner_;            // the object this transform places
+  // Of this transform's own placement, in the order they were added: most transforms have
+  // none or one, so the first is kept here and only further ones in the list.
+  PlacementWatcher* watcher_ = nullptr;
+  std::vector<PlacementWatcher*> moreWatchers_;
 };
 
 }  // namespace gk

@@ -12,13 +12,14 @@ void BoxCollider::Reflect(FieldVisitor& v) {
   GK_FIELD(v, size);
 }
 
-void BoxCollider::ComputeWorldShape() const {
+Bounds BoxCollider::ComputeWorldShape() const {
   cachedCenterField_ = center;
   cachedSizeField_ = size;
   const Placement t = WorldPlacement();
   worldCenter_ = t.Point(center);
   axes_ = glm::mat3_cast(t.rotation);
   halfExtents_ = glm::abs(size * t.lossyScale) * 0.5f;
+  return CachedBounds();
 }
 
 bool BoxCollider::ShapeFieldsChanged() const {

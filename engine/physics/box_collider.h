@@ -15,14 +15,15 @@ class BoxCollider : public Collider {
   void Reflect(FieldVisitor& v) override;
 
  protected:
-  void ComputeWorldShape() const override;
+  Bounds ComputeWorldShape() const override;
   [[nodiscard]] bool ShapeFieldsChanged() const override;
-  [[nodiscard]] Bounds CachedBounds() const override;
   [[nodiscard]] bool CachedOverlapsSphere(const glm::vec3& c, float r) const override;
   [[nodiscard]] bool CachedRaycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                    float& distance, glm::vec3& normal) const override;
 
  private:
+  // The cached world shape's bounds.
+  [[nodiscard]] Bounds CachedBounds() const;
   mutable glm::vec3 cachedCenterField_{0};  // `center` the cache was made from
   mutable glm::vec3 cachedSizeField_{0};    // `size` the cache was made from
   mutable glm::vec3 worldCenter_{0};        // cached world centre

@@ -43,7 +43,7 @@ float CapsuleCollider::worldRadius() const {
   return worldRadius_;
 }
 
-void CapsuleCollider::ComputeWorldShape() const {
+Bounds CapsuleCollider::ComputeWorldShape() const {
   cachedCenterField_ = center;
   cachedRadiusField_ = radius;
   cachedHeightField_ = height;
@@ -60,6 +60,7 @@ void CapsuleCollider::ComputeWorldShape() const {
   const glm::vec3 c = t.Point(center);
   a_ = c - worldAxis * halfLength;
   b_ = c + worldAxis * halfLength;
+  return CachedBounds();
 }
 
 bool CapsuleCollider::ShapeFieldsChanged() const {

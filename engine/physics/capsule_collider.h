@@ -22,14 +22,15 @@ class CapsuleCollider : public Collider {
   [[nodiscard]] float worldRadius() const;
 
  protected:
-  void ComputeWorldShape() const override;
+  Bounds ComputeWorldShape() const override;
   [[nodiscard]] bool ShapeFieldsChanged() const override;
-  [[nodiscard]] Bounds CachedBounds() const override;
   [[nodiscard]] bool CachedOverlapsSphere(const glm::vec3& c, float r) const override;
   [[nodiscard]] bool CachedRaycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                    float& distance, glm::vec3& normal) const override;
 
  private:
+  // The cached world shape's bounds.
+  [[nodiscard]] Bounds CachedBounds() const;
   // The point of the inner segment closest to p.
   [[nodiscard]] glm::vec3 ClosestOnSegment(const glm::vec3& p) const;
 

@@ -45,15 +45,8 @@ void Collider::OnDestroy() {
 
 int Collider::layer() const { return gameObject() ? gameObject()->layer : 0; }
 
-Collider::Placement Collider::WorldPlacement() const {
-  const Transform& t = transform();
+Collider::Placement Collider::ChildPlacement(const Transform& t) {
   Placement p;
-  if (!t.parent()) {
-    p.position = t.localPosition();
-    p.rotation = t.localRotation();
-    p.lossyScale = t.localScale();
-    return p;
-  }
   p.root = false;
   p.matrix = t.localToWorldMatrix();
   p.position = glm::vec3(p.matrix[3]);
@@ -77,20 +70,17 @@ void Collider::PlacementChanged() {
   }
 }
 
-void Collider::EnsureWorldShape() const {
-  if (shapeVersion_ > 0 && !ShapeFieldsChanged() && !(world_ ? moved_ : MovedSinceShape())) {
-    return;
-  }
+void Collider::RebuildWorldShape() const {
   shapeStamp_ = Transform::changeCount();
   moved_ = false;
-  if (world_) transform().WatcherCaughtUp();  // the next move tells us again
-  ComputeWorldShape();
+  if (world_) gameObject()->transform().WatcherCaughtUp();  // the next move tells us again
+  worldBounds_ = ComputeWorldShape();
   ++shapeVersion_;
 }
 
 Bounds Collider::bounds() const {
   EnsureWorldShape();
-  return CachedBounds();
+  return worldBounds_;
 }
 
 bool Collider::OverlapsSphere(const glm::vec3& sphereCenter, float radius) const {

@@ -52,23 +52,30 @@ class Collider : public Component, private PlacementWatcher {
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 lossyScale{1};
-    bool root = true;     // no parent: Point needs no matrix
-    glm::mat4 matrix{1};  // local to world, for children
+    bool root = true;  // no parent: Point needs no matrix
+    glm::mat4 matrix;  // local to world, for children only (a root's is left unset)
     // A point of the object's local space in world space.
     [[nodiscard]] glm::vec3 Point(const glm::vec3& local) const {
       return root ? position + rotation * (lossyScale * local)
                   : glm::vec3(matrix * glm::vec4(local, 1));
     }
   };
-  [[nodiscard]] Placement WorldPlacement() const;
+  [[nodiscard]] Placement WorldPlacement() const {
+    const Transform& t = gameObject()->transform();
+    if (t.parent()) return ChildPlacement(t);
+    Placement p;
+    p.position = t.localPosition();
+    p.rotation = t.localRotation();
+    p.lossyScale = t.localScale();
+    return p;
+  }
 
   // Recomputes the cached world shape (mutable members of the shape class) from the
-  // transform and the shape's fields.
-  virtual void ComputeWorldShape() const = 0;
+  // transform and the shape's fields; returns its world bounds.
+  virtual Bounds ComputeWorldShape() const = 0;
   // True when the shape's own fields differ from the ones the cache was made from.
   [[nodiscard]] virtual bool ShapeFieldsChanged() const = 0;
   // The cached world shape's queries. `dir` is of unit length.
-  [[nodiscard]] virtual Bounds CachedBounds() const = 0;
   [[nodiscard]] virtual bool CachedOverlapsSphere(const glm::vec3& c, float r) const = 0;
   [[nodiscard]] virtual bool CachedRaycast(const glm::vec3& origin, const glm::vec3& dir,
                                            float maxDistance, float& distance,
@@ -76,9 +83,18 @@ class Collider : public Component, private PlacementWatcher {
 
  private:
   friend class PhysicsWorld;
+  [[nodiscard]] static Placement ChildPlacement(const Transform& t);
   // Brings the cached world shape up to date. Its version counts the recomputations, so the
-  // world can tell a shape refreshed by someone else's query from one it has filed.
-  void EnsureWorldShape() const;
+  // world can tell a shape refreshed by someone else's query from one it has filed. The cheap
+  // test of a move comes before the look at the shape's own fields.
+  void EnsureWorldShape() const {
+    if (shapeVersion_ == 0 || (world_ ? moved_ : MovedSinceShape()) || ShapeFieldsChanged()) {
+      RebuildWorldShape();
+    }
+  }
+  void RebuildWorldShape() const;
+  // The cached world shape's bounds, as of the last EnsureWorldShape.
+  [[nodiscard]] const Bounds& worldBounds() const { return worldBounds_; }
   [[nodiscard]] std::uint64_t shapeVersion() const { return shapeVersion_; }
   // While registered, the transform tells us when it or a parent moves: the cache is stale,
   // and the world lists us to be re-filed.
@@ -89,6 +105,7 @@ class Collider : public Component, private PlacementWatcher {
   std::uint64_t creationOrder_;             // from a run-wide counter
   mutable std::uint64_t shapeStamp_ = 0;    // Transform::changeCount() when the cache was made
   mutable std::uint64_t shapeVersion_ = 0;  // number of recomputations of the cache
+  mutable Bounds worldBounds_;              // the cache's world bounds
   mutable bool moved_ = false;              // registered: moved since the cache was made
   bool queued_ = false;                     // listed in world_'s moved colliders
   PhysicsWorld* world_ = nullptr;           // the world it is registered with, or nullptr

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -109,18 +112,35 @@ int PhysicsWorld::CellIndex(float coordinate) const {
 }
 
 bool PhysicsWorld::CellRangeOf(const Bounds& b, CellRange& out) const {
-  if (!Finite(b.min) || !Finite(b.max)) return false;
-  if (std::abs(b.min.x) > kMaxCoordinate || std::abs(b.max.x) > kMaxCoordinate ||
-      std::abs(b.min.z) > kMaxCoordinate || std::abs(b.max.z) > kMaxCoordinate) {
-    return false;
-  }
+#if defined(__SSE2__)
+  // The four ground-plane coordinates at once: the same tests and the same rounding as the
+  // one-at-a-time form below.
+  const __m128 v = _mm_setr_ps(b.min.x, b.min.z, b.max.x, b.max.z);
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+  // Less-or-equal is false for NaN as well.
+  const int inRange = _mm_movemask_ps(_mm_cmple_ps(magnitude, _mm_set1_ps(kMaxCoordinate)));
+  if (inRange != 0xF || !std::isfinite(b.min.y) || !std::isfinite(b.max.y)) return false;
+  const __m128 scaled = _mm_mul_ps(v, _mm_set1_ps(inverseCellSize_));
+  const __m128i truncated = _mm_cvttps_epi32(scaled);
+  // Below its truncation (a negative with a fraction): one cell down; the mask is -1 there.
+  const __m128i below = _mm_castps_si128(_mm_cmplt_ps(scaled, _mm_cvtepi32_ps(truncated)));
+  alignas(16) int cells[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_add_epi32(truncated, below));
+  out = {cells[0], cells[1], cells[2], cells[3]};
+  return true;
+#else
+  // One test a coordinate for x and z: NaN, the infinities and the far-away all fail it.
+  const bool inRange = std::abs(b.min.x) <= kMaxCoordinate && std::abs(b.max.x) <= kMaxCoordinate &&
+                       std::abs(b.min.z) <= kMaxCoordinate && std::abs(b.max.z) <= kMaxCoordinate;
+  if (!inRange || !std::isfinite(b.min.y) || !std::isfinite(b.max.y)) return false;
   out = {CellIndex(b.min.x), CellIndex(b.min.z), CellIndex(b.max.x), CellIndex(b.max.z)};
   return true;
+#endif
 }
 
 void PhysicsWorld::File(std::uint32_t slot) {
   Proxy& p = proxies_[slot];
-  p.bounds = p.collider->CachedBounds();
+  p.bounds = p.collider->worldBounds();
   p.version = p.collider->shapeVersion();
   CellRange r;
   if (!CellRangeOf(p.bounds, r) || CellCount(r.x0, r.z0, r.x1, r.z1) > kMaxCellsPerCollider) {
@@ -169,10 +189,11 @@ void PhysicsWorld::Unfile(std::uint32_t slot) {
 
 void PhysicsWorld::Update(std::uint32_t slot) {
   Proxy& p = proxies_[slot];
-  p.collider->EnsureWorldShape();
-  if (p.collider->shapeVersion() == p.version) return;
-  p.version = p.collider->shapeVersion();
-  const Bounds b = p.collider->CachedBounds();
+  const Collider& c = *p.collider;
+  c.EnsureWorldShape();
+  if (c.shapeVersion() == p.version) return;
+  p.version = c.shapeVersion();
+  const Bounds& b = c.worldBounds();
   CellRange r;
   const bool fits = CellRangeOf(b, r) && CellCount(r.x0, r.z0, r.x1, r.z1) <= kMaxCellsPerCollider;
   if (fits && !p.oversized && r == p.cells) {
@@ -203,14 +224,13 @@ void PhysicsWorld::Refresh(bool full) {
     }
     return;
   }
-  for (const std::uint32_t slot : moved_) {
-    if (Collider* c = proxies_[slot].collider) c->queued_ = false;
-  }
+  // Every collider is looked at below, the listed ones among them.
   moved_.clear();
   CellRange occupied;
   for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
+    p.collider->queued_ = false;
     Update(slot);
     if (p.oversized) continue;
     // Recount the occupied cells so that a far-away collider that came back does not leave

@@ -20,13 +20,14 @@ float SphereCollider::worldRadius() const {
   return worldRadius_;
 }
 
-void SphereCollider::ComputeWorldShape() const {
+Bounds SphereCollider::ComputeWorldShape() const {
   cachedCenterField_ = center;
   cachedRadiusField_ = radius;
   const Placement t = WorldPlacement();
   const glm::vec3 s = glm::abs(t.lossyScale);
   worldCenter_ = t.Point(center);
   worldRadius_ = std::abs(radius) * std::max(s.x, std::max(s.y, s.z));
+  return CachedBounds();
 }
 
 bool SphereCollider::ShapeFieldsChanged() const {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -361,6 +364,250 @@ TEST_F(PhysicsWorldTest, GridAgreesWithAScanOfEveryCollider) {
             {uniform(-spread, spread), uniform(-2, 2), uniform(-spread, spread)});
       }
     }
+  }
+}
+
+// Physics steps as the game runs them, each with one kind of change, against a scan of every
+// collider that takes part (enabled, on an active object, not yet swept), read from the scene
+// itself. Within a step the world sees moves, re-parenting, spawns and removals at once; the
+// shapes' own fields from the next step on. The world is asked first, so that the scan's
+// look at the shapes cannot bring them up to date for it.
+struct StepField {
+  StepField() {
+    for (int i = 0; i < 60; ++i) {
+      GameObject* o = scene.CreateObject("c" + std::to_string(i));
+      o->layer = i % 4;
+      o->transform().SetPosition({Uniform(-30, 30), Uniform(-1, 1), Uniform(-30, 30)});
+      o->transform().SetEulerAngles({0, Uniform(0, 360), 0});
+      AddShape(*o, i);
+      roots.push_back(o);
+    }
+    rig = scene.CreateObject("rig");
+    rig->transform().SetPosition({5, 0, -5});
+    for (int i = 0; i < 6; ++i) {
+      GameObject* arm = scene.CreateObject("arm" + std::to_string(i), &rig->transform());
+      arm->transform().SetLocalPosition({2.0f + i, 0, 0});
+      AddShape(*arm, i);
+      arms.push_back(arm);
+    }
+    GameObject* hand = scene.CreateObject("hand", &arms[2]->transform());
+    hand->transform().SetLocalPosition({0, 0, 1.5f});
+    AddShape(*hand, 1);
+    arms.push_back(hand);
+    pair = scene.CreateObject("pair");  // two shapes, so two watchers of one transform
+    pair->transform().SetPosition({-10, 0, 10});
+    pair->AddComponent<SphereCollider>()->radius = 1.5f;
+    pair->AddComponent<BoxCollider>()->size = {4, 1, 1};
+  }
+
+  float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+  Collider* AddShape(GameObject& o, int kind) {
+    switch (kind % 3) {
+      case 0:
+        return o.AddComponent<SphereCollider>();
+      case 1:
+        return o.AddComponent<BoxCollider>();
+      default:
+        return o.AddComponent<CapsuleCollider>();
+    }
+  }
+
+  void BeginStep() {
+    scene.time().BeginFrame(Time::kFixedDeltaTime);
+    scene.time().BeginFixedStep();
+  }
+  void EndStep() {
+    scene.time().EndFixedStep();
+    scene.Sweep();
+  }
+
+  static glm::mat4 WorldMatrix(const GameObject& o) {
+    const Transform& t = o.transform();
+    const glm::mat4 local = glm::translate(glm::mat4(1), t.localPosition()) *
+                            glm::mat4_cast(t.localRotation()) *
+                            glm::scale(glm::mat4(1), t.localScale());
+    return o.parent() ? WorldMatrix(*o.parent()) * local : local;
+  }
+
+  // Every collider that takes part, in creation order.
+  std::vector<Collider*> Scan() const {
+    std::vector<Collider*> all;
+    std::function<void(const GameObject&)> visit = [&](const GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      for (const auto& c : o.components()) {
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->enabled()) all.push_back(col);
+      }
+      for (const auto& child : o.children()) visit(*child);
+    };
+    for (const auto& r : scene.roots()) visit(*r);
+    std::sort(all.begin(), all.end(), [](const Collider* a, const Collider* b) {
+      return a->creationOrder() < b->creationOrder();
+    });
+    return all;
+  }
+
+  // Ball and ray queries the world answers first; then the same against the scan.
+  void ExpectAgreement(const std::string& where) {
+    struct Query {
+      glm::vec3 center;
+      float radius;
+      LayerMask mask;
+      Ray ray;
+      float maxDistance;
+    };
+    std::vector<Query> queries;
+    for (int q = 0; q < 40; ++q) {
+      Query query{{Uniform(-40, 40), Uniform(-2, 2), Uniform(-40, 40)},
+                  Uniform(0, 8),
+                  q % 5 == 0 ? LayerBit(1) | LayerBit(2) : kAllLayers,
+                  Ray{{Uniform(-45, 45), Uniform(-3, 20), Uniform(-45, 45)},
+                      {Uniform(-1, 1), Uniform(-1, 0.2f), Uniform(-1, 1)}},
+                  q % 4 == 0 ? Uniform(1, 40) : PhysicsWorld::kInfinity};
+      if (q % 6 == 0) query.ray.direction = {0, -1, 0};
+      queries.push_back(query);
+    }
+    std::vector<std::vector<Collider*>> overlaps;
+    std::vector<RaycastHit> hits;
+    for (const Query& q : queries) {
+      overlaps.push_back(world.OverlapSphere(q.center, q.radius, q.mask));
+      RaycastHit hit;
+      world.Raycast(q.ray, hit, q.maxDistance);
+      hits.push_back(hit);
+    }
+    const std::vector<Collider*> all = Scan();
+    ASSERT_EQ(world.colliderCount(), all.size()) << where;
+    // Every shape sits where its object is, by the objects' own chain of parents: no shape
+    // missed a move (the scan below would share its stale cache otherwise).
+    for (Collider* c : all) {
+      const glm::vec3 expected = glm::vec3(WorldMatrix(*c->gameObject()) * glm::vec4(c->center, 1));
+      EXPECT_LT(glm::distance(c->bounds().center(), expected), 1e-3f)
+          << where << ", " << c->gameObject()->name();
+    }
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+      const Query& q = queries[i];
+      std::vector<Collider*> expected;
+      for (Collider* c : all) {
+        if ((q.mask & LayerBit(c->layer())) && c->OverlapsSphere(q.center, q.radius)) {
+          expected.push_back(c);
+        }
+      }
+      EXPECT_EQ(overlaps[i], expected) << where << ", ball " << i;
+      Collider* nearest = nullptr;
+      float best = q.maxDistance;
+      glm::vec3 normal(0);
+      for (Collider* c : all) {
+        float t = 0;
+        glm::vec3 n(0);
+        if ((kDefaultRaycastLayers & LayerBit(c->layer())) && c->Raycast(q.ray, best, t, n) &&
+            (!nearest || t < best)) {
+          nearest = c;
+          best = t;
+          normal = n;
+        }
+      }
+      EXPECT_EQ(hits[i].collider.get(), nearest) << where << ", ray " << i;
+      if (nearest && hits[i].collider.get() == nearest) {
+        EXPECT_EQ(hits[i].distance, best) << where << ", ray " << i;
+        EXPECT_EQ(hits[i].normal, normal) << where << ", ray " << i;
+      }
+    }
+  }
+
+  Context ctx;
+  Scene scene{ctx};
+  PhysicsWorld& world = scene.Service<PhysicsWorld>();
+  std::mt19937 rng{907};
+  std::vector<GameObject*> roots;  // each with one shape
+  GameObject* rig = nullptr;       // no shape of its own; arms (and a hand) below it
+  std::vector<GameObject*> arms;
+  GameObject* pair = nullptr;      // a ball and a box on one object
+};
+
+TEST(PhysicsStepTest, QueriesAgreeWithAScanAfterEachKindOfChange) {
+  struct Change {
+    const char* name;
+    bool seenAtOnce;  // or from the next step
+    std::function<void(StepField&, int step)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"walkers take small steps, most within their cells", true,
+       [](StepField& t, int) {
+         for (GameObject* o : t.roots) {
+           Transform& tr = o->transform();
+           tr.SetPosition(tr.position() + glm::vec3(t.Uniform(-0.3f, 0.3f), 0, t.Uniform(-0.3f, 0.3f)));
+           tr.SetRotation(tr.rotation() * glm::angleAxis(0.2f, glm::vec3(0, 1, 0)));
+         }
+       }},
+      {"some jump far, one out of every cell's reach and back", true,
+       [](StepField& t, int step) {
+         for (std::size_t i = step % 3; i < t.roots.size(); i += 3) {
+           t.roots[i]->transform().SetPosition({t.Uniform(-35, 35), 0, t.Uniform(-35, 35)});
+         }
+         t.roots[1]->transform().SetPosition(step % 2 ? glm::vec3(1e9f, 0, 0) : glm::vec3(3, 0, 3));
+       }},
+      {"a rig moves, turns and grows; a hand moves on its own", true,
+       [](StepField& t, int step) {
+         t.rig->transform().SetPosition({-5.0f * step, 0, 4.0f * step});
+         t.rig->transform().Rotate({0, 1, 0}, 50.0f);
+         t.rig->transform().SetLocalScale(glm::vec3(1.0f + 0.5f * step));
+         t.arms.back()->transform().SetLocalPosition({0, 0, 1.5f + step});
+       }},
+      {"shapes change parents, keeping their place or not", true,
+       [](StepField& t, int step) {
+         t.roots[4]->transform().SetParent(&t.rig->transform(), step % 2 == 1);
+         t.arms[3]->transform().SetParent(step % 2 ? nullptr : &t.roots[5]->transform(), true);
+         t.arms[0]->transform().SetParent(&t.pair->transform(), false);
+         t.rig->transform().SetPosition({3.0f * step, 0, 0});
+         t.pair->transform().SetPosition({0, 0, -6.0f * step});
+       }},
+      {"shape fields are edited", false,
+       [](StepField& t, int step) {
+         for (std::size_t i = 0; i < t.roots.size(); i += 4) {
+           Collider* c = t.roots[i]->GetComponent<Collider>();
+           c->center = {0, 0, 0.5f * step};
+           if (auto* s = dynamic_cast<SphereCollider*>(c)) s->radius = 0.5f + step;
+           if (auto* b = dynamic_cast<BoxCollider*>(c)) b->size = {6.0f * step, 1, 0.5f};
+           if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
+             k->height = 3.0f * step;
+             k->direction = step % 3;
+           }
+         }
+       }},
+      {"shapes are spawned, some set up right after they are added, some copied", true,
+       [](StepField& t, int step) {
+         for (int i = 0; i < 5; ++i) {
+           GameObject* o = t.scene.CreateObject("new");
+           o->transform().SetPosition({t.Uniform(-20, 20), 0, t.Uniform(-20, 20)});
+           Collider* c = t.AddShape(*o, i + step);
+           if (auto* s = dynamic_cast<SphereCollider*>(c)) s->radius = 3;
+         }
+         t.scene.Instantiate(*t.rig, {t.Uniform(-20, 20), 0, t.Uniform(-20, 20)},
+                             glm::angleAxis(1.0f * step, glm::vec3(0, 1, 0)));
+       }},
+      {"shapes leave: destroyed, switched off, under a parent put away, one of a pair", true,
+       [](StepField& t, int step) {
+         t.scene.Destroy(t.roots[static_cast<std::size_t>(10 + step)]);
+         t.roots[static_cast<std::size_t>(20 + step)]->GetComponent<Collider>()->SetEnabled(false);
+         t.rig->SetActive(step % 2 == 0);
+         if (step == 1) t.scene.Destroy(t.pair->GetComponent<SphereCollider>());
+         t.pair->transform().SetPosition({-10.0f + 3 * step, 0, 10});
+         t.roots[static_cast<std::size_t>(30 + step)]->transform().SetPosition({0, 0, 0});
+         t.scene.Destroy(t.roots[static_cast<std::size_t>(30 + step)]);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    StepField t;
+    t.BeginStep();
+    t.ExpectAgreement("before");
+    for (int step = 1; step <= 3; ++step) {
+      change.apply(t, step);
+      if (change.seenAtOnce) t.ExpectAgreement("in step " + std::to_string(step));
+      t.EndStep();
+      t.BeginStep();
+      t.ExpectAgreement("after step " + std::to_string(step));
+    }
+    t.EndStep();
   }
 }
 
