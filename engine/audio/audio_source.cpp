@@ -47,12 +47,15 @@ void AudioSource::OnDisable() {
   pendingShots_.clear();
 }
 
-void AudioSource::Update() {
+void AudioSource::LateUpdate() {
+  // Without a device the mixer's voices move on by the frame's real time, once a frame,
+  // before the first source sends this frame's sounds. Here rather than in an Update of its
+  // own, so that the hundreds of short sounds of a battle are visited once a frame, not twice.
   const Time& t = time();
-  mixer().Tick(t.frameCount(), t.unscaledDeltaTime());
+  AudioMixer& m = mixer();
+  m.Tick(t.frameCount(), t.unscaledDeltaTime());
+  Flush(m);
 }
-
-void AudioSource::LateUpdate() { Flush(); }
 
 void AudioSource::Play() { pendingPlay_ = true; }
 
@@ -70,10 +73,9 @@ bool AudioSource::isPlaying() const {
   return pendingPlay_ || (voice_ != 0 && mixer().IsPlaying(voice_));
 }
 
-void AudioSource::Flush() {
+void AudioSource::Flush(AudioMixer& m) {
   const bool changed = voice_ != 0 && (volume != sentVolume_ || pitch != sentPitch_);
   if (!pendingPlay_ && pendingShots_.empty() && shots_.empty() && !changed) return;
-  AudioMixer& m = mixer();
   const AudioClips& clips = AudioClips::Of(context());
   if (pendingPlay_) {
     pendingPlay_ = false;

@@ -33,7 +33,7 @@ class AudioSource : public Component {
   void Reflect(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override;
+  // Moves a mixer without a device on (once a frame), then sends what this frame asked for.
   void LateUpdate() override;
 
   void Play();
@@ -45,7 +45,7 @@ class AudioSource : public Component {
 
  private:
   // Sends what this frame asked for to the mixer.
-  void Flush();
+  void Flush(AudioMixer& m);
   [[nodiscard]] AudioMixer& mixer() const;
 
   AudioMixer::VoiceId voice_ = 0;                            // the main sound, 0 when none

@@ -166,7 +166,8 @@ void Enemy::CreateEnemyPanel() {
 void Enemy::FixedUpdate() {
   if (gone_) return;
   position = transform().position();
-  if (isDamaged && panel_) panel_->transform().SetPosition(position + offset);
+  // A hurt enemy's health panel goes with it; where nothing draws, nobody sees it go.
+  if (isDamaged && panel_ && context().drawn()) panel_->transform().SetPosition(position + offset);
   if (flier) {
     FlyStraight();
   } else if (!Strike()) {
