@@ -23,8 +23,8 @@ constexpr float kCoarseBelowPixels = 40;
 int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
 // Without shadows, a cube's faces are lit at their corners: a flat face under a directional
 // light takes the same light at every point (the haze apart, which changes little across a
-// face). Curved shapes and planes are too, when their bounding sphere spans fewer pixels than
-// this: there the light would change across a face, but over a handful of pixels.
+// face). Any shape is, shadows and all, when its bounding sphere spans fewer pixels than
+// this: there light and shade would change across a face, but over a handful of pixels.
 constexpr float kVertexLitBelowPixels = 24;
 // With fewer segments than kSegments, a shape seen so large that its flat sides stray this
 // many pixels from its round outline is drawn with kSegments.
@@ -163,8 +163,9 @@ void main() {
 
 // The mesh program lit at the vertices (for the instances the rule at kVertexLitBelowPixels
 // picks), so each pixel of the many small triangles of a crowd costs the rasteriser one
-// interpolated colour. The light is the lit program's, without shadows.
-const char* const kVertexLitVertex = R"(#version 330 core
+// interpolated colour. The light is the lit program's; with SHADOWS 1, one filtered look-up
+// of the shadow map a vertex.
+const char* const kVertexLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModelRow0;
@@ -183,6 +184,12 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
 uniform vec4 uEye;  // the camera's position and 1, or for an orthographic one, its back and 0
+#if SHADOWS
+uniform mat4 uShadowMatrix;  // world -> shadow map texture coordinates and depth
+uniform int uShadows;
+uniform float uShadowDepthPerUnit;  // of the map's depth range
+uniform sampler2DShadow uShadowMap;
+#endif
 out vec4 vColor;  // as shown
 void main() {
   vec4 p = vec4(aPosition, 1.0);
@@ -199,13 +206,22 @@ void main() {
   // A flat face is seen from behind when the camera is behind its every point.
   if (uTwoSided == 1 && dot(n, uEye.xyz - world.xyz * uEye.w) < 0.0) n = -n;
   float diffuse = max(dot(n, uToLight), 0.0);
+  float shadow = 1.0;
+#if SHADOWS
+  if (uShadows == 1 && diffuse > 0.0) {
+    vec4 l = uShadowMatrix * world;  // the light's view is orthographic: w stays 1
+    float bias = max(0.25 * (1.0 - dot(n, uToLight)), 0.08) * uShadowDepthPerUnit;
+    shadow = texture(uShadowMap, vec3(l.xy, min(l.z, 1.0) - bias));
+  }
+#endif
   vec3 ambient = uAmbient * mix(0.55, 1.0, n.y * 0.5 + 0.5);
   vec3 h = normalize(uToLight + uToViewer);
   // The 40th power by squaring: a vertex program's pow is a logarithm and an exponential.
   float s = max(dot(n, h), 0.0);
   float s2 = s * s, s8 = s2 * s2 * s2 * s2, s32 = s8 * s8 * s8 * s8;
-  float specular = s32 * s8 * 0.18;
-  vec3 lit = aColor.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular + aEmission.rgb;
+  float specular = s32 * s8 * 0.18 * shadow;
+  vec3 lit = aColor.rgb * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular +
+             aEmission.rgb;
   float d = distance(uCameraPosition, world.xyz);
   float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 0.35);
   lit = mix(lit, uFogColor, fog);
@@ -371,12 +387,16 @@ std::string Renderer::Build() {
   const std::string oneTapVertex = oneTap + kLitVertex, oneTapFragment = oneTap + kLitFragment;
   const std::string plainVertex = unshadowed + kLitVertex,
                     plainFragment = unshadowed + kLitFragment;
+  const std::string plainVertexLit = unshadowed + kVertexLitVertex,
+                    shadowedVertexLit = oneTap + kVertexLitVertex;
   const Source sources[] = {
       {&litProgram_, "lit mesh shader", litVertex.c_str(), litFragment.c_str()},
       {&oneTapProgram_, "lit mesh shader (one shadow tap)", oneTapVertex.c_str(),
        oneTapFragment.c_str()},
       {&unshadowedProgram_, "unshadowed mesh shader", plainVertex.c_str(), plainFragment.c_str()},
-      {&vertexLitProgram_, "vertex-lit mesh shader", kVertexLitVertex, kVertexLitFragment},
+      {&vertexLitProgram_, "vertex-lit mesh shader", plainVertexLit.c_str(), kVertexLitFragment},
+      {&vertexLitShadowedProgram_, "vertex-lit mesh shader (shadows)", shadowedVertexLit.c_str(),
+       kVertexLitFragment},
       {&depthProgram_, "shadow depth shader", kDepthVertex, kDepthFragment},
       {&particleProgram_, "particle shader", kParticleVertex, kParticleFragment},
       {&debugProgram_, "debug overlay shader", kDebugVertex, kDebugFragment},
@@ -532,7 +552,7 @@ void Renderer::UploadInstances(const RenderFrame& frame, glm::ivec2 viewport) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty()) continue;
     const DetailCounts& detail = batchDetail_[i];
-    Arrange(b, planes, frame.camera, pixelsPerUnit, !(shadows && b.receiveShadows),
+    Arrange(b, planes, frame.camera, pixelsPerUnit, shadows && b.receiveShadows,
             &staging_[batchOffsets_[i]], batchVisible_[i], batchWinding_[i], batchDetail_[i]);
     stats_.culled += static_cast<int>(b.instances.size() - batchVisible_[i]);
     const std::size_t vertexLit = detail[static_cast<std::size_t>(Detail::kVertexLit)];
@@ -573,7 +593,7 @@ bool Closed(MeshKind kind) { return kind != MeshKind::kPlane && kind != MeshKind
 }  // namespace
 
 void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes,
-                       const CameraView& camera, float pixelsPerUnit, bool vertexLit,
+                       const CameraView& camera, float pixelsPerUnit, bool shadowed,
                        GpuInstance* out, std::size_t& visible, int& winding,
                        DetailCounts& detail) {
   const std::vector<MeshInstance>& instances = b.instances;
@@ -617,7 +637,7 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
     float pixels = 2 * radius * scale * pixelsPerUnit;
     if (!camera.orthographic) pixels /= std::max(depth, camera.nearClip);
     Detail d = Detail::kNormal;
-    if (vertexLit && (b.mesh == MeshKind::kCube || pixels < kVertexLitBelowPixels)) {
+    if ((b.mesh == MeshKind::kCube && !shadowed) || pixels < kVertexLitBelowPixels) {
       d = Detail::kVertexLit;
     } else if (curved) {
       d = pixels < below ? Detail::kCoarse : pixels > above ? Detail::kFine : Detail::kNormal;
@@ -815,7 +835,7 @@ void Renderer::MeshPass(const RenderFrame& frame, const ShaderProgram& lit, bool
           first += drawn;
           continue;
         }
-        use(atVertices ? vertexLitProgram_ : lit);
+        use(atVertices ? VertexLitProgram(shadows) : lit);
         SetUniform(unlit, b.unlit ? 1 : 0);
         SetUniform(twoSided, Closed(b.mesh) ? 0 : 1);
         SetUniform(receive, b.receiveShadows && shadows ? 1 : 0);
@@ -834,6 +854,10 @@ void Renderer::MeshPass(const RenderFrame& frame, const ShaderProgram& lit, bool
     }
   }
   glDisable(GL_CULL_FACE);
+}
+
+const ShaderProgram& Renderer::VertexLitProgram(bool shadows) const {
+  return shadows ? vertexLitShadowedProgram_ : vertexLitProgram_;
 }
 
 const ShaderProgram& Renderer::LitProgram(bool shadows) const {
@@ -951,10 +975,9 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   // Haze starts past the camera's usual working distance, so it only softens the far field.
   const float hazeStart = camera.orthographic ? camera.farClip : 40.0f;
 
-  // The frame's uniforms, on the lit program and the one lit at the vertices (which takes no
-  // shadows).
+  // The frame's uniforms, on both programs it draws with.
   const ShaderProgram& framesLit = LitProgram(shadows);
-  const ShaderProgram* const programs[] = {&framesLit, &vertexLitProgram_};
+  const ShaderProgram* const programs[] = {&framesLit, &VertexLitProgram(shadows)};
   for (const ShaderProgram* program : programs) {
     const ShaderProgram& lit = *program;
     lit.Use();

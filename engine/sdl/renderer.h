@@ -83,7 +83,8 @@ class Renderer {
   Renderer() = default;
   // The meshes of a curved shape, in the order a batch's instances are drawn: the fine ones
   // (seen large), the level's own, the coarse ones (seen small); then those lit at their
-  // vertices (cubes, and parts seen a few pixels across), with the coarse meshes.
+  // vertices (cubes without shadows, and parts seen a few pixels across), with the coarse
+  // meshes.
   enum class Detail : std::uint8_t { kFine, kNormal, kCoarse, kVertexLit };
   static constexpr std::size_t kDetailCount = 4;
   using DetailCounts = std::array<std::size_t, kDetailCount>;
@@ -109,10 +110,9 @@ class Renderer {
   // mesh their size on screen takes (`pixelsPerUnit` at unit depth), opaque ones nearest
   // first within each. `visible` receives how many are in the view, `detail` how many of
   // those take each mesh, `winding` 1 when every instance keeps the mesh's winding, -1 when
-  // every one mirrors it, 0 for a mix. `vertexLit`: whether the batch may be lit at the
-  // vertices (not while it takes shadows).
+  // every one mirrors it, 0 for a mix. `shadowed`: the batch takes shadows in this frame.
   void Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes, const CameraView& camera,
-               float pixelsPerUnit, bool vertexLit, GpuInstance* out, std::size_t& visible,
+               float pixelsPerUnit, bool shadowed, GpuInstance* out, std::size_t& visible,
                int& winding, DetailCounts& detail);
   // Culls the back faces of a closed shape whose instances all wind alike, else draws both
   // sides (planes and quads are seen from either). `viewMirrors`: the pass's view-projection
@@ -133,6 +133,8 @@ class Renderer {
                 bool translucent);
   // The lit program for this frame: without shadows, or with the edge filter FitLight chose.
   [[nodiscard]] const ShaderProgram& LitProgram(bool shadows) const;
+  // The program lit at the vertices, with or without the shadow map.
+  [[nodiscard]] const ShaderProgram& VertexLitProgram(bool shadows) const;
   void ParticlePass(const RenderFrame& frame);
   void DebugPass(const RenderFrame& frame);
   // Fits the shadow map to the field in view (see ShadowFit) and picks its edge filter.
@@ -153,6 +155,7 @@ class Renderer {
   ShaderProgram oneTapProgram_;            // the same, one shadow map tap a pixel
   ShaderProgram unshadowedProgram_;        // the same without the shadow map's inputs
   ShaderProgram vertexLitProgram_;         // the same lit at the vertices, without shadows
+  ShaderProgram vertexLitShadowedProgram_; // and with one shadow map tap a vertex
   ShaderProgram depthProgram_;             // shadow map pass
   ShaderProgram particleProgram_;          // camera-facing soft quads
   ShaderProgram debugProgram_;             // coloured lines and triangles

@@ -332,7 +332,9 @@ TEST_F(GlTest, DrawCallsStayTheSameFromTenInstancesToTwoThousand) {
   const int counts[2] = {10, 2000};
   for (int i = 0; i < 2; ++i) {
     targets.BindScene();
-    renderer_->Draw(Cubes(counts[i], &material), targets.sceneSize());
+    RenderFrame frame = Cubes(counts[i], &material);
+    frame.camera.orthographic = true;  // every cube the same size on screen
+    renderer_->Draw(frame, targets.sceneSize());
     calls[i] = renderer_->stats().drawCalls;
     instances[i] = renderer_->stats().instances;
   }
@@ -603,69 +605,82 @@ TEST_F(GlTest, EachCurvedInstanceTakesTheMeshItsSizeOnScreenNeeds) {
   }
 }
 
-// Without shadows, cubes and parts seen only a few pixels across are lit at their vertices.
-// A flat face takes the same light at every point, so a cube looks as it does lit pixel by
-// pixel (drawn with shadows on, where nothing casts one); a small sphere nearly so; an upside
-// down plane shows its lit side either way. A large sphere, and anything that takes shadows,
-// stays lit pixel by pixel.
-TEST_F(GlTest, CubesAndSmallPartsLitAtTheirVerticesLookAsLitPixelByPixel) {
+// Parts seen a few pixels across are lit at their vertices, shadows and all, and so are cubes
+// without shadows. A flat face takes the same light at every point, so a cube or an upside-down
+// plane seen small shows the colour the same shape shows seen large and lit pixel by pixel; a
+// small sphere nearly so. A large cube without shadows is lit at its corners, the same again.
+TEST_F(GlTest, PartsLitAtTheirVerticesShowTheColoursOfThoseLitPixelByPixel) {
   const Material material;
   RenderFrame frame = Cubes(0, &material);
-  frame.light.direction = glm::normalize(glm::vec3(-0.4f, -1, 0.3f));
   frame.camera.orthographic = true;  // sizes on screen do not shrink with depth
+  frame.camera.position = {0, 30, -30};
+  frame.light.direction = glm::normalize(glm::vec3(-0.4f, -1, 0.3f));
   frame.batches[0].castShadows = false;  // the shadow map stays empty: only the light differs
   const glm::vec4 color{0.7f, 0.45f, 0.25f, 1};
   // About 5.3 pixels a unit: a sphere of size s spans about 9 s pixels.
+  const glm::mat4 tilted = glm::rotate(glm::mat4(1), 0.6f, glm::normalize(glm::vec3(1, 2, 0)));
+  const glm::mat4 upsideDown = glm::rotate(glm::mat4(1), 3.1f, glm::vec3(1, 0, 0));
   struct Case {
     const char* name;
     MeshKind mesh;
-    glm::mat4 model;
-    int atVertices;   // without shadows: of 1
-    double meanDiff;  // the most a channel may differ on average over the shape's pixels
-    int worstDiff;    // and at any one pixel
+    glm::mat4 turn;
+    float small, large;  // sizes
+    int tolerance;       // of the colour in the middle, small against large
   };
-  const glm::mat4 tilted = glm::rotate(glm::mat4(1), 0.6f, glm::normalize(glm::vec3(1, 2, 0)));
   const Case cases[] = {
-      {"large cube", MeshKind::kCube, glm::scale(tilted, glm::vec3(12)), 1, 0.5, 3},
-      {"small cube", MeshKind::kCube, glm::scale(tilted, glm::vec3(2)), 1, 0.5, 3},
-      {"small sphere", MeshKind::kSphere, glm::scale(tilted, glm::vec3(2)), 1, 6, 40},
-      {"upside-down small plane", MeshKind::kPlane,
-       glm::scale(glm::rotate(glm::mat4(1), 3.1f, glm::vec3(1, 0, 0)), glm::vec3(0.2f)), 1, 0.5,
-       3},
-      {"large sphere", MeshKind::kSphere, glm::scale(tilted, glm::vec3(8)), 0, 0, 0},
+      {"cube", MeshKind::kCube, tilted, 2, 12, 2},
+      {"sphere", MeshKind::kSphere, tilted, 2, 8, 12},
+      {"upside-down plane", MeshKind::kPlane, upsideDown, 0.2f, 2, 2},
   };
+  auto near = [](const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+  };
+  const glm::vec2 middle = Screen(frame, glm::vec3(0));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     frame.batches[0].mesh = c.mesh;
-    frame.batches[0].instances = {{c.model, color, {0, 0, 0, 0}}};
-    const Image atVertices = DrawAndRead(frame, RenderSettings{1, 1, 0});
-    EXPECT_EQ(renderer_->stats().vertexLitInstances, c.atVertices);
-    const Image perPixel = DrawAndRead(frame, RenderSettings{1, 1, 512});
-    EXPECT_EQ(renderer_->stats().vertexLitInstances, 0);  // it takes shadows
-    // Over the pixels the shape covers (those not of the background, in the top left corner).
-    double sum = 0;
-    int worst = 0, covered = 0;
-    for (std::size_t p = 0; p < perPixel.rgba.size(); p += 4) {
-      bool background = true;
-      for (std::size_t k = 0; k < 3; ++k) {
-        background = background && perPixel.rgba[p + k] == perPixel.rgba[k] &&
-                     atVertices.rgba[p + k] == atVertices.rgba[k];
-      }
-      if (background) continue;
-      ++covered;
-      for (std::size_t k = 0; k < 3; ++k) {
-        const int d = std::abs(atVertices.rgba[p + k] - perPixel.rgba[p + k]);
-        sum += d;
-        worst = std::max(worst, d);
-      }
+    auto draw = [&](float size, int shadowMap, int atVertices) {
+      frame.batches[0].instances = {{glm::scale(c.turn, glm::vec3(size)), color, {0, 0, 0, 0}}};
+      const Image image = DrawAndRead(frame, RenderSettings{1, 1, shadowMap});
+      EXPECT_EQ(renderer_->stats().vertexLitInstances, atVertices) << size << ", " << shadowMap;
+      return MeanAround(image, middle, 0);
+    };
+    const Rgb small = draw(c.small, 0, 1);
+    const Rgb smallShadowed = draw(c.small, 512, 1);
+    const Rgb large = draw(c.large, 512, 0);
+    EXPECT_GT(small.r, small.b + 30);  // the shape in its own colour, not the background
+    EXPECT_TRUE(near(small, smallShadowed, 2));
+    EXPECT_TRUE(near(small, large, c.tolerance))
+        << small.r << " " << small.g << " " << small.b << " against " << large.r << " "
+        << large.g << " " << large.b;
+    if (c.mesh == MeshKind::kCube) {
+      EXPECT_TRUE(near(draw(c.large, 0, 1), large, 2));
     }
-    ASSERT_GT(covered, 20);
-    EXPECT_LE(sum / (3.0 * covered), c.meanDiff);
-    EXPECT_LE(worst, c.worstDiff);
-    // The shape is there in its own colour, lit on the side towards the light.
-    const Rgb middle = MeanAround(atVertices, Screen(frame, glm::vec3(c.model[3])), 1);
-    EXPECT_GT(middle.r, middle.b + 30);
   }
+}
+
+// A small part lit at its vertices takes the shadow it stands in: two small cubes, one under a
+// roof, the light from above.
+TEST_F(GlTest, APartLitAtItsVerticesIsDarkerInAShadow) {
+  const Material material;
+  RenderFrame frame = Cubes(0, &material);
+  frame.camera.orthographic = true;
+  frame.camera.position = {0, 30, -30};
+  frame.light.direction = glm::normalize(glm::vec3(0.05f, -1, 0.05f));
+  const glm::vec4 color{0.7f, 0.45f, 0.25f, 1};
+  auto cube = [&](glm::vec3 at, glm::vec3 size) {
+    return MeshInstance{glm::scale(glm::translate(glm::mat4(1), at), size), color, {0, 0, 0, 0}};
+  };
+  // The roof hangs over the left cube only; seen from the camera it is above and behind it.
+  frame.batches[0].instances = {cube({-10, 0, 0}, glm::vec3(2)), cube({10, 0, 0}, glm::vec3(2)),
+                                cube({-10, 10, 3}, {10, 0.5f, 10})};
+  const Image image = DrawAndRead(frame, RenderSettings{1, 1, 1024});
+  EXPECT_EQ(renderer_->stats().vertexLitInstances, 2);
+  const Rgb shaded = MeanAround(image, Screen(frame, {-10, 1, 0}), 0);
+  const Rgb lit = MeanAround(image, Screen(frame, {10, 1, 0}), 0);
+  EXPECT_GT(lit.r, shaded.r + 40) << lit.r << " against " << shaded.r;
+  EXPECT_GT(shaded.r, shaded.b);  // still the cube's colour, in the shade
 }
 
 }  // namespace
