@@ -17,6 +17,10 @@ struct RenderSettings {
                               // scene is supersampled
   int shadowMapSize = 2048;   // 0 means no shadows
   int meshSegments = 18;      // around curved shapes seen at full size, in [4, 48]
+  // Cubes and parts a few pixels across are lit at their corners (a shadow falling on them is
+  // still looked up at every pixel): what a software rasteriser shades per pixel drops to a
+  // colour and the shadow map. Off, every pixel is lit on its own (to compare the two).
+  bool vertexLighting = true;
   bool operator==(const RenderSettings&) const = default;
 };
 

@@ -21,10 +21,11 @@ constexpr int kSegments = 18;
 // 8 segments for 18, and in proportion (at least 4) for the low quality levels' fewer.
 constexpr float kCoarseBelowPixels = 40;
 int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
-// Without shadows, a cube's faces are lit at their corners: a flat face under a directional
-// light takes the same light at every point (the haze apart, which changes little across a
-// face). Any shape is, shadows and all, when its bounding sphere spans fewer pixels than
-// this: there light and shade would change across a face, but over a handful of pixels.
+// A cube's faces are lit at their corners: a flat face under a directional light takes the
+// same light at every point (the haze apart, which changes little across a face). Any shape
+// is when its bounding sphere spans fewer pixels than this: there the light would change
+// across a face, but over a handful of pixels. Shadows falling on them are still looked up at
+// every pixel.
 constexpr float kVertexLitBelowPixels = 24;
 // With fewer segments than kSegments, a shape seen so large that its flat sides stray this
 // many pixels from its round outline is drawn with kSegments.
@@ -163,8 +164,10 @@ void main() {
 
 // The mesh program lit at the vertices (for the instances the rule at kVertexLitBelowPixels
 // picks), so each pixel of the many small triangles of a crowd costs the rasteriser one
-// interpolated colour. The light is the lit program's; with SHADOWS 1, one filtered look-up
-// of the shadow map a vertex.
+// interpolated colour. The light is the lit program's. Built with SHADOWS 1 it also gives each
+// pixel the colour it has where the light is blocked and its place in the shadow map, and the
+// pixel takes the one or the other by the map: a flat face or a small part is lit at its
+// corners and still shows the edges of the shadows falling on it.
 const char* const kVertexLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -188,7 +191,8 @@ uniform vec4 uEye;  // the camera's position and 1, or for an orthographic one, 
 uniform mat4 uShadowMatrix;  // world -> shadow map texture coordinates and depth
 uniform int uShadows;
 uniform float uShadowDepthPerUnit;  // of the map's depth range
-uniform sampler2DShadow uShadowMap;
+out vec4 vShaded;  // as shown where the light is blocked
+out vec3 vLight;   // in the shadow map, the depth biased
 #endif
 out vec4 vColor;  // as shown
 void main() {
@@ -197,6 +201,10 @@ void main() {
   gl_Position = uViewProjection * world;
   if (uUnlit == 1) {
     vColor = vec4(pow(aColor.rgb + aEmission.rgb, vec3(1.0 / 2.2)), aColor.a);
+#if SHADOWS
+    vShaded = vColor;
+    vLight = vec3(0.0);
+#endif
     return;
   }
   vec3 scale2 = aModelRow0.xyz * aModelRow0.xyz + aModelRow1.xyz * aModelRow1.xyz +
@@ -206,33 +214,58 @@ void main() {
   // A flat face is seen from behind when the camera is behind its every point.
   if (uTwoSided == 1 && dot(n, uEye.xyz - world.xyz * uEye.w) < 0.0) n = -n;
   float diffuse = max(dot(n, uToLight), 0.0);
-  float shadow = 1.0;
-#if SHADOWS
-  if (uShadows == 1 && diffuse > 0.0) {
-    vec4 l = uShadowMatrix * world;  // the light's view is orthographic: w stays 1
-    float bias = max(0.25 * (1.0 - dot(n, uToLight)), 0.08) * uShadowDepthPerUnit;
-    shadow = texture(uShadowMap, vec3(l.xy, min(l.z, 1.0) - bias));
-  }
-#endif
   vec3 ambient = uAmbient * mix(0.55, 1.0, n.y * 0.5 + 0.5);
   vec3 h = normalize(uToLight + uToViewer);
   // The 40th power by squaring: a vertex program's pow is a logarithm and an exponential.
   float s = max(dot(n, h), 0.0);
   float s2 = s * s, s8 = s2 * s2 * s2 * s2, s32 = s8 * s8 * s8 * s8;
-  float specular = s32 * s8 * 0.18 * shadow;
-  vec3 lit = aColor.rgb * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular +
-             aEmission.rgb;
+  float specular = s32 * s8 * 0.18;
+  vec3 lit = aColor.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular + aEmission.rgb;
   float d = distance(uCameraPosition, world.xyz);
   float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 0.35);
   lit = mix(lit, uFogColor, fog);
   vColor = vec4(pow(lit, vec3(1.0 / 2.2)), aColor.a);
+#if SHADOWS
+  // The lit program's shadow: the direct light and its highlight go (a face turned away from
+  // the light keeps its highlight, as there).
+  vec3 shaded = aColor.rgb * ambient + aEmission.rgb +
+                uLightColor * specular * (1.0 - step(1e-6, diffuse));
+  shaded = mix(shaded, uFogColor, fog);
+  vShaded = uShadows == 1 && diffuse > 0.0 ? vec4(pow(shaded, vec3(1.0 / 2.2)), aColor.a) : vColor;
+  vec4 l = uShadowMatrix * world;  // the light's view is orthographic: w stays 1
+  float bias = max(0.25 * (1.0 - dot(n, uToLight)), 0.08) * uShadowDepthPerUnit;
+  vLight = vec3(l.xy, min(l.z, 1.0) - bias);
+#endif
 }
 )";
 
-const char* const kVertexLitFragment = R"(#version 330 core
+// The colour as the vertices give it, or with SHADOWS 1, between the shaded one and it by the
+// shadow map (the lit program's taps; the two colours are already in display gamma, so a
+// shadow's soft edge blends a little differently, over a pixel or two).
+const char* const kVertexLitFragment = R"(
 in vec4 vColor;
+#if SHADOWS
+in vec4 vShaded;
+in vec3 vLight;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+#endif
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+#if SHADOWS
+#if SHADOW_TAPS == 1
+  float lit = texture(uShadowMap, vLight);
+#else
+  float lit = 0.25 * (texture(uShadowMap, vLight + vec3(-0.5, -0.5, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, vLight + vec3(0.5, -0.5, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, vLight + vec3(-0.5, 0.5, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, vLight + vec3(0.5, 0.5, 0.0) * uShadowTexel));
+#endif
+  fragColor = mix(vShaded, vColor, lit);
+#else
+  fragColor = vColor;
+#endif
+}
 )";
 
 // The casters come already in world space (ShadowCasters).
@@ -388,15 +421,22 @@ std::string Renderer::Build() {
   const std::string plainVertex = unshadowed + kLitVertex,
                     plainFragment = unshadowed + kLitFragment;
   const std::string plainVertexLit = unshadowed + kVertexLitVertex,
-                    shadowedVertexLit = oneTap + kVertexLitVertex;
+                    plainVertexLitFragment = unshadowed + kVertexLitFragment,
+                    shadowedVertexLit = shadowed + kVertexLitVertex,
+                    shadowedVertexLitFragment = shadowed + kVertexLitFragment,
+                    oneTapVertexLit = oneTap + kVertexLitVertex,
+                    oneTapVertexLitFragment = oneTap + kVertexLitFragment;
   const Source sources[] = {
       {&litProgram_, "lit mesh shader", litVertex.c_str(), litFragment.c_str()},
       {&oneTapProgram_, "lit mesh shader (one shadow tap)", oneTapVertex.c_str(),
        oneTapFragment.c_str()},
       {&unshadowedProgram_, "unshadowed mesh shader", plainVertex.c_str(), plainFragment.c_str()},
-      {&vertexLitProgram_, "vertex-lit mesh shader", plainVertexLit.c_str(), kVertexLitFragment},
+      {&vertexLitProgram_, "vertex-lit mesh shader", plainVertexLit.c_str(),
+       plainVertexLitFragment.c_str()},
       {&vertexLitShadowedProgram_, "vertex-lit mesh shader (shadows)", shadowedVertexLit.c_str(),
-       kVertexLitFragment},
+       shadowedVertexLitFragment.c_str()},
+      {&vertexLitOneTapProgram_, "vertex-lit mesh shader (one shadow tap)",
+       oneTapVertexLit.c_str(), oneTapVertexLitFragment.c_str()},
       {&depthProgram_, "shadow depth shader", kDepthVertex, kDepthFragment},
       {&particleProgram_, "particle shader", kParticleVertex, kParticleFragment},
       {&debugProgram_, "debug overlay shader", kDebugVertex, kDebugFragment},
@@ -547,12 +587,11 @@ void Renderer::UploadInstances(const RenderFrame& frame, glm::ivec2 viewport) {
   // Pixels per world unit at unit depth (perspective) or anywhere (orthographic).
   const float pixelsPerUnit =
       frame.camera.projection[1][1] * static_cast<float>(viewport.y) * 0.5f;
-  const bool shadows = shadowSize_ > 0 && frame.hasLight && frame.light.shadows;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     if (b.instances.empty()) continue;
     const DetailCounts& detail = batchDetail_[i];
-    Arrange(b, planes, frame.camera, pixelsPerUnit, shadows && b.receiveShadows,
+    Arrange(b, planes, frame.camera, pixelsPerUnit, settings_.vertexLighting,
             &staging_[batchOffsets_[i]], batchVisible_[i], batchWinding_[i], batchDetail_[i]);
     stats_.culled += static_cast<int>(b.instances.size() - batchVisible_[i]);
     const std::size_t vertexLit = detail[static_cast<std::size_t>(Detail::kVertexLit)];
@@ -593,7 +632,7 @@ bool Closed(MeshKind kind) { return kind != MeshKind::kPlane && kind != MeshKind
 }  // namespace
 
 void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes,
-                       const CameraView& camera, float pixelsPerUnit, bool shadowed,
+                       const CameraView& camera, float pixelsPerUnit, bool vertexLit,
                        GpuInstance* out, std::size_t& visible, int& winding,
                        DetailCounts& detail) {
   const std::vector<MeshInstance>& instances = b.instances;
@@ -637,7 +676,7 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
     float pixels = 2 * radius * scale * pixelsPerUnit;
     if (!camera.orthographic) pixels /= std::max(depth, camera.nearClip);
     Detail d = Detail::kNormal;
-    if ((b.mesh == MeshKind::kCube && !shadowed) || pixels < kVertexLitBelowPixels) {
+    if (vertexLit && (b.mesh == MeshKind::kCube || pixels < kVertexLitBelowPixels)) {
       d = Detail::kVertexLit;
     } else if (curved) {
       d = pixels < below ? Detail::kCoarse : pixels > above ? Detail::kFine : Detail::kNormal;
@@ -857,7 +896,8 @@ void Renderer::MeshPass(const RenderFrame& frame, const ShaderProgram& lit, bool
 }
 
 const ShaderProgram& Renderer::VertexLitProgram(bool shadows) const {
-  return shadows ? vertexLitShadowedProgram_ : vertexLitProgram_;
+  if (!shadows) return vertexLitProgram_;
+  return shadowTaps_ == 1 ? vertexLitOneTapProgram_ : vertexLitShadowedProgram_;
 }
 
 const ShaderProgram& Renderer::LitProgram(bool shadows) const {

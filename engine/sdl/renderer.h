@@ -110,9 +110,10 @@ class Renderer {
   // mesh their size on screen takes (`pixelsPerUnit` at unit depth), opaque ones nearest
   // first within each. `visible` receives how many are in the view, `detail` how many of
   // those take each mesh, `winding` 1 when every instance keeps the mesh's winding, -1 when
-  // every one mirrors it, 0 for a mix. `shadowed`: the batch takes shadows in this frame.
+  // every one mirrors it, 0 for a mix. `vertexLit`: whether cubes and small parts may be lit
+  // at the vertices (the settings' vertexLighting).
   void Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& planes, const CameraView& camera,
-               float pixelsPerUnit, bool shadowed, GpuInstance* out, std::size_t& visible,
+               float pixelsPerUnit, bool vertexLit, GpuInstance* out, std::size_t& visible,
                int& winding, DetailCounts& detail);
   // Culls the back faces of a closed shape whose instances all wind alike, else draws both
   // sides (planes and quads are seen from either). `viewMirrors`: the pass's view-projection
@@ -155,7 +156,8 @@ class Renderer {
   ShaderProgram oneTapProgram_;            // the same, one shadow map tap a pixel
   ShaderProgram unshadowedProgram_;        // the same without the shadow map's inputs
   ShaderProgram vertexLitProgram_;         // the same lit at the vertices, without shadows
-  ShaderProgram vertexLitShadowedProgram_; // and with one shadow map tap a vertex
+  ShaderProgram vertexLitShadowedProgram_; // and with the shadow map's taps at every pixel
+  ShaderProgram vertexLitOneTapProgram_;   // the same, one tap
   ShaderProgram depthProgram_;             // shadow map pass
   ShaderProgram particleProgram_;          // camera-facing soft quads
   ShaderProgram debugProgram_;             // coloured lines and triangles

@@ -605,10 +605,11 @@ TEST_F(GlTest, EachCurvedInstanceTakesTheMeshItsSizeOnScreenNeeds) {
   }
 }
 
-// Parts seen a few pixels across are lit at their vertices, shadows and all, and so are cubes
-// without shadows. A flat face takes the same light at every point, so a cube or an upside-down
-// plane seen small shows the colour the same shape shows seen large and lit pixel by pixel; a
-// small sphere nearly so. A large cube without shadows is lit at its corners, the same again.
+// Parts seen a few pixels across are lit at their vertices, shadows and all, and so are cubes of
+// any size. A flat face takes the same light at every point, so a cube or an upside-down plane
+// seen small shows the colour the same shape shows seen large and lit pixel by pixel (the
+// settings' vertexLighting off); a small sphere nearly so. A large cube is lit at its corners,
+// with shadows and without, the same again.
 TEST_F(GlTest, PartsLitAtTheirVerticesShowTheColoursOfThoseLitPixelByPixel) {
   const Material material;
   RenderFrame frame = Cubes(0, &material);
@@ -640,15 +641,17 @@ TEST_F(GlTest, PartsLitAtTheirVerticesShowTheColoursOfThoseLitPixelByPixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     frame.batches[0].mesh = c.mesh;
-    auto draw = [&](float size, int shadowMap, int atVertices) {
+    auto draw = [&](float size, int shadowMap, int atVertices, bool vertexLighting = true) {
       frame.batches[0].instances = {{glm::scale(c.turn, glm::vec3(size)), color, {0, 0, 0, 0}}};
-      const Image image = DrawAndRead(frame, RenderSettings{1, 1, shadowMap});
+      RenderSettings settings{1, 1, shadowMap};
+      settings.vertexLighting = vertexLighting;
+      const Image image = DrawAndRead(frame, settings);
       EXPECT_EQ(renderer_->stats().vertexLitInstances, atVertices) << size << ", " << shadowMap;
       return MeanAround(image, middle, 0);
     };
     const Rgb small = draw(c.small, 0, 1);
     const Rgb smallShadowed = draw(c.small, 512, 1);
-    const Rgb large = draw(c.large, 512, 0);
+    const Rgb large = draw(c.large, 512, 0, false);
     EXPECT_GT(small.r, small.b + 30);  // the shape in its own colour, not the background
     EXPECT_TRUE(near(small, smallShadowed, 2));
     EXPECT_TRUE(near(small, large, c.tolerance))
@@ -656,12 +659,13 @@ TEST_F(GlTest, PartsLitAtTheirVerticesShowTheColoursOfThoseLitPixelByPixel) {
         << large.g << " " << large.b;
     if (c.mesh == MeshKind::kCube) {
       EXPECT_TRUE(near(draw(c.large, 0, 1), large, 2));
+      EXPECT_TRUE(near(draw(c.large, 512, 1), large, 2));
     }
   }
 }
 
-// A small part lit at its vertices takes the shadow it stands in: two small cubes, one under a
-// roof, the light from above.
+// A part lit at its vertices takes the shadow it stands in: two small cubes, one under a roof,
+// the light from above; the roof (a cube too, lit at its corners) throws the shadow.
 TEST_F(GlTest, APartLitAtItsVerticesIsDarkerInAShadow) {
   const Material material;
   RenderFrame frame = Cubes(0, &material);
@@ -676,7 +680,7 @@ TEST_F(GlTest, APartLitAtItsVerticesIsDarkerInAShadow) {
   frame.batches[0].instances = {cube({-10, 0, 0}, glm::vec3(2)), cube({10, 0, 0}, glm::vec3(2)),
                                 cube({-10, 10, 3}, {10, 0.5f, 10})};
   const Image image = DrawAndRead(frame, RenderSettings{1, 1, 1024});
-  EXPECT_EQ(renderer_->stats().vertexLitInstances, 2);
+  EXPECT_EQ(renderer_->stats().vertexLitInstances, 3);
   const Rgb shaded = MeanAround(image, Screen(frame, {-10, 1, 0}), 0);
   const Rgb lit = MeanAround(image, Screen(frame, {10, 1, 0}), 0);
   EXPECT_GT(lit.r, shaded.r + 40) << lit.r << " against " << shaded.r;
