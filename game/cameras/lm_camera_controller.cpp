@@ -138,7 +138,23 @@ void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Re
     // where even the farthest cannot, the scene's zoom with the areas that join there.
     constexpr float kStep = 0.125f;
     shownSize = fitFrom_;
+    // Farther out the areas come closer together on the screen, their boxes keep their size:
+    // a zoom at which two boxes would meet is no use.
+    auto apart = [&](float s) {
+      const float perUnit = pixels.y / (2 * s);
+      for (std::size_t i = 0; i < areas.size(); ++i) {
+        for (std::size_t j = i + 1; j < areas.size(); ++j) {
+          const Rect a{offsets[i] * perUnit + areas[i].box.min, areas[i].box.size};
+          const Rect b{offsets[j] * perUnit + areas[j].box.min, areas[j].box.size};
+          if (a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y &&
+              b.min.y < a.max().y)
+            return false;
+        }
+      }
+      return true;
+    };
     for (float s = fitFrom_;; s = std::min(s + kStep, maxSize)) {
+      if (s > fitFrom_ && !apart(s)) break;
       if (FitAt(*camera, offsets, areas, keep, s).joined == areas.size()) {
         shownSize = s;
         break;

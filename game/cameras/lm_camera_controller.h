@@ -68,7 +68,8 @@ class LMCameraController : public Component {
   };
   // The same for areas, each kept whole inside `clear` (screen pixels) or left out whole; the
   // view also zooms out from the scene's own zoom, as little as it can and to maxSize at most,
-  // until every area fits (where none does, it keeps the scene's zoom and leaves areas out).
+  // until every area fits, but never so far that two areas' boxes meet (where no zoom does,
+  // it keeps the scene's zoom and leaves areas out).
   void ShowAtOnce(std::span<const Area> areas, Rect clear);
   // Like the areas' ShowAtOnce at the present zoom, but the camera eases there at foollowVel,
   // as after a turn of the wheel.

@@ -285,14 +285,16 @@ TEST(LMCameraController, AGrabStaysWithinTheBounds) {
 }
 
 // The first view zooms out from the scene's zoom just far enough for every area to lie whole
-// in the part kept, and no further; where not even the farthest zoom holds them all, the
-// scene's zoom stays and the areas after the first are left out. A window of another shape
-// fits again from the scene's zoom, in as well as out.
+// in the part kept, and no further; where not even the farthest zoom holds them all, or where
+// the zoom that holds them would bring two areas' boxes together, the scene's zoom stays and
+// the areas after the first are left out. A window of another shape fits again from the
+// scene's zoom, in as well as out.
 TEST(LMCameraController, TheFirstViewZoomsOutJustFarEnoughForEveryArea) {
   struct Case {
     float apart;        // world units between the two areas' points
     glm::ivec2 screen;  // pixels
     float least, most;  // the size it may take
+    bool third = false;  // a third area 3 units inside the second
   };
   // Boxes 100 px wide around each point and 10 px kept from each side: the points fit when
   // apart * height / (2 size) <= width - 120.
@@ -301,6 +303,8 @@ TEST(LMCameraController, TheFirstViewZoomsOutJustFarEnoughForEveryArea) {
       {40, {1280, 720}, 12.41f, 12.54f},  // 40 * 720 / 2320 = 12.41, in steps of 1/8
       {26, {800, 600}, 11.47f, 11.6f},    // 26 * 600 / 1360 = 11.47
       {40, {800, 600}, 10, 10},           // would take 17.6, past maxSize 14
+      // The third's box and the second's, 108 px apart at 10, would meet at 12.41 (87 px).
+      {40, {1280, 720}, 10, 10, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.apart << " apart at " << c.screen.x);
@@ -310,9 +314,10 @@ TEST(LMCameraController, TheFirstViewZoomsOutJustFarEnoughForEveryArea) {
     display.width = c.screen.x;
     display.height = c.screen.y;
     rig.Load();
-    const std::vector<LMCameraController::Area> areas = {
+    std::vector<LMCameraController::Area> areas = {
         {{-c.apart / 2, 0, 0}, Rect{{-50, -20}, {100, 40}}},
         {{c.apart / 2, 0, 0}, Rect{{-50, -20}, {100, 40}}}};
+    if (c.third) areas.push_back({{c.apart / 2 - 3, 0, 0}, Rect{{-50, -20}, {100, 40}}});
     const glm::vec2 screen(c.screen);
     const Rect keep = Rect::FromCorners(glm::vec2(10), screen - 10.0f);
     Map(rig).ShowAtOnce(areas, keep);
@@ -322,7 +327,7 @@ TEST(LMCameraController, TheFirstViewZoomsOutJustFarEnoughForEveryArea) {
     EXPECT_LE(camera.orthographicSize, c.most + 1e-4f);
     const glm::vec2 first(camera.WorldToScreenPoint(areas[0].point));
     EXPECT_GE(first.x - 50, keep.min.x - 0.01f) << "the first area shows whole";
-    if (c.least > 10) {
+    if (c.least > 10) {  // all of them
       const glm::vec2 second(camera.WorldToScreenPoint(areas[1].point));
       EXPECT_LE(second.x + 50, keep.max().x + 0.01f) << "so does the second";
     }
