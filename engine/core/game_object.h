@@ -132,8 +132,10 @@ class GameObject : public Object {
   static std::unique_ptr<GameObject> CopyTree(const GameObject& src,
                                               std::vector<std::pair<const Object*, Object*>>& copies);
 
-  Transform transform_{*this};                          // placement, relative to parent_
+  // The scene first: what a component's every step reads of its object (its scene's clock,
+  // its transform's placement) then shares a cache line as far as it can.
   Scene* scene_ = nullptr;                              // owner of the root, or nullptr
+  Transform transform_{*this};                          // placement, relative to parent_
   GameObject* parent_ = nullptr;                        // nullptr for a scene root
   std::vector<std::unique_ptr<Component>> components_;  // in order of addition
   std::vector<std::unique_ptr<GameObject>> children_;   // in order of adoption

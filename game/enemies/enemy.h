@@ -25,10 +25,29 @@ class PathFinder;
 class Enemy : public Component {
   GK_COMPONENT(Enemy)
 
+  // What every physics step reads comes first, together (private state included), so that
+  // a step of thousands of enemies touches few cache lines of each.
   int deathCost = 0;       // coins paid when the enemy dies
   float damage = 0;        // damage dealt to the main tower on arrival
   float velocity = 1;      // walking speed, units per second
   float rotateSpeed = 1;   // turning speed, radians per second
+  // The route finder on the enemy's own object; its `path` is the route.
+  PathFinder* path = nullptr;
+  int curPointId = 1;      // index of the route point being walked to
+  glm::vec3 position{0};   // world position sampled at the start of each physics step
+  bool isDamaged = false;  // from the first damage or effect on, the panel shows
+
+ private:
+  bool gone_ = false;       // died or arrived: pays, checks and damages only once
+  bool hasFacing_ = false;  // see facing_
+  bool swinging_ = false;   // standing for a swing at strikeTarget_
+  // The way the enemy turns to while it walks to the route point at facingGoal_ (valid when
+  // hasFacing_: the point was not under its feet when it set off).
+  glm::quat facing_{1, 0, 0, 0};
+  glm::vec3 facingGoal_{0};
+  Ref<EnemyPanel> panel_;  // the enemy's own copy of the panel template
+
+ public:
   float health = 1;        // current health; the editor value is the starting health
   float agility = 0;       // evasion, read by arrows
   float MDef = 0;          // fraction of magical damage blocked
@@ -37,9 +56,6 @@ class Enemy : public Component {
   Prefab deathEffect;      // played at death
   Prefab spawnEffect;      // played where the enemy enters, before its first step
   Ref<GameObject> target;  // the main tower's object, taken from the wave spawner at start
-  PathFinder* path =
-      nullptr;                // the route finder on the enemy's own object; its `path` is the route
-  int curPointId = 1;         // index of the route point being walked to
   Node targetPos;             // goal cell of the last route search: the main tower's cell
   Node selfPos;               // first cell of the last route search: the enemy's cell then
   Ref<gk::HPBar> HPBar;       // the health bar of the enemy's own panel
@@ -47,10 +63,8 @@ class Enemy : public Component {
   Prefab enemyPanel;          // the overhead panel template, copied at start
   glm::vec3 offset{0, 2, 0};  // where the panel floats, relative to the enemy
   std::vector<Buff*> buffs;   // the active status effects, one per id
-  glm::vec3 position{0};      // world position sampled at the start of each physics step
   Ref<GameObject> panelParent;  // parent of the panel copy (the HUD's enemy panel parent)
   Ref<GameObject> damagePoint;  // where aimed projectiles fly
-  bool isDamaged = false;       // from the first damage or effect on, the panel shows
   std::vector<Node> pathList;   // the route taken from the route finder at the last search
   // What the player is told about the kind (its card, the bestiary, the defeat's hint).
   std::string description;               // "An orc behind a great iron shield"
@@ -145,18 +159,10 @@ class Enemy : public Component {
   // Removes the panel and the enemy's own object.
   void Leave();
 
-  Ref<EnemyPanel> panel_;   // the enemy's own copy of the panel template
-  bool gone_ = false;       // died or arrived: pays, checks and damages only once
   std::string lastSource_;  // the kind of tower whose hit came last: the kill is its
   // Counts a hit of `source` with the level controller (the health it took off).
   void Credit(const std::string& source, float healthBefore);
-  bool registered_ = false;  // in the level controller's list
-  // The way the enemy turns to while it walks to the route point at facingGoal_ (valid when
-  // hasFacing_: the point was not under its feet when it set off).
-  glm::quat facing_{1, 0, 0, 0};
-  glm::vec3 facingGoal_{0};
-  bool hasFacing_ = false;
-  bool swinging_ = false;          // standing for a swing at strikeTarget_
+  bool registered_ = false;        // in the level controller's list
   float swingEnd_ = 0;             // the game time the swing's blow lands
   float nextStrike_ = 0;           // no swing starts before this game time
   Ref<GameObject> strikeTarget_;   // the tower being swung at
