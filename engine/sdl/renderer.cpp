@@ -849,12 +849,13 @@ void Renderer::MeshPass(const RenderFrame& frame, const ShaderProgram& lit, bool
     twoSided = program.Uniform("uTwoSided");
     receive = program.Uniform("uShadows");
   };
-  // Opaque planes (the ground, mostly) go after everything standing on them, so the depth test
-  // turns away their hidden pixels before they are shaded; a software rasteriser pays for each.
+  // Opaque planes, and batches that cast no shadow (the ground and its tiles, mostly), go after
+  // everything standing on them, so the depth test turns away their hidden pixels before they
+  // are shaded; a software rasteriser pays for each.
   // Before them, the instances of every other batch lit at their vertices, with their own
   // program. Translucent batches keep their order.
   enum Round { kStanding, kVertexLitParts, kPlanes, kTranslucent };
-  auto late = [&](const MeshBatch& b) { return b.mesh == MeshKind::kPlane; };
+  auto late = [&](const MeshBatch& b) { return b.mesh == MeshKind::kPlane || !b.castShadows; };
   const std::initializer_list<Round> opaque = {kStanding, kVertexLitParts, kPlanes};
   const std::initializer_list<Round> blended = {kTranslucent};
   for (const Round round : translucent ? blended : opaque) {
