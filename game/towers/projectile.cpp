@@ -84,7 +84,9 @@ void Projectile::AimedFlight() {
   PlaceOnCurve();
   nextPoint = Bezier::PointOnBezier(startPos, middlePoint, endPos, value + step);
   direction = nextPoint - currentPoint;
-  transform().SetForward(direction);  // a zero direction keeps the current facing
+  // Turned along the curve where something draws it (a zero direction keeps the facing);
+  // where nothing draws, nobody sees which way it points.
+  if (context().drawn()) transform().SetForward(direction);
   transform().SetPosition(currentPoint);
   Advance();
 }

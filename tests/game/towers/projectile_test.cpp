@@ -74,6 +74,29 @@ TEST(ProjectileFlight, AnAimedKindIsPlacedAtEveryStepOfItsParameterAndArrivesOne
   EXPECT_EQ(enemy->Health(), 990);
 }
 
+TEST(ProjectileFlight, WhereNothingDrawsAnAimedKindFliesAndHitsTheSameButIsNotTurned) {
+  TowerField field;
+  field.context().SetDrawn(false);
+  Enemy* enemy = field.AddEnemy("enemy", {4, 0, 0}, 1000);
+  Arrow* arrow =
+      field.Spawn<Arrow>(field.ProjectileTemplate<Arrow>("Arrow", kQuarterPerStep, 3), {0, 1, 0});
+  arrow->SetInitialParameters(enemy, 10, 1, 0, 1);
+  const glm::quat spawned = arrow->transform().rotation();
+  const glm::vec3 start{0, 1, 0}, end{4, 1, 0};
+  const glm::vec3 middle = Bezier::MiddlePoint(start, end, 3);
+  const Ref<Arrow> alive = arrow;
+  for (int k = 0; k <= 4; ++k) {
+    field.Steps(1);
+    ASSERT_FALSE(alive.empty()) << "step " << k;
+    ExpectNear(arrow->transform().position(), Bezier::PointOnBezier(start, middle, end, k * 0.25f),
+               1e-5f, "placement " + std::to_string(k));
+    EXPECT_EQ(arrow->transform().rotation(), spawned) << "step " << k;
+  }
+  field.Steps(1);
+  EXPECT_TRUE(alive.empty());
+  EXPECT_EQ(enemy->Health(), 990);
+}
+
 TEST(ProjectileFlight, AtValueOneAnAimedKindStillPlacesItselfWhileALobbedKindArrives) {
   struct Case {
     const char* kind;
