@@ -18,20 +18,14 @@ glm::mat4 Transform::localToWorldMatrix() const {
   return p ? p->localToWorldMatrix() * local : local;
 }
 
-glm::vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
-}
-
 void Transform::SetPosition(const glm::vec3& world) {
   const Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
   Touch();
 }
 
-glm::quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+glm::quat Transform::ChildRotation() const {
+  return glm::normalize(parent_->rotation() * localRotation_);
 }
 
 void Transform::SetRotation(const glm::quat& world) {

@@ -53,9 +53,12 @@ class Transform {
   [[nodiscard]] glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
-  [[nodiscard]] glm::vec3 position() const;
+  // A root's world values are its local ones: read here without a call.
+  [[nodiscard]] glm::vec3 position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  }
   void SetPosition(const glm::vec3& p);
-  [[nodiscard]] glm::quat rotation() const;
+  [[nodiscard]] glm::quat rotation() const { return parent_ ? ChildRotation() : localRotation_; }
   void SetRotation(const glm::quat& r);
   [[nodiscard]] glm::vec3 eulerAngles() const;
   void SetEulerAngles(const glm::vec3& degrees);
@@ -118,6 +121,7 @@ class Transform {
     lastChange_ = ++changeCounter_;
     if (watchedBelow_ != 0 && !told_) NotifyWatchers();
   }
+  [[nodiscard]] glm::quat ChildRotation() const;
   // Tells the watchers of this transform and of every transform below it that have not been
   // told since they caught up.
   void NotifyWatchers();

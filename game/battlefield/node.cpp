@@ -22,8 +22,4 @@ int RoundToCell(float coordinate) {
 Node::Node(const glm::vec3& worldPosition)
     : xComponent(RoundToCell(worldPosition.x)), yComponent(RoundToCell(worldPosition.z)) {}
 
-glm::vec3 Node::position() const {
-  return {static_cast<float>(xComponent), 0.0f, static_cast<float>(yComponent)};
-}
-
 }  // namespace gk

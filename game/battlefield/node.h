@@ -27,7 +27,9 @@ class Node {
   void SetX(int value) { xComponent = value; }
   void SetY(int value) { yComponent = value; }
   // The cell's world position, (x, 0, y).
-  [[nodiscard]] glm::vec3 position() const;
+  [[nodiscard]] glm::vec3 position() const {
+    return {static_cast<float>(xComponent), 0.0f, static_cast<float>(yComponent)};
+  }
 
   // Cells compare by coordinates only; the link is not part of a cell's identity.
   friend bool operator==(const Node& a, const Node& b) {
