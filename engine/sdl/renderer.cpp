@@ -20,6 +20,10 @@ constexpr int kSegments = 18;
 // Shapes whose every instance spans fewer pixels than this are drawn with the coarse mesh:
 // 8 segments for 18, and in proportion (at least 4) for the low quality levels' fewer.
 constexpr float kCoarseBelowPixels = 40;
+// A curved caster fewer shadow-map texels across than this throws its shadow from four
+// segments: a blot that size keeps its outline through the map's filtering.
+constexpr float kFewestBelowTexels = 8;
+constexpr int kFewestSegments = 4;
 int CoarseSegments(int segments) { return std::max(4, (segments * 4 + 8) / 9); }
 // A cube's faces are lit at their corners: a flat face under a directional light takes the
 // same light at every point (the haze apart, which changes little across a face). Any shape
@@ -510,6 +514,8 @@ void Renderer::UploadShapes(int segments) {
     UploadMesh(coarse, coarse_[static_cast<std::size_t>(i)]);
     casterShapes_[static_cast<std::size_t>(i)] = CasterShape::From(full);
     coarseCasterShapes_[static_cast<std::size_t>(i)] = CasterShape::From(coarse);
+    fewestCasterShapes_[static_cast<std::size_t>(i)] =
+        CasterShape::From(MakePrimitive(kind, kFewestSegments));
     if (segments < kSegments)
       UploadMesh(MakePrimitive(kind, kSegments), fine_[static_cast<std::size_t>(i)]);
   }
@@ -805,7 +811,7 @@ bool Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
   // Every caster's triangles in world space, in one stream and one draw; those facing away
   // from the light are left out on the way. Curved shapes take the coarse mesh by the same rule
   // as on screen, in shadow-map texels: a caster a few texels wide throws the same shadow from
-  // it.
+  // it; the smallest (a crowd's parts) take the fewest segments.
   casters_.Clear(frame.light.direction);
   for (const MeshBatch& b : frame.batches) {
     if (b.instances.empty() || !b.castShadows || b.translucent) continue;
@@ -814,12 +820,16 @@ bool Renderer::ShadowPass(const RenderFrame& frame, glm::ivec2 viewport) {
     const float radius = glm::length(full.boundsMax - full.boundsMin) * 0.5f;
     const bool curved = Curved(b.mesh), closed = Closed(b.mesh);
     for (const MeshInstance& inst : b.instances) {
-      const bool coarse = curved && 2 * radius * LargestScale(inst.model) * shadowTexelsPerUnit_ <
-                                        kCoarseBelowPixels;
-      casters_.Add(coarse ? coarseCasterShapes_[kind] : casterShapes_[kind], inst.model, closed);
+      const float texels = 2 * radius * LargestScale(inst.model) * shadowTexelsPerUnit_;
+      const CasterShape& shape = !curved                       ? casterShapes_[kind]
+                                 : texels < kFewestBelowTexels ? fewestCasterShapes_[kind]
+                                 : texels < kCoarseBelowPixels ? coarseCasterShapes_[kind]
+                                                               : casterShapes_[kind];
+      casters_.Add(shape, inst.model, closed);
     }
   }
   stats_.shadowCasters = casters_.instances();
+  stats_.shadowTriangles = static_cast<int>(casters_.indices().size() / 3);
   const std::vector<std::uint32_t>& indices = casters_.indices();
   if (!indices.empty()) {
     glBindVertexArray(casterArray_.get());

@@ -34,6 +34,7 @@ struct RenderStats {
   int shadowTaps = 0;           // of the shadow edge filter (0 without shadows)
   float shadowTexelPixels = 0;  // screen pixels a shadow map texel spans in mid-field
   int shadowMapSize = 0;        // texels a side of the map as sized for the view
+  int shadowTriangles = 0;      // drawn into the shadow map (those turned to the light)
 };
 
 class Renderer;
@@ -147,6 +148,7 @@ class Renderer {
                                                 // the level's are fewer (else not made)
   std::array<CasterShape, kMeshKindCount> casterShapes_;        // meshes_ as the shadow map
   std::array<CasterShape, kMeshKindCount> coarseCasterShapes_;  // and coarse_ see them
+  std::array<CasterShape, kMeshKindCount> fewestCasterShapes_;  // for the smallest casters
   ShadowCasters casters_;                                       // this frame's
   GlVertexArray casterArray_;                                   // their positions and triangles
   GlBuffer casterPositions_;

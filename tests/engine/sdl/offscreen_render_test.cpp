@@ -3,6 +3,8 @@
 // Without a GL context (no offscreen driver, no Mesa) these tests skip, never fail.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -685,6 +687,38 @@ TEST_F(GlTest, APartLitAtItsVerticesIsDarkerInAShadow) {
   const Rgb lit = MeanAround(image, Screen(frame, {10, 1, 0}), 0);
   EXPECT_GT(lit.r, shaded.r + 40) << lit.r << " against " << shaded.r;
   EXPECT_GT(shaded.r, shaded.b);  // still the cube's colour, in the shade
+}
+
+// A curved caster throws its shadow from fewer segments the fewer shadow-map texels it spans,
+// and still throws it: a sphere above the ground, the light from straight above, large, middling
+// and small in the map.
+TEST_F(GlTest, SmallerCastersThrowTheirShadowsFromFewerTriangles) {
+  const Material material;
+  RenderFrame frame = Cubes(0, &material);
+  frame.light.direction = glm::normalize(glm::vec3(0.001f, -1, 0.001f));
+  const glm::vec4 grey{0.7f, 0.7f, 0.7f, 1};
+  frame.batches[0].instances = {
+      {glm::scale(glm::translate(glm::mat4(1), {0, -0.5f, 0}), {60, 1, 40}), grey, {0, 0, 0, 0}}};
+  MeshBatch spheres;
+  spheres.mesh = MeshKind::kSphere;
+  spheres.material = &material;
+  frame.batches.push_back(spheres);
+  (void)DrawAndRead(frame, RenderSettings{1, 1, 512});
+  const int ground = renderer_->stats().shadowTriangles;
+  int last = std::numeric_limits<int>::max();
+  for (const float size : {6.0f, 2.0f, 0.45f}) {
+    SCOPED_TRACE(testing::Message() << "sphere of size " << size);
+    frame.batches[1].instances = {
+        {glm::scale(glm::translate(glm::mat4(1), {0, 4, 0}), glm::vec3(size)), grey, {0, 0, 0, 0}}};
+    const Image image = DrawAndRead(frame, RenderSettings{1, 1, 512});
+    const int triangles = renderer_->stats().shadowTriangles - ground;
+    EXPECT_GT(triangles, 0);
+    EXPECT_LT(triangles, last);
+    last = triangles;
+    const Rgb under = MeanAround(image, Screen(frame, {0, 0, 0}), 0);
+    const Rgb open = MeanAround(image, Screen(frame, {8, 0, 0}), 0);
+    EXPECT_GT(open.r, under.r + 40) << "the ground under it is in its shadow";
+  }
 }
 
 }  // namespace
