@@ -273,7 +273,9 @@ TEST(Sweep, TypeQueriesAndTheComponentListHoldOverManySweepsOfFewAndOfMany) {
     for (int k = 0; k < spawns; ++k) add(roll(2) == 0);
     EXPECT_EQ(Names(scene.FindObjectsOfType<Plain>()), expected(false));
     EXPECT_EQ(scene.components().size(), model.size());
-    if (round == 5) EXPECT_EQ(Names(scene.FindObjectsOfType<Special>()), expected(true));
+    if (round == 5) {
+      EXPECT_EQ(Names(scene.FindObjectsOfType<Special>()), expected(true));
+    }
   }
   EXPECT_EQ(Names(scene.FindObjectsOfType<Marked>()), expected(true));
   Lines listed;
