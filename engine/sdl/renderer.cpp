@@ -657,11 +657,10 @@ void Renderer::Arrange(const MeshBatch& b, const std::array<glm::vec4, 6>& plane
                                              : std::max(kFacetPixels / strays, 1.25f * below);
   constexpr auto kOutside = static_cast<std::uint8_t>(kDetailCount);
   // A key per instance: the drawn ones first, by mesh (fine, normal, coarse, lit at the
-  // vertices), the opaque
-  // among them nearest first (the depth test then turns away the pixels of those behind
-  // before they are shaded, which a software rasteriser pays for in a crowd), translucent
-  // ones in their own order; then those wholly outside the view, which only the shadow map
-  // draws.
+  // vertices), the opaque among them nearest first (the depth test then turns away the pixels
+  // of those behind before they are shaded, which a software rasteriser pays for in a crowd),
+  // translucent ones in their own order; then those wholly outside the view, which only the
+  // shadow map draws.
   sortKeys_.clear();
   visible = 0;
   detail = {};
@@ -1029,13 +1028,13 @@ void Renderer::Draw(const RenderFrame& frame, glm::ivec2 viewport, const glm::ve
   // The frame's uniforms, on both programs it draws with.
   const ShaderProgram& framesLit = LitProgram(shadows);
   const ShaderProgram* const programs[] = {&framesLit, &VertexLitProgram(shadows)};
+  // Clip space [-1, 1] to the map's [0, 1], folded into the matrix.
+  const glm::mat4 toMap = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
+                          glm::scale(glm::mat4(1), glm::vec3(0.5f)) * lightViewProjection_;
   for (const ShaderProgram* program : programs) {
     const ShaderProgram& lit = *program;
     lit.Use();
     SetUniform(lit.Uniform("uViewProjection"), camera.viewProjection);
-    // Clip space [-1, 1] to the map's [0, 1], folded into the matrix.
-    const glm::mat4 toMap = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
-                            glm::scale(glm::mat4(1), glm::vec3(0.5f)) * lightViewProjection_;
     SetUniform(lit.Uniform("uShadowMatrix"), toMap);
     SetUniform(lit.Uniform("uToLight"), toLight);
     SetUniform(lit.Uniform("uLightColor"), lightColor);

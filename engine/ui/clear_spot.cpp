@@ -12,12 +12,6 @@ namespace gk {
 
 namespace {
 
-float Overlap(const Rect& a, const Rect& b) {
-  const glm::vec2 lo = glm::max(a.min, b.min);
-  const glm::vec2 hi = glm::min(a.max(), b.max());
-  return std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.y - lo.y);
-}
-
 bool IsWidget(const UiDrawItem& item) {
   if (item.list) return true;  // an open dropdown list
   return item.object && item.object->GetComponent<Selectable>() != nullptr;
@@ -44,7 +38,7 @@ Rect ClearSpot(std::span<const UiDrawItem> items, glm::vec2 screenSize, glm::vec
     const Rect panel{place, panelSize};
     float cover = 0;
     for (const UiDrawItem& item : items) {
-      if (IsWidget(item)) cover += Overlap(panel, item.rect);
+      if (IsWidget(item)) cover += OverlapArea(panel, item.rect);
     }
     if (cover == 0) return panel;
     if (bestCover < 0 || cover < bestCover) {

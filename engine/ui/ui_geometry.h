@@ -26,8 +26,27 @@ struct Rect {
     const glm::vec2 lo = glm::min(a, b);
     return {lo, glm::max(a, b) - lo};
   }
+  // Whether the two share some area (touching edges do not).
+  [[nodiscard]] bool Overlaps(const Rect& o) const {
+    return min.x < o.max().x && o.min.x < max().x && min.y < o.max().y && o.min.y < max().y;
+  }
   bool operator==(const Rect&) const = default;
 };
+
+// The area two rectangles share, 0 when they do not meet.
+[[nodiscard]] inline float OverlapArea(const Rect& a, const Rect& b) {
+  const glm::vec2 lo = glm::max(a.min, b.min);
+  const glm::vec2 hi = glm::min(a.max(), b.max());
+  return hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) : 0;
+}
+
+// `r` moved, not resized, to lie between the corners `lo` and `hi`; one too large for that
+// keeps its left and top edges in.
+[[nodiscard]] inline Rect MovedInto(Rect r, glm::vec2 lo, glm::vec2 hi) {
+  r.min.x = std::max(lo.x, std::min(r.min.x, hi.x - r.size.x));
+  r.min.y = std::min(hi.y - r.size.y, std::max(r.min.y, lo.y));
+  return r;
+}
 
 // Where content sits inside a box: rows from the top, columns from the left.
 enum class TextAnchor {

@@ -114,9 +114,9 @@ void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Re
   shownZooms_ = zoomOut;
   shownAspect_ = camera->aspect();
   steered_ = false;
-  const glm::vec2 pixels = glm::max(
-      glm::vec2(static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())),
-      glm::vec2(1));
+  const glm::vec2 pixels = glm::max(glm::vec2(static_cast<float>(camera->pixelWidth()),
+                                               static_cast<float>(camera->pixelHeight())),
+                                     glm::vec2(1));
   const Rect keep = clear ? *clear
                           : Rect::FromCorners(glm::vec2(clearView.x, clearView.y) * pixels,
                                               glm::vec2(clearView.z, clearView.w) * pixels);
@@ -146,9 +146,7 @@ void LMCameraController::ShowAreas(std::span<const Area> areas, std::optional<Re
         for (std::size_t j = i + 1; j < areas.size(); ++j) {
           const Rect a{offsets[i] * perUnit + areas[i].box.min, areas[i].box.size};
           const Rect b{offsets[j] * perUnit + areas[j].box.min, areas[j].box.size};
-          if (a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y &&
-              b.min.y < a.max().y)
-            return false;
+          if (a.Overlaps(b)) return false;
         }
       }
       return true;

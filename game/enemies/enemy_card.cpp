@@ -28,12 +28,6 @@ std::string Figure(float value, int decimals) {
 std::string Percent(float share) {
   return std::to_string(static_cast<int>(std::lround(std::max(0.0f, share) * 100))) + "%";
 }
-
-float Covered(const Rect& a, const Rect& b) {
-  const glm::vec2 lo = glm::max(a.min, b.min);
-  const glm::vec2 hi = glm::min(a.max(), b.max());
-  return hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) : 0;
-}
 }  // namespace
 
 void EnemyCard::Reflect(FieldVisitor& v) {
@@ -75,14 +69,10 @@ glm::vec2 EnemyCard::Offset(glm::vec2 head, glm::vec2 feet, glm::vec2 screen, fl
 
 Rect EnemyCard::StepAside(const Rect& card, std::span<const Rect> clear, const Rect& room,
                           float gap) {
-  auto inRoom = [&](Rect r) {
-    r.min.x = std::max(room.min.x, std::min(r.min.x, room.max().x - r.size.x));
-    r.min.y = std::min(room.max().y - r.size.y, std::max(r.min.y, room.min.y));
-    return r;
-  };
+  auto inRoom = [&](const Rect& r) { return MovedInto(r, room.min, room.max()); };
   auto covered = [&](const Rect& r) {
     float area = 0;
-    for (const Rect& c : clear) area += Covered(r, c);
+    for (const Rect& c : clear) area += OverlapArea(r, c);
     return area;
   };
   if (covered(card) <= 0) return card;

@@ -18,10 +18,6 @@
 namespace gk {
 
 namespace {
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
-}
-
 Rect Lifted(Rect r, float row, int lift) {
   r.min.y += row * static_cast<float>(lift);
   return r;
@@ -54,7 +50,8 @@ std::vector<int> PanelCrowd::Plan(const std::vector<Rect>& bars, float row, int 
     for (int lift = 0; lift <= std::max(0, maxLift); ++lift) {
       Rect r = bars[i];
       r.min.y += row * static_cast<float>(lift);
-      if (std::none_of(placed.begin(), placed.end(), [&](const Rect& p) { return Overlap(p, r); })) {
+      const auto meets = [&](const Rect& p) { return p.Overlaps(r); };
+      if (std::none_of(placed.begin(), placed.end(), meets)) {
         lifts[i] = lift;
         placed.push_back(r);
         break;
@@ -84,7 +81,7 @@ std::vector<PanelCrowd::More> PanelCrowd::PlaceMore(const std::vector<Rect>& bar
     for (std::size_t j = i + 1; j < n; ++j) {
       Rect b = bars[j];
       b.size.y += reach;
-      if (Overlap(a, b)) parent[Root(parent, j)] = Root(parent, i);
+      if (a.Overlaps(b)) parent[Root(parent, j)] = Root(parent, i);
     }
   }
   std::vector<Rect> shown;
@@ -123,7 +120,7 @@ std::vector<PanelCrowd::More> PanelCrowd::PlaceMore(const std::vector<Rect>& bar
                                  : box.min.y - step * static_cast<float>(k - kTries + 1);
       const Rect sign{{x, y}, signSize};
       if (y < room.min.y || y + signSize.y > room.max().y) continue;
-      if (std::any_of(taken.begin(), taken.end(), [&](const Rect& t) { return Overlap(t, sign); }))
+      if (std::any_of(taken.begin(), taken.end(), [&](const Rect& t) { return t.Overlaps(sign); }))
         continue;
       out.push_back({left, anchor, sign});
       taken.push_back(sign);

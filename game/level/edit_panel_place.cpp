@@ -8,19 +8,11 @@
 namespace gk {
 
 namespace {
-float Covered(const Rect& a, const Rect& b) {
-  const glm::vec2 lo = glm::max(a.min, b.min);
-  const glm::vec2 hi = glm::min(a.max(), b.max());
-  return hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) : 0;
-}
-
 // The rectangle moved inside the room; a room smaller than it keeps its top-left corner in.
-Rect Inside(Rect r, const EditPanelRoom& room) {
+Rect Inside(const Rect& r, const EditPanelRoom& room) {
   const glm::vec2 lo(room.margin, room.margin + room.bottom);
   const glm::vec2 hi = room.screen - glm::vec2(room.margin, room.margin + room.top);
-  r.min.x = std::max(lo.x, std::min(r.min.x, hi.x - r.size.x));
-  r.min.y = std::min(hi.y - r.size.y, std::max(r.min.y, lo.y));
-  return r;
+  return MovedInto(r, lo, hi);
 }
 }  // namespace
 
@@ -43,8 +35,8 @@ Rect PlaceEditPanel(glm::vec2 size, glm::vec2 tower, const Rect& ring,
     const Rect r = Inside({at, size}, room);
     // What it must keep clear of weighs far more than the ring: the keep's bar is what the
     // player watches in a wave.
-    float cover = Covered(r, ring);
-    for (const Rect& k : keepClear) cover += 100 * Covered(r, k);
+    float cover = OverlapArea(r, ring);
+    for (const Rect& k : keepClear) cover += 100 * OverlapArea(r, k);
     if (r.Contains(tower)) cover += size.x * size.y;  // never on the tower itself
     if (cover < bestCover - 0.5f) {
       bestCover = cover;

@@ -1060,7 +1060,9 @@ void UIController::KeepEditPanelOnScreen() {
     take(foot + glm::vec3(std::cos(a) * range, 0, std::sin(a) * range));
   }
   std::vector<Rect> keepClear;
-  if (const std::optional<Rect> bar = MainTower::BarOnScreen(*camera, screen)) keepClear.push_back(*bar);
+  if (const std::optional<Rect> bar = MainTower::BarOnScreen(*camera, screen)) {
+    keepClear.push_back(*bar);
+  }
   // The tower's own figure, foot to top, as its click box shows it.
   if (const auto* box = tower->gameObject()->GetComponent<Collider>()) {
     const Bounds b = box->bounds();

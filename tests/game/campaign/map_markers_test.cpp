@@ -19,6 +19,19 @@ class MapMarkers : public MenuFromFiles {
                                     R"(,"isPassed":true})");
   }
   LevelsController& selection() { return *scene().FindObjectOfType<LevelsController>(); }
+  // The menu loaded in a window of `screen` pixels with the first `passed` levels won with three
+  // stars and the rest never won.
+  void LoadWon(int passed, glm::ivec2 screen) {
+    for (int k = 1; k <= 8; ++k) {
+      prefs_->SetString("Level" + std::to_string(k),
+                        k <= passed ? R"({"starAmount":3,"isPassed":true})"
+                                    : R"({"starAmount":0,"isPassed":false})");
+    }
+    Display& display = Display::Of(engine_.context());
+    display.width = screen.x;
+    display.height = screen.y;
+    Load();
+  }
   // The texts shown on a marker (its number, name and lines), in hierarchy order.
   std::vector<std::string> Shown(const std::string& level) {
     std::vector<Text*> texts;
@@ -93,15 +106,7 @@ TEST_F(MapMarkers, NoNamePlateIsCutByTheScreensEdge) {
   for (const int passed : {0, 4}) {
     for (const glm::ivec2 screen : screens) {
       SCOPED_TRACE(::testing::Message() << passed << " won, " << screen.x << " x " << screen.y);
-      for (int k = 1; k <= 8; ++k) {
-        prefs_->SetString("Level" + std::to_string(k),
-                          k <= passed ? R"({"starAmount":3,"isPassed":true})"
-                                      : R"({"starAmount":0,"isPassed":false})");
-      }
-      Display& display = Display::Of(engine_.context());
-      display.width = screen.x;
-      display.height = screen.y;
-      Load();
+      LoadWon(passed, screen);
       UiSystem& ui = scene().Service<UiSystem>();
       Scene* s = &scene();
       ui.SetWorldToScreen(
@@ -144,14 +149,7 @@ TEST_F(MapMarkers, CaptionsShowWholeAndClearOfThePanelsOnTheFirstViewAndAfterAMo
   for (const int passed : {0, 1, 4}) {
     for (const glm::ivec2 screen : screens) {
       SCOPED_TRACE(::testing::Message() << passed << " won, " << screen.x << " x " << screen.y);
-      for (int k = 1; k <= 8; ++k) {
-        prefs_->SetString("Level" + std::to_string(k),
-                          k <= passed ? R"({"starAmount":3,"isPassed":true})"
-                                      : R"({"starAmount":0,"isPassed":false})");
-      }
-      Display::Of(engine_.context()).width = screen.x;
-      Display::Of(engine_.context()).height = screen.y;
-      Load();
+      LoadWon(passed, screen);
       ShowAt(screen);
       const auto& levels = selection().levels();
       const auto chosen = static_cast<int>(std::find_if(levels.begin(), levels.end(), [&](auto& l) {
@@ -199,14 +197,7 @@ TEST_F(MapMarkers, EveryMarkerShowsWholeAndApartOnTheFirstView) {
   for (const int passed : {0, 1, 4, 8}) {
     for (const glm::ivec2 screen : screens) {
       SCOPED_TRACE(::testing::Message() << passed << " won, " << screen.x << " x " << screen.y);
-      for (int k = 1; k <= 8; ++k) {
-        prefs_->SetString("Level" + std::to_string(k),
-                          k <= passed ? R"({"starAmount":3,"isPassed":true})"
-                                      : R"({"starAmount":0,"isPassed":false})");
-      }
-      Display::Of(engine_.context()).width = screen.x;
-      Display::Of(engine_.context()).height = screen.y;
-      Load();
+      LoadWon(passed, screen);
       ShowAt(screen);
       const auto& levels = selection().levels();
       ASSERT_EQ(levels.size(), 8u);
